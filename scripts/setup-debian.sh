@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs every build and test dependency of Ostrel on Debian 12 (run as root).
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends \
+  build-essential cmake ninja-build pkg-config \
+  googletest libgtest-dev libgmock-dev libbenchmark-dev \
+  libcli11-dev nlohmann-json3-dev \
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev \
+  libglx-dev libegl-dev fonts-dejavu-core \
+  xvfb xauth >/dev/null

@@ -1,0 +1,18 @@
+// The sub-commands of ostrel-cli. Each group registers itself on the application; the
+// registration functions live in one file per group.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace ostrel::cli {
+
+void AddSettingsCommands(CLI::App& app);  // settings new|show|set|export|import
+void AddClimateCommand(CLI::App& app);    // climate PROJECT.qxps
+void AddRunCommand(CLI::App& app);        // run PROJECT.qxps
+void AddSampleCommand(CLI::App& app);     // sample DIR
+void AddRenderCommand(CLI::App& app);     // render RASTER -o OUT
+
+// Runs the command line; returns the process exit status.
+int RunCommandLine(int argc, char** argv);
+
+}  // namespace ostrel::cli

@@ -1,0 +1,74 @@
+// Line-at-a-time access to headerless rasters. The model streams every raster one row per
+// call and keeps files open across lines, rewinding instead of reopening. Every short read or
+// write is reported, so a truncated input or a full disk fails the job instead of going by.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace ostrel {
+
+static_assert(std::endian::native == std::endian::little,
+              "rasters and project files are little-endian; this build assumes a "
+              "little-endian machine");
+
+class RasterRowReader {
+public:
+    RasterRowReader() = default;
+    ~RasterRowReader() { Close(); }
+    RasterRowReader(const RasterRowReader&) = delete;
+    RasterRowReader& operator=(const RasterRowReader&) = delete;
+    RasterRowReader(RasterRowReader&& other) noexcept;
+    RasterRowReader& operator=(RasterRowReader&& other) noexcept;
+
+    bool Open(const std::string& path);
+    // Reads `count` elements of `elementSize` bytes; false on a short read or a closed file.
+    bool Read(void* destination, std::size_t elementSize, std::size_t count);
+    template <typename T>
+    bool ReadRow(T* destination, std::size_t count) {
+        return Read(destination, sizeof(T), count);
+    }
+    // Back to the first byte; false when the file is not open or the seek fails.
+    bool Rewind();
+    // Skips `bytes` bytes from the current position.
+    bool Skip(long long bytes);
+    void Close();
+    bool IsOpen() const { return file_ != nullptr; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+};
+
+class RasterRowWriter {
+public:
+    RasterRowWriter() = default;
+    ~RasterRowWriter() { Close(); }
+    RasterRowWriter(const RasterRowWriter&) = delete;
+    RasterRowWriter& operator=(const RasterRowWriter&) = delete;
+    RasterRowWriter(RasterRowWriter&& other) noexcept;
+    RasterRowWriter& operator=(RasterRowWriter&& other) noexcept;
+
+    // Creates or truncates the file.
+    bool Create(const std::string& path);
+    // Writes `count` elements; false on a short write or a closed file.
+    bool Write(const void* source, std::size_t elementSize, std::size_t count);
+    template <typename T>
+    bool WriteRow(const T* source, std::size_t count) {
+        return Write(source, sizeof(T), count);
+    }
+    // Flushes and closes; false when buffered data could not be written (a full disk shows
+    // up here). Closing a writer that is not open returns true.
+    bool Close();
+    bool IsOpen() const { return file_ != nullptr; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "project/VEROD_ProjectSettings.h"
+
+namespace ostrel {
+namespace {
+
+std::filesystem::path TempFile(const char* name) {
+    return std::filesystem::temp_directory_path() / (std::string("ostrel_test_") + name);
+}
+
+TEST(ProjectSettings, StartupRecordHasOnlyIntervalsSet) {
+    const ProjectSettings s = MakeStartupSettings();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&s);
+    for (std::size_t i = 0; i < kSettingsFileSize; ++i) {
+        const bool inIntervals = i >= 29712 && i < 29828;
+        const unsigned char expected = inIntervals && (i - 29712) % 4 == 0 ? 1 : 0;
+        ASSERT_EQ(bytes[i], expected) << "offset " << i;
+    }
+}
+
+TEST(ProjectSettings, RoundTripKeepsPaddingAndBytesBehindNul) {
+    ProjectSettings s = MakeStartupSettings();
+    auto* bytes = reinterpret_cast<unsigned char*>(&s);
+    for (std::size_t i = 0; i < kSettingsFileSize; ++i) bytes[i] = static_cast<unsigned char>(i * 7 + 3);
+    std::strcpy(s.demFile, "dem.bin");  // garbage stays behind the NUL
+    const auto path = TempFile("roundtrip.qxps");
+    ASSERT_TRUE(WriteSettingsFile(path.string(), s));
+    EXPECT_EQ(std::filesystem::file_size(path), kSettingsFileSize);
+    ProjectSettings back{};
+    ASSERT_TRUE(ReadSettingsFile(path.string(), back));
+    EXPECT_TRUE(SettingsEqual(s, back));
+    back.padding1[1] ^= 1;
+    EXPECT_FALSE(SettingsEqual(s, back));
+    std::filesystem::remove(path);
+}
+
+TEST(ProjectSettings, ShortFileIsRefusedLongFileReadsItsFirstBlock) {
+    const auto path = TempFile("sizes.qxps");
+    for (std::size_t size : {std::size_t{32503}, std::size_t{40000}}) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            std::string data(size, '\x05');
+            out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        }
+        ProjectSettings s{};
+        EXPECT_EQ(ReadSettingsFile(path.string(), s), size >= kSettingsFileSize) << size;
+    }
+    ProjectSettings s{};
+    EXPECT_FALSE(ReadSettingsFile((path.string() + ".missing"), s));
+    std::filesystem::remove(path);
+}
+
+TEST(ProjectSettings, LongPathIsRefusedNotTruncated) {
+    ProjectSettings s = MakeStartupSettings();
+    EXPECT_TRUE(SetPathField(s.demFile, std::string(259, 'a')));
+    EXPECT_FALSE(SetPathField(s.demFile, std::string(260, 'b')));
+    EXPECT_EQ(PathField(s.demFile), std::string(259, 'a'));
+}
+
+}  // namespace
+}  // namespace ostrel
