@@ -1,0 +1,85 @@
+#include "jobs/Job.h"
+
+#include <cstring>
+
+namespace ostrel {
+
+Job::Job() { std::memset(&settings, 0, sizeof settings); }
+
+void Job::Begin() {
+    keepRunning.store(1);
+    running.store(1);
+    succeeded.store(0);
+}
+
+void Job::SetProgress(float fraction, bool showInCaption) {
+    const int position = static_cast<int>(fraction * 100.0f);
+    progressPosition_.store(position);
+    if (sink_)
+        sink_->OnProgress(position,
+                          showInCaption ? "Progress: " + std::to_string(position) + "%" : "");
+}
+
+void Job::SetStatusText(const std::string& text) {
+    {
+        std::lock_guard lock(textMutex_);
+        statusText_ = text;
+    }
+    if (sink_) sink_->OnStatusText(text);
+}
+
+void Job::Finish(bool ok) {
+    if (finished_.exchange(true)) return;
+    running.store(0);
+    SetProgress(1.0f, false);
+    const std::string status = ok ? "Successful Completion!" : "Failure To Complete!";
+    succeeded.store(ok ? 1 : 0);
+    {
+        std::lock_guard lock(textMutex_);
+        statusText_ = status;
+    }
+    if (sink_) sink_->OnFinish(ok, DoneCaption(jobKind), status);
+}
+
+void Job::Fail(const std::string& reason) {
+    std::lock_guard lock(textMutex_);
+    if (failureReason_.empty()) failureReason_ = reason;
+}
+
+std::string Job::FailureReason() const {
+    std::lock_guard lock(textMutex_);
+    return failureReason_;
+}
+
+std::string Job::StatusText() const {
+    std::lock_guard lock(textMutex_);
+    return statusText_;
+}
+
+const char* Job::DoneCaption(int32_t kind) {
+    switch (kind) {
+        case kJobCurvePoints: return "Done computing curve points!";
+        case kJobAnimationFrames: return "Done preparing animation frames!";
+        case kJobScaling: return "Done scaling!";
+        default: return "Done!";
+    }
+}
+
+void ProgressReporter::Step(long long index, long long count) {
+    if (count <= 0) return;
+    Report(static_cast<float>(index + 1) / static_cast<float>(count));
+}
+
+void ProgressReporter::Report(float fraction) {
+    if (fraction - last_ >= 0.01f) {
+        job_.SetProgress(fraction, true);
+        last_ = fraction;
+    }
+}
+
+std::thread StartJobThread(Job& job, JobWorker worker) {
+    job.Begin();
+    return std::thread([&job, worker] { worker(job); });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,107 @@
+// The job object: one long computation on a worker thread. It carries the job's kind, its own
+// copy of the project record, the flags through which the worker and the user interface
+// coordinate, and the three notifications the worker sends. Front ends (the desktop progress
+// dialog, the terminal) plug in as a JobSink; the object itself has no user interface.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "project/VEROD_ProjectSettings.h"
+
+namespace ostrel {
+
+enum JobKind : int32_t {
+    kJobModelRun = 0,
+    kJobClimate = 1,
+    kJobCurvePoints = 2,
+    kJobAnimationFrames = 3,
+    kJobScaling = 4,
+};
+
+// Receives the worker's notifications. Called on the worker thread; a front end that owns
+// windows marshals them to its user-interface thread and returns when they are applied.
+class JobSink {
+public:
+    virtual ~JobSink() = default;
+    // position = fraction x 100 truncated; caption is "Progress: N%" when the worker asked
+    // for it, empty otherwise (the caption is then left as it is).
+    virtual void OnProgress(int position, const std::string& caption) = 0;
+    virtual void OnStatusText(const std::string& text) = 0;
+    // Called once: the kind's "Done" caption and "Successful Completion!" or
+    // "Failure To Complete!".
+    virtual void OnFinish(bool ok, const std::string& caption, const std::string& status) = 0;
+};
+
+class Job {
+public:
+    Job();
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    int32_t jobKind = kJobModelRun;
+    ProjectSettings settings;  // the job's own byte copy of the project record
+    std::atomic<int32_t> keepRunning{0};
+    std::atomic<int32_t> running{0};
+    std::atomic<int32_t> succeeded{0};
+
+    void SetSink(JobSink* sink) { sink_ = sink; }
+
+    // Sets the flags a starting job has: keepRunning = running = 1, succeeded = 0.
+    void Begin();
+
+    // Worker notifications.
+    void SetProgress(float fraction, bool showInCaption);
+    void SetStatusText(const std::string& text);
+    // Ends the job; only the first call has an effect.
+    void Finish(bool ok);
+
+    // Asks the worker to stop at its next poll (the user's Cancel, Ctrl-C).
+    void RequestStop() { keepRunning.store(0); }
+    bool ShouldContinue() const { return keepRunning.load() != 0; }
+
+    // Records why the job failed; the first reason is kept (which file, which step).
+    void Fail(const std::string& reason);
+    std::string FailureReason() const;
+
+    // What the front end last saw, for tests and for terminal summaries.
+    int ProgressPosition() const { return progressPosition_.load(); }
+    std::string StatusText() const;
+    bool Finished() const { return finished_.load(); }
+
+    // The caption Finish shows for a kind.
+    static const char* DoneCaption(int32_t kind);
+
+private:
+    JobSink* sink_ = nullptr;
+    std::atomic<int> progressPosition_{0};
+    std::atomic<bool> finished_{false};
+    mutable std::mutex textMutex_;
+    std::string statusText_;
+    std::string failureReason_;
+};
+
+// The workers' progress rule: report only when the fraction has grown by at least 0.01
+// (as a float32) since the last report. Restart() begins a new pass at 0.
+class ProgressReporter {
+public:
+    explicit ProgressReporter(Job& job) : job_(job) {}
+    void Restart() { last_ = 0.0f; }
+    // Reports fraction = (index + 1) / count when it passes the rule.
+    void Step(long long index, long long count);
+    void Report(float fraction);
+
+private:
+    Job& job_;
+    float last_ = 0.0f;
+};
+
+using JobWorker = int (*)(Job&);
+
+// Starts `worker` on its own thread after Begin(); the caller joins the returned thread.
+std::thread StartJobThread(Job& job, JobWorker worker);
+
+}  // namespace ostrel
