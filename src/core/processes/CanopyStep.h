@@ -1,0 +1,25 @@
+// Phase 1 of a simulated day for one active pixel: radiation, interception and snow,
+// conductances, transpiration and evaporation, photosynthesis and respiration.
+#pragma once
+
+#include <cstdint>
+
+#include "model/PixelRecords.h"
+#include "processes/CanopyRecords.h"
+#include "project/VEROD_ProjectSettings.h"
+
+namespace ostrel {
+
+// Copies the class column of the pixel's land-cover code into `params`.
+void LookupClassParameters(VegetationParameters& params, int landCoverCode,
+                           const ProjectSettings& settings);
+
+// Runs the canopy step of one active pixel. Reads and updates `state`, writes `water` and
+// the work areas (whose `fluxes.snowmelt`, `radiationMelt`, `temperatureMelt` the driver
+// stores). `landCoverRanges` are the project's sixteen stored range values.
+void RunCanopyStep(int day, int startDay, int pixel, double latitude, double lai,
+                   int landCoverCode, VegetationParameters& params, const DailyClimate& climate,
+                   CanopyState& state, CanopyWaterFluxes& water, CanopyWorkAreas& work,
+                   const int32_t* landCoverRanges);
+
+}  // namespace ostrel
