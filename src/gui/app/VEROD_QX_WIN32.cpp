@@ -1,0 +1,146 @@
+#include "app/VEROD_QX_WIN32.h"
+
+#include <QDir>
+#include <QSettings>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/VEROD_AboutDlg.h"
+#include "app/VEROD_MFrame.h"
+#include "jobs/VEROD_ProgressDlg.h"
+#include "model/OutputCatalogue.h"
+#include "platform/Platform.h"
+#include "project/VEROD_SettingsWizard.h"
+
+namespace ostrel::gui {
+
+namespace {
+COstrelApp* g_app = nullptr;
+}
+
+COstrelApp* TheApp() { return g_app; }
+
+COstrelApp::COstrelApp() : m_settings(MakeStartupSettings()) { g_app = this; }
+
+COstrelApp::~COstrelApp() {
+    delete m_pMainFrame;
+    if (g_app == this) g_app = nullptr;
+}
+
+void COstrelApp::LoadRecentFiles() {
+    QSettings& settings = CurrentPlatform().UserSettings();
+    m_recentFiles.clear();
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const QString file = settings.value(QString("Recent File List/File%1").arg(i)).toString();
+        if (!file.isEmpty()) m_recentFiles << file;
+    }
+}
+
+bool COstrelApp::InitInstance(const QStringList& arguments, bool show) {
+    // The dialogs read and write numbers as the C library does; keep its decimal point
+    // whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
+
+    // Per-user settings under "Varnholt Ostrel", with a recent-file list of four entries.
+    LoadRecentFiles();
+
+    m_pMainFrame = new COstrelMFrame(*this);
+
+    // A plain start opens no document window. A file named on the command line is meant
+    // for a map window, which this program does not have yet.
+    for (int i = 1; i < arguments.size(); ++i)
+        std::fprintf(stderr, "ostrel: cannot open \"%s\": map windows are not available\n",
+                     arguments[i].toLocal8Bit().constData());
+
+    // The read-me is found in the directory the program was started in, fixed now.
+    const QString cwd = QDir::currentPath();
+    if (cwd.isEmpty()) return false;
+    m_strReadmePath = QDir(cwd).filePath("OSTREL Readme.txt");
+
+    if (show) {
+        m_pMainFrame->show();
+        m_pMainFrame->UpdateCommandUI();
+    }
+    return true;
+}
+
+void COstrelApp::OnProjectSettings() {
+    const int page = RunSettingsWizard(m_pMainFrame, m_settings, m_strSettingsPath,
+                                       m_strReadmePath);
+    const int32_t defined = page == -1 ? 0 : 1;
+    m_bProjectDefined = defined;
+    m_bClimateReady = defined;
+    m_bModelReady = defined;
+    emit StateChanged();
+}
+
+bool COstrelApp::PrepareOutputDirectories() {
+    // A run writes into a fixed tree below the output directory. When the directory exists
+    // but parts of the tree are missing, offer to create them; anything else is left to the
+    // job's own check, which fails with its reason.
+    namespace fs = std::filesystem;
+    const std::string root = PathField(m_settings.outputDir);
+    std::error_code ec;
+    if (root.empty() || !fs::is_directory(root, ec)) return true;
+    QStringList missing;
+    for (const std::string& sub : OutputSubdirectories())
+        if (!fs::is_directory(fs::path(root) / sub, ec)) missing << QString::fromStdString(sub);
+    if (missing.isEmpty()) return true;
+    const QString text =
+        QString("The output directory\n%1\nhas no sub-directories %2.\n\n"
+                "Create them now?")
+            .arg(QString::fromStdString(root), missing.join(", "));
+    if (CurrentPlatform().MessageBox(m_pMainFrame, text, kProgramTitle, Buttons::YesNo,
+                                     Icon::Question) != kYes)
+        return false;
+    for (const QString& sub : missing) {
+        fs::create_directories(fs::path(root) / sub.toStdString(), ec);
+        if (ec) {
+            CurrentPlatform().MessageBox(
+                m_pMainFrame,
+                QString("Could not create the directory %1:\n%2")
+                    .arg(QString::fromStdString((fs::path(root) / sub.toStdString()).string()),
+                         QString::fromStdString(ec.message())),
+                kProgramTitle, Buttons::Ok, Icon::Error);
+            return false;
+        }
+    }
+    return true;
+}
+
+int COstrelApp::RunJob(int32_t kind) {
+    if (!PrepareOutputDirectories()) return 0;
+    CProgressDlg dialog(m_pMainFrame);
+    dialog.job().settings = m_settings;  // the job's own byte copy
+    dialog.job().jobKind = kind;
+    if (m_workerOverride) dialog.SetWorker(m_workerOverride);
+    return dialog.exec();
+}
+
+void COstrelApp::OnRunClimate() {
+    if (!CanRunClimate()) return;
+    if (RunJob(kJobClimate) == 0) return;
+    m_bClimateReady = 1;
+    m_bModelReady = 1;
+    emit StateChanged();
+}
+
+void COstrelApp::OnRunModel() {
+    if (!CanRunModel()) return;
+    if (RunJob(kJobModelRun) == 0) return;
+    m_bModelReady = 1;
+    emit StateChanged();
+}
+
+void COstrelApp::OnViewReadme() {
+    // Nothing is reported when the desktop cannot open it.
+    CurrentPlatform().ShellOpen(m_strReadmePath);
+}
+
+void COstrelApp::OnAppAbout() {
+    CAboutDlg about(m_pMainFrame);
+    about.exec();
+}
+
+}  // namespace ostrel::gui

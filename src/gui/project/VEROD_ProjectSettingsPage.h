@@ -1,0 +1,58 @@
+// What the three pages of the project settings wizard share: the application record they
+// edit in place, the page number through which they tell the wizard loop where to go next,
+// the current settings file path, the read-me, and the "Cancel" question.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "project/VEROD_ProjectSettings.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace ostrel::gui {
+
+class CProjectSettingsPage : public QDialog {
+    Q_OBJECT
+public:
+    explicit CProjectSettingsPage(QWidget* parent);
+
+    ProjectSettings* m_pSettings = nullptr;  // the application record
+    int m_nPage = 1;                         // 1, 2, 3; 0 or 4 ends defined; -1 discarded
+    std::string m_strSettingsPath;           // the current settings file path
+    QString m_strReadmePath;                 // opened by "Any Notes?"
+
+    // Fills the page from the record; run each time the page opens.
+    virtual void OnInitDialog() = 0;
+
+    // "Cancel" and Escape: "Keep current settings?" with Yes, No and Cancel.
+    void OnCancel();
+    // "Any Notes?": the read-me, opened with the desktop's handler.
+    void OnAnyNotes();
+
+    void reject() override { OnCancel(); }
+
+protected:
+    // Writes the page's fields into the record without checks (leaving with "< Back", or
+    // Cancel answered with Yes). False when the page must stay open.
+    virtual bool StorePage() = 0;
+
+    // Sets the page number and closes the page.
+    void Leave(int nextPage);
+
+    // Stores the text of `edit` into a path field; a path that does not fit is refused
+    // with a message and the field keeps its value.
+    bool StorePath(char (&field)[kPathSize], const QLineEdit* edit, const QString& label);
+
+    // A message box with an OK button, captioned with the program title.
+    void ShowMessage(const QString& text);
+
+    void showEvent(QShowEvent* event) override;
+
+    // Helpers for building the pages.
+    QPushButton* MakeButton(const QString& text, const QString& name);
+    QLineEdit* MakeEdit(const QString& name, int minimumChars = 10);
+};
+
+}  // namespace ostrel::gui

@@ -1,0 +1,54 @@
+// The raw file structure dialog: asks for the structure of a headerless raster that is not
+// part of a project (header bytes to skip, pixels, lines, element type, byte order).
+#pragma once
+
+#include <QDialog>
+#include <optional>
+
+class QLineEdit;
+class QRadioButton;
+
+namespace ostrel::gui {
+
+struct RawFileSpec {
+    int headerBytes = 0;
+    int pixels = 5300;
+    int lines = 4300;
+    int typeCode = 0;   // element type code, 0 "Unsigned Character" .. 5 "Double"
+    int byteOrder = 0;  // 0 LSB (the only order read), 1 MSB
+    int decimals = 0;   // 2 for Float and Double, 0 otherwise
+};
+
+class CRawFileDlg : public QDialog {
+    Q_OBJECT
+public:
+    CRawFileDlg(const QString& fileName, const RawFileSpec& initial, QWidget* parent = nullptr);
+
+    // Shows the dialog; the structure on OK, nothing on Cancel.
+    static std::optional<RawFileSpec> Ask(const QString& fileName,
+                                          const RawFileSpec& initial = RawFileSpec(),
+                                          QWidget* parent = nullptr);
+
+    // The structure accepted by the last OK.
+    const RawFileSpec& Result() const { return m_result; }
+
+    void accept() override;  // "OK": range checks, then the decimals rule
+
+    QLineEdit* HeaderEdit() const { return m_header; }
+    QLineEdit* PixelsEdit() const { return m_pixels; }
+    QLineEdit* LinesEdit() const { return m_lines; }
+    QRadioButton* TypeButton(int code) const { return m_types[code]; }
+    QRadioButton* ByteOrderButton(int order) const { return m_orders[order]; }
+
+private:
+    bool ReadNumber(QLineEdit* edit, int minimum, int maximum, int& value);
+
+    QLineEdit* m_header = nullptr;
+    QLineEdit* m_pixels = nullptr;
+    QLineEdit* m_lines = nullptr;
+    QRadioButton* m_types[6] = {};
+    QRadioButton* m_orders[2] = {};
+    RawFileSpec m_result;
+};
+
+}  // namespace ostrel::gui
