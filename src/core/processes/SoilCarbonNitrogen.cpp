@@ -103,18 +103,12 @@ void AdvancePixel(SoilState& st, const DecompositionCoefficients& annual, uint8_
     const double aCR = veg.allocation[bp::kCoarseRoot];
     const double aL = veg.allocation[bp::kLeaf];
     const double aFR = veg.allocation[bp::kFineRoot];
-    double kW, kCR, kL, kFR;
-    if (veg.scaling == CarbonRateScaling::kSlowedByCode5) {
-        kW = veg.turnover[bp::kWood] * 0.75 * 0.25 * e / 365.0;
-        kCR = veg.turnover[bp::kCoarseRoot] * 0.25 * e / 365.0;
-        kL = veg.turnover[bp::kLeaf] * 0.25 * e / 365.0;
-        kFR = veg.turnover[bp::kFineRoot] * 0.25 * e / 365.0;
-    } else {
-        kW = veg.turnover[bp::kWood] / 365.0;
-        kCR = veg.turnover[bp::kCoarseRoot] / 365.0;
-        kL = veg.turnover[bp::kLeaf] / 365.0;
-        kFR = veg.turnover[bp::kFineRoot] / 365.0;
-    }
+    double turnover[4];
+    DailyVegetationTurnover(veg, e, turnover);
+    const double kW = turnover[bp::kWood];
+    const double kCR = turnover[bp::kCoarseRoot];
+    const double kL = turnover[bp::kLeaf];
+    const double kFR = turnover[bp::kFineRoot];
 
     // Total loss coefficient of each pool: respiration first, then the flows in table order.
     const double kCdAll = k.cdCo2 + k.cdM + k.cdS;

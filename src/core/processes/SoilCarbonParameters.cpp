@@ -87,6 +87,15 @@ VegetationCarbonParameters LookupVegetationCarbon(uint8_t landCover) {
     return v;
 }
 
+void DailyVegetationTurnover(const VegetationCarbonParameters& veg, double e, double daily[4]) {
+    if (veg.scaling == CarbonRateScaling::kSlowedByCode5) {
+        daily[0] = veg.turnover[0] * 0.75 * 0.25 * e / 365.0;
+        for (int i = 1; i < 4; ++i) daily[i] = veg.turnover[i] * 0.25 * e / 365.0;
+    } else {
+        for (int i = 0; i < 4; ++i) daily[i] = veg.turnover[i] / 365.0;
+    }
+}
+
 DecompositionCoefficients TextureIndependentDecompositionRates() {
     DecompositionCoefficients r{};
     const double ls = kSurfaceLignin;

@@ -83,6 +83,10 @@ struct VegetationCarbonParameters {
 // 10 and above take code 5's allocation and turnover at the plain annual scaling.
 VegetationCarbonParameters LookupVegetationCarbon(uint8_t landCover);
 
+// Daily turnover of the vegetation pools, in biomass_pool order: r / 365, or for code 5
+// r 0.25 E / 365 with an extra 0.75 on wood.
+void DailyVegetationTurnover(const VegetationCarbonParameters& veg, double e, double daily[4]);
+
 // Decomposition coefficients out of each pool, annual (r) or daily (k): X->CO2 first, then the
 // flows to the receiving pools.
 struct DecompositionCoefficients {
