@@ -298,6 +298,8 @@ TEST(SoilCarbonNitrogen, TemperatureAndMoistureFactors) {
         {0.0, 1.0, 0.45, 0.4},                                    // dry: floor
         {0.54 * 0.5, 1.0, 0.5, 5.44 * 0.54 - 5.03 * 0.2916 - 0.472},  // peak near 1.0
         {0.35, 1.0, 0.5, 5.44 * 0.7 - 5.03 * 0.49 - 0.472},
+        {0.3, 1.0, 0.0, 0.4},  // a zero porosity in the table: no NaN, the floor holds
+        {0.0, 0.0, 0.0, 0.4},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(DecompositionMoistureFactor(c.u, c.z, c.porosity), c.expected, 1e-12);
