@@ -79,7 +79,9 @@ TEST(SoilTemperature, ColdProfileWarmsFromTheTopUnderThinnerSnowLayer) {
         const auto& expected = p == 2 ? snow : bare;
         for (int i = 0; i < kSoilLayers; ++i) {
             EXPECT_NEAR(row[p].soilTemp[i], expected[i], 2e-7) << "pixel " << p << " layer " << i;
-            if (i > 0) EXPECT_LT(row[p].soilTemp[i], row[p].soilTemp[i - 1]);
+            if (i > 0) {
+                EXPECT_LT(row[p].soilTemp[i], row[p].soilTemp[i - 1]);
+            }
         }
         EXPECT_GT(row[p].soilTemp[5], 0.0f);
         EXPECT_EQ(row[p].surfaceTemp, row[p].soilTemp[1]);
