@@ -97,6 +97,39 @@ TEST(LateralFlow, Transmissivity) {
     }
 }
 
+TEST(LateralFlow, NeighbourhoodHelpersLeaveAbsentCellsAtZero) {
+    FlowGrid g(3, 4, 20.0f);
+    for (size_t i = 0; i < g.soil.size(); ++i) {
+        g.soil[i] = Cell(0.5f, 0.3f + 0.1f * static_cast<float>(i), 2.5f, 2.0f);
+    }
+    const SoilState* window[kWindowSlots] = {&g.soil[0], &g.soil[4], &g.soil[8]};
+    struct Case {
+        int line, pixel;
+        bool present[kNeighbourhoodCells];
+    } cases[] = {
+        {0, 0, {false, false, false, false, true, true, false, true, true}},
+        {1, 2, {true, true, true, true, true, true, true, true, true}},
+        {2, 3, {true, true, false, true, true, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SoilState cells[kNeighbourhoodCells] = {};
+        double t[kNeighbourhoodCells];
+        GatherNeighbourhood(window, cells, c.line, c.pixel, g.grid);
+        ComputeNeighbourFlows(c.line, c.pixel, cells, t, g.grid);
+        for (int k = 0; k < kNeighbourhoodCells; ++k) {
+            EXPECT_EQ(NeighbourPresent(k, c.line, c.pixel, g.grid), c.present[k]);
+            if (!c.present[k]) {
+                EXPECT_EQ(t[k], 0.0);
+                EXPECT_EQ(cells[k].waterTable, 0.0f);
+                continue;
+            }
+            const int r = c.line + k / 3 - 1, col = c.pixel + k % 3 - 1;
+            EXPECT_EQ(cells[k].waterTable, g.soil[g.At(r, col)].waterTable);
+            EXPECT_EQ(t[k], Transmissivity(g.soil[g.At(r, col)]));
+        }
+    }
+}
+
 TEST(LateralFlow, InflowCountsOnlyFromProcessedNeighboursInTheInterior) {
     // One low cell (h = 10) among cells at 20. Inside the grid only NW, N, NE and W have been
     // processed when the low cell comes; on the border every higher neighbour counts.

@@ -79,6 +79,41 @@ void ComputeNeighbourFlows(int line, int pixel, const SoilState cells[kNeighbour
     }
 }
 
+namespace {
+
+// Transmissivities of three neighbouring columns of the window (rows line-1..line+1), rolled
+// along the line so that each cell's profile is evaluated once per line rather than once per
+// neighbour. Cells outside the grid hold 0.
+struct TransmissivityColumns {
+    double t[3][3];   // [row offset + 1][column offset + 1]
+    int centre = -2;  // pixel whose neighbourhood is held
+
+    void Column(int col, int pixel, int line, int slot, const RunGrid& grid,
+                const SoilState* const soilWindow[kWindowSlots]) {
+        const int c = pixel + col - 1;
+        for (int row = 0; row < 3; ++row) {
+            const int r = line + row - 1;
+            const bool present = r >= 0 && r < grid.lines && c >= 0 && c < grid.pixels;
+            t[row][col] = present ? Transmissivity(soilWindow[slot + row - 1][c]) : 0.0;
+        }
+    }
+    void MoveTo(int pixel, int line, int slot, const RunGrid& grid,
+                const SoilState* const soilWindow[kWindowSlots]) {
+        if (centre == pixel - 1) {
+            for (int row = 0; row < 3; ++row) {
+                t[row][0] = t[row][1];
+                t[row][1] = t[row][2];
+            }
+            Column(2, pixel, line, slot, grid, soilWindow);
+        } else {
+            for (int col = 0; col < 3; ++col) Column(col, pixel, line, slot, grid, soilWindow);
+        }
+        centre = pixel;
+    }
+};
+
+}  // namespace
+
 void ComputeLateralFlow(const RunGrid& grid, int line, const uint8_t* maskRow,
                         const float* const headElevation[kWindowSlots],
                         int32_t* const flowFlag[kWindowSlots],
@@ -89,7 +124,7 @@ void ComputeLateralFlow(const RunGrid& grid, int line, const uint8_t* maskRow,
     const double area = static_cast<double>(grid.horzResolution) * grid.vertResolution;
     const bool borderLine = line == 0 || line == grid.lines - 1;
 
-    SoilState cells[kNeighbourhoodCells];
+    TransmissivityColumns columns;
     double transmissivity[kNeighbourhoodCells];
 
     for (int p = 0; p < grid.pixels; ++p) {
@@ -101,9 +136,12 @@ void ComputeLateralFlow(const RunGrid& grid, int line, const uint8_t* maskRow,
             continue;
         }
 
-        for (SoilState& cell : cells) cell = SoilState{};
-        GatherNeighbourhood(soilWindow, cells, line, p, grid);
-        ComputeNeighbourFlows(line, p, cells, transmissivity, grid);
+        // The same nine values as GatherNeighbourhood + ComputeNeighbourFlows, without copying
+        // the records.
+        columns.MoveTo(p, line, slot, grid, soilWindow);
+        for (int k = 0; k < kNeighbourhoodCells; ++k) {
+            transmissivity[k] = columns.t[kRowOffset[k] + 1][kColOffset[k] + 1];
+        }
         if (hC < 0.0) {
             // A water table above a negative elevation uses the centre's own transmissivity in
             // every direction.
