@@ -152,7 +152,7 @@ bool RunContext::Allocate() {
         for (auto* v : {&landCoverRow, &maskRow, &textureRow, &laiBytes}) v->assign(row, 0);
         for (auto& v : climateRows) v.assign(row, 0);
         for (auto* v : {&initWaterTableRow, &initSoilTempRow, &soilDepthRow, &waterInRow,
-                        &scaledRow, &nppReadRow, &prevSnowDepthRow, &baseflowForSoilRow})
+                        &scaledRow, &nppReadRow, &prevSnowDepthRow})
             v->assign(row, 0.0f);
         for (auto& v : carbonRows) v.assign(row, 0.0f);
         for (auto& v : biomassRows) v.assign(row, 0.0f);
@@ -170,7 +170,6 @@ bool RunContext::Allocate() {
         for (auto& v : energyRows) v.assign(row, 0.0f);
         for (auto& v : carbonFluxRows) v.assign(row, 0.0f);
         for (auto& v : soilOutRows) v.assign(row, 0.0f);
-        tmaxForSoilRow.assign(row, 0);
         for (auto& v : fieldWindows) v.assign(window, 0.0f);
         demWindow.assign(window, 0.0f);
         headElevation.assign(window, 0.0f);

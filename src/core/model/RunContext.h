@@ -114,8 +114,6 @@ public:
     std::array<std::vector<float>, kCarbonRows> carbonFluxRows;
     std::vector<float> waterInRow, scaledRow, nppReadRow, prevSnowDepthRow;
     std::array<std::vector<float>, kSoilOutRows> soilOutRows;
-    std::vector<float> baseflowForSoilRow;
-    std::vector<int16_t> tmaxForSoilRow;
     // ---- three-line windows: slot s of a window starts at s x pixels
     std::array<std::vector<float>, kSoilStateFields> fieldWindows;
     std::vector<float> demWindow, headElevation;

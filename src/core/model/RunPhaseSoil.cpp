@@ -18,8 +18,6 @@ namespace {
 constexpr float kNoDataElevation = 9999.0f;
 constexpr int32_t kFlowNoData = 9999;
 constexpr int32_t kFlowPending = -9999;
-constexpr float kBaseflowFill = -777.0f;
-constexpr int16_t kClimateFill = -9999;
 
 // The 43 field rasters feeding the windows: the six static ones and the 37 of day d-1.
 RasterRowReader& FieldReader(RunContext& run, int field) {
@@ -143,29 +141,24 @@ void RunSoilPhase(RunContext& run, int day) {
         for (int k : {kBaseflowRow, kNepRow, kInflowRow, kOutflowRow, kRunoffRow})
             std::fill(out[k].begin(), out[k].end(), 0.0f);
 
-        // A pixel on an elevation void has no climate (the fill -9999); its soil takes 0 C
-        // as the day's maximum temperature, as its canopy step took the whole climate as 0.
+        // The soil steps read the day's maximum temperature as written (int16 tenths); they
+        // take its -9999 elevation fill as 0 C themselves, and the vertical soil water step
+        // takes the -777 base-flow fill as no base flow.
         const int16_t* tmax = run.climateRows[kTmax].data();
-        for (int i = 0; i < n; ++i) run.tmaxForSoilRow[i] = tmax[i] == kClimateFill ? 0 : tmax[i];
-
         ComputeSoilTemperature(run.grid, run.currentSoil.data(), run.prevSnowDepthRow.data(),
                                run.landCoverRow.data(), run.maskRow.data(),
-                               run.tmaxForSoilRow.data());
+                               tmax);
         ComputeLateralFlow(run.grid, line, run.maskRow.data(), headSlots, flagSlots, soilSlots,
                            out[kBaseflowRow].data(), out[kInflowRow].data(),
                            out[kOutflowRow].data());
-        // Where no exchange was computed (the -777 fill) the soil column gets no base flow;
-        // the raster keeps the fill.
-        for (int i = 0; i < n; ++i)
-            run.baseflowForSoilRow[i] = out[kBaseflowRow][i] == kBaseflowFill ? 0.0f : out[kBaseflowRow][i];
-        ComputeVerticalSoilWater(run.grid, run.baseflowForSoilRow.data(), run.waterInRow.data(),
+        ComputeVerticalSoilWater(run.grid, out[kBaseflowRow].data(), run.waterInRow.data(),
                                  out[kRunoffRow].data(), run.textureRow.data(), s.soilTextures,
                                  run.currentSoil.data(), out[kCapillaryRiseRow].data(),
                                  out[kPercolationRow].data(), run.canopyWater.data(),
                                  run.landCoverRow.data(), run.maskRow.data());
         ComputeSoilCarbonNitrogen(run.grid, run.currentSoil.data(), run.textureRow.data(),
                                   run.waterInRow.data(), run.nppReadRow.data(),
-                                  run.landCoverRow.data(), run.tmaxForSoilRow.data(),
+                                  run.landCoverRow.data(), tmax,
                                   run.maskRow.data(), out[kNepRow].data(), s.soilTextures);
 
         UnpackSoilStateLine(n, run.currentSoil.data(), fieldRows);
