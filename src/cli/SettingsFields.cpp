@@ -164,10 +164,16 @@ void Store(ProjectSettings& s, std::size_t offset, T value) {
     std::memcpy(reinterpret_cast<char*>(&s) + offset, &value, sizeof value);
 }
 
+// The shortest text that reads back to the same value; plain decimals for everyday
+// magnitudes (0.0003 rather than 3e-04), exponent notation only for very small or large.
 template <typename T>
 std::string Shortest(T value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char buffer[512];
+    const T magnitude = value < 0 ? -value : value;
+    const bool plain = magnitude == 0 || (magnitude >= T(1e-6) && magnitude < T(1e15));
+    const auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, value,
+                                              std::chars_format::fixed)
+                              : std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 

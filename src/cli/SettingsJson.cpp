@@ -14,6 +14,7 @@ namespace ostrel::cli {
 namespace {
 
 using nlohmann::json;
+using nlohmann::ordered_json;
 
 template <typename T>
 T Load(const ProjectSettings& s, std::size_t offset) {
@@ -27,12 +28,12 @@ void Store(ProjectSettings& s, std::size_t offset, T value) {
     std::memcpy(reinterpret_cast<char*>(&s) + offset, &value, sizeof value);
 }
 
-json NonFinite(double value) {
+ordered_json NonFinite(double value) {
     if (std::isnan(value)) return "NaN";
     return value > 0 ? "Infinity" : "-Infinity";
 }
 
-json FloatToJson(float value) {
+ordered_json FloatToJson(float value) {
     if (!std::isfinite(value)) return NonFinite(value);
     // The shortest decimal of the float reads better than the float's exact double value;
     // it is used whenever it leads back to the same float through a double.
@@ -43,7 +44,7 @@ json FloatToJson(float value) {
     return static_cast<float>(shortest) == value ? shortest : static_cast<double>(value);
 }
 
-json DoubleToJson(double value) {
+ordered_json DoubleToJson(double value) {
     if (!std::isfinite(value)) return NonFinite(value);
     return value;
 }
@@ -80,9 +81,9 @@ std::optional<std::string> FromHex(const std::string& hex) {
     return bytes;
 }
 
-json PathToJson(const std::string& path) {
+ordered_json PathToJson(const std::string& path) {
     if (IsValidUtf8(path)) return path;
-    return json{{"hex", ToHex(path)}};
+    return ordered_json{{"hex", ToHex(path)}};
 }
 
 std::optional<double> JsonNumber(const json& value) {
@@ -146,10 +147,10 @@ bool IsVegParamAnnotation(const std::string& pointer) {
 
 }  // namespace
 
-json SettingsToJson(const ProjectSettings& s) {
-    json document = json::object();
+ordered_json SettingsToJson(const ProjectSettings& s) {
+    ordered_json document = ordered_json::object();
     for (const SettingsField& field : SettingsFields()) {
-        const json::json_pointer pointer(field.pointer);
+        const ordered_json::json_pointer pointer(field.pointer);
         switch (field.kind) {
             case FieldKind::Int32: document[pointer] = Load<int32_t>(s, field.offset); break;
             case FieldKind::UInt8: document[pointer] = Load<uint8_t>(s, field.offset); break;
@@ -172,7 +173,8 @@ std::optional<ProjectSettings> SettingsFromJson(const json& document, std::strin
     }
     ProjectSettings s = MakeStartupSettings();
     std::string problems;
-    for (const auto& [pointer, value] : document.flatten().items()) {
+    const json flat = document.flatten();
+    for (const auto& [pointer, value] : flat.items()) {
         if (IsVegParamAnnotation(pointer)) continue;
         const SettingsField* field = FindSettingsFieldByPointer(pointer);
         const json* stored = &value;

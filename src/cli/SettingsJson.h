@@ -13,8 +13,8 @@
 
 namespace ostrel::cli {
 
-// The whole record. Each row of "vegParams" also carries its "name" and page "label".
-nlohmann::json SettingsToJson(const ProjectSettings& settings);
+// The whole record, fields in record order. Each row of "vegParams" also carries its "name" and page "label".
+nlohmann::ordered_json SettingsToJson(const ProjectSettings& settings);
 
 // A record built from the start-up record (all zeros, intervals 1) with every field the
 // document names. Unknown names, wrong types and out-of-range values are refused: nothing
