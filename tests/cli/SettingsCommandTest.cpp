@@ -47,7 +47,10 @@ protected:
 
     Result Run(const std::vector<std::string>& args) {
         std::string command = OSTREL_CLI_PATH;
-        for (const auto& a : args) command += " " + Quote(a);
+        for (const auto& a : args) {
+            command += ' ';
+            command += Quote(a);
+        }
         command += " >";
         command += Quote((dir_ / "stdout").string());
         command += " 2>";
