@@ -100,7 +100,8 @@ void RunImport(const SettingsOptions& o) {
 
 constexpr const char* kNotRepresented =
     "Padding bytes and the bytes behind a path's terminating NUL are not part of the JSON; a "
-    "file written by import holds zeros there.";
+    "file written by import holds zeros there. A NaN is written as \"NaN\" and comes back "
+    "as the default quiet NaN.";
 
 }  // namespace
 
