@@ -14,4 +14,12 @@ void ApplySampleTables([[maybe_unused]] ProjectSettings& settings) {
 #endif
 }
 
+bool SampleTablesAvailable() {
+#ifdef OSTREL_HAVE_DEFAULT_TABLES
+    return true;
+#else
+    return false;
+#endif
+}
+
 }  // namespace ostrel::cli
