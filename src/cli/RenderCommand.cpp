@@ -1,8 +1,178 @@
+// ostrel-cli render: draws a raster exactly as a map window classifies and colours it, into
+// a PNG (through Qt's image writer) or a bitmap file (through the core writer).
+#include <QImage>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
 #include "CliCommands.h"
+#include "model/OutputCatalogue.h"
+#include "project/RasterConventions.h"
+#include "project/VEROD_ProjectSettings.h"
+#include "viewer/BitmapFiles.h"
+#include "viewer/OutputMapCommands.h"
+#include "viewer/SessionTempDirectory.h"
+#include "viewer/VEROD_Map.h"
 
 namespace ostrel::cli {
 
-// Not yet available in this build.
-void AddRenderCommand(CLI::App&) {}
+namespace {
+
+struct RenderOptions {
+    std::string raster;
+    std::string out;
+    int type = -1;
+    int pixels = 0;
+    int lines = 0;
+    int header = 0;
+    int decimals = -1;
+    std::string project;
+    std::string output;
+    int day = -1;
+    bool total = false;
+    std::string size;
+    int intervals = 0;
+    bool legend = false;
+};
+
+[[noreturn]] void Refuse(const std::string& reason) {
+    std::cerr << "render: " << reason << "\n";
+    throw CLI::RuntimeError(1);
+}
+
+std::string Extension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// Structure, path and title of the raster named by a project and an output.
+void ResolveFromProject(RenderOptions& o, std::string& title) {
+    ProjectSettings settings{};
+    if (!ReadSettingsFile(o.project, settings)) Refuse("cannot read project file " + o.project);
+    if (settings.lines < 1 || settings.pixels < 1) Refuse("the project has no grid size");
+    const int slot = FindOutputSlotByName(o.output);
+    if (slot < 0) Refuse("no output named \"" + o.output + "\" (use a file prefix such as Daily_NPP)");
+    OutputFileKind kind = o.total ? OutputFileKind::Total : OutputFileKind::Day;
+    const OutputMapCommand* command = FindOutputMapCommand(slot, kind);
+    if (!command && !o.total) {
+        command = FindOutputMapCommand(slot, OutputFileKind::Static);
+        if (command) kind = OutputFileKind::Static;
+    }
+    if (o.total && !command) Refuse("output " + o.output + " has no annual total");
+    if (kind == OutputFileKind::Day && o.day < 0) Refuse("output " + o.output + " needs --day");
+    // Outputs without a map command: climate rasters are int16, everything else float32.
+    const bool climate = std::string(CatalogueEntryOf(slot).text).rfind("climate\\", 0) == 0;
+    const int type = command ? command->typeCode : (climate ? kInt16 : kFloat32);
+    if (o.type < 0) o.type = type;
+    if (o.decimals < 0) o.decimals = command ? command->decimals : 2;
+    o.pixels = settings.pixels;
+    o.lines = settings.lines;
+    o.raster = OutputMapPath(settings, slot, kind, o.day);
+    if (command) title = command->title;
+}
+
+bool WritePng(const std::string& path, const DeviceBitmap& image) {
+    QImage png(image.width, image.height, QImage::Format_Indexed8);
+    if (png.isNull()) return false;
+    QList<QRgb> colors;
+    for (const RgbQuad& q : image.palette) colors.push_back(qRgb(q.red, q.green, q.blue));
+    png.setColorTable(colors);
+    for (int y = 0; y < image.height; ++y) {
+        std::copy_n(image.TopRow(y), image.width, png.scanLine(y));
+    }
+    return png.save(QString::fromStdString(path), "PNG");
+}
+
+void Render(RenderOptions o) {
+    std::string title;
+    if (!o.project.empty()) {
+        if (o.output.empty()) Refuse("--project needs --output");
+        ResolveFromProject(o, title);
+    } else {
+        if (o.raster.empty()) Refuse("give a RASTER or --project with --output");
+        if (o.type < 0 || o.pixels < 1 || o.lines < 1) {
+            Refuse("give the raster structure: --type 0..5, --pixels and --lines");
+        }
+        if (o.decimals < 0) o.decimals = DefaultDecimals(o.type);
+    }
+    const std::string ext = Extension(o.out);
+    if (ext != ".png" && ext != ".bmp") Refuse("the output must end in .png or .bmp: " + o.out);
+    if (o.decimals > CMap::kDecimalsLimit) Refuse("--decimals must be 0..9");
+
+    int availWidth = o.pixels;
+    int availHeight = o.lines;
+    if (!o.size.empty() && std::sscanf(o.size.c_str(), "%dx%d", &availWidth, &availHeight) != 2) {
+        Refuse("--size must be WIDTHxHEIGHT, for example 1600x1200");
+    }
+
+    CMap map;
+    map.m_strPath = o.raster;
+    map.m_strName = std::filesystem::path(o.raster).filename().string();
+    map.m_strColorFile = ColorFilePath(map.m_strName);
+    if (map.m_strColorFile.empty()) Refuse("cannot create a private temporary directory");
+    map.SetAvailableSize(availHeight, availWidth);
+    map.SetSpecs(o.header, o.pixels, o.lines, o.type, 0, o.decimals, title);
+    if (!map.Serialize(false)) Refuse("cannot load " + o.raster + ": " + map.GetErrorReason());
+
+    if (o.intervals > 0 && o.intervals != map.GetIntervalCount()) {
+        if (o.intervals > 256) Refuse("--intervals must be 1..256");
+        int32_t n = o.intervals;
+        if (!map.BeginColorEdit() || !map.SetClassCount(n) || !map.EndColorEdit(true)) {
+            Refuse("cannot regroup the colours: " + map.GetErrorReason());
+        }
+    }
+
+    DeviceBitmap image;
+    if (!map.CopyBitmapTo(image)) Refuse("no image was made");
+    const bool written = ext == ".png" ? WritePng(o.out, image) : WriteBitmapFile(o.out, image);
+    if (!written) Refuse("cannot write " + o.out);
+
+    if (o.legend) {
+        std::cout << "Breakpoint\tR\tG\tB\n";
+        for (int32_t i = 0; i < map.GetIntervalCount(); ++i) {
+            const int32_t start = map.GetIntervalStart(i);
+            const RgbQuad c = map.GetIntervalColor(start);
+            std::cout << map.FormatKey(start) << '\t' << int{c.red} << '\t' << int{c.green} << '\t'
+                      << int{c.blue} << '\n';
+        }
+    }
+    std::cerr << "render: " << o.out << " " << image.width << " x " << image.height << " ("
+              << (map.GetZoomMode() == 1 ? "1/" : "x") << map.GetZoomFactor() << ", "
+              << map.GetIntervalCount() << " colour intervals)\n";
+}
+
+}  // namespace
+
+void AddRenderCommand(CLI::App& app) {
+    auto options = std::make_shared<RenderOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "render", "Draw a raster as the map window shows it, into a PNG or BMP file");
+    cmd->add_option("raster", options->raster, "Headerless raster file (not with --project)");
+    cmd->add_option("-o,--out", options->out, "Output image, .png or .bmp")->required();
+    cmd->add_option("--type", options->type,
+                    "Element type: 0 uint8, 1 uint16, 2 int16, 3 int32, 4 float32, 5 double")
+        ->check(CLI::Range(0, 5));
+    cmd->add_option("--pixels", options->pixels, "Raster columns")->check(CLI::Range(1, 100000));
+    cmd->add_option("--lines", options->lines, "Raster rows")->check(CLI::Range(1, 100000));
+    cmd->add_option("--header", options->header, "Bytes to skip at the start")
+        ->check(CLI::Range(0, 10000));
+    cmd->add_option("--decimals", options->decimals,
+                    "Decimal precision of float rasters (default 2; 0 for integers)")
+        ->check(CLI::Range(0, 9));
+    cmd->add_option("--project", options->project, "Project settings file (.qxps)");
+    cmd->add_option("--output", options->output, "Output of the project, e.g. Daily_NPP");
+    cmd->add_option("--day", options->day, "Day of year of a daily output");
+    cmd->add_flag("--total", options->total, "The annual total of the output");
+    cmd->add_option("--size", options->size,
+                    "Available size WIDTHxHEIGHT the map is fitted into (default: 100 %)");
+    cmd->add_option("--intervals", options->intervals, "Regroup into N colour intervals")
+        ->check(CLI::Range(1, 256));
+    cmd->add_flag("--legend", options->legend,
+                  "Print the colour intervals (breakpoint, R, G, B) on stdout");
+    cmd->callback([options] { Render(*options); });
+}
 
 }  // namespace ostrel::cli

@@ -1,8 +1,160 @@
+// `ostrel-cli settings new|show|set|export|import`: create, inspect and edit project settings
+// files (.qxps) from scripts.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
 #include "CliCommands.h"
+#include "SettingsAssign.h"
+#include "SettingsFile.h"
+#include "SettingsJson.h"
+#include "SettingsText.h"
 
 namespace ostrel::cli {
 
-// Not yet available in this build.
-void AddSettingsCommands(CLI::App&) {}
+namespace {
+
+struct SettingsOptions {
+    std::string file;
+    std::string json;
+    std::string output;
+    bool force = false;
+    bool asJson = false;
+    std::vector<std::string> assignments;
+    std::vector<std::string> defaults;
+};
+
+ProjectSettings LoadOrFail(const std::string& path) {
+    std::string error;
+    auto settings = LoadSettings(path, error);
+    if (!settings) FailSettingsCommand(error);
+    return *settings;
+}
+
+void SaveOrFail(const std::string& path, const ProjectSettings& settings) {
+    std::string error;
+    if (!SaveSettings(path, settings, error)) FailSettingsCommand(error);
+}
+
+void WriteTextOrFail(const std::string& path, const std::string& text) {
+    if (path.empty() || path == "-") {
+        std::cout << text;
+        return;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) FailSettingsCommand("Cannot write " + path + ".");
+}
+
+std::string ReadTextOrFail(const std::string& path) {
+    if (path == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+    std::ifstream in(path, std::ios::binary);
+    if (!in) FailSettingsCommand("Cannot read " + path + ".");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void RunNew(const SettingsOptions& o) {
+    std::error_code ec;
+    if (!o.force && std::filesystem::exists(o.file, ec))
+        FailSettingsCommand(o.file + " already exists; use --force to replace it.");
+    SaveOrFail(o.file, MakeStartupSettings());
+}
+
+void RunShow(const SettingsOptions& o) {
+    const ProjectSettings settings = LoadOrFail(o.file);
+    if (o.asJson) std::cout << SettingsToJson(settings).dump(2) << '\n';
+    else std::cout << FormatSettingsText(settings);
+}
+
+void RunSet(const SettingsOptions& o) {
+    if (o.assignments.empty() && o.defaults.empty())
+        FailSettingsCommand("Nothing to set: give name=value pairs or --defaults soil|veg.");
+    ProjectSettings settings = LoadOrFail(o.file);
+    if (auto problems = ApplySettingsChanges(settings, o.defaults, o.assignments))
+        FailSettingsCommand(*problems + "\nNothing was changed.");
+    SaveOrFail(o.file, settings);
+}
+
+void RunExport(const SettingsOptions& o) {
+    WriteTextOrFail(o.output, SettingsToJson(LoadOrFail(o.file)).dump(2) + "\n");
+}
+
+void RunImport(const SettingsOptions& o) {
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(ReadTextOrFail(o.json));
+    } catch (const nlohmann::json::parse_error& e) {
+        FailSettingsCommand(o.json + " is not valid JSON: " + e.what());
+    }
+    std::string error;
+    const auto settings = SettingsFromJson(document, error);
+    if (!settings) FailSettingsCommand(error + "\nNothing was written.");
+    SaveOrFail(o.file, *settings);
+}
+
+constexpr const char* kNotRepresented =
+    "Padding bytes and the bytes behind a path's terminating NUL are not part of the JSON; a "
+    "file written by import holds zeros there. A NaN is written as \"NaN\" and comes back "
+    "as the default quiet NaN.";
+
+}  // namespace
+
+void AddSettingsCommands(CLI::App& app) {
+    auto options = std::make_shared<SettingsOptions>();
+    CLI::App* settings = app.add_subcommand(
+        "settings", "Create, inspect and edit project settings files (.qxps)");
+    settings->require_subcommand(1);
+
+    CLI::App* create = settings->add_subcommand(
+        "new", "Write a new settings file: all zeros except the 29 output intervals, which are 1");
+    create->add_option("FILE", options->file, "Settings file to create")->required();
+    create->add_flag("--force", options->force, "Replace an existing file");
+    create->callback([options] { RunNew(*options); });
+
+    CLI::App* show = settings->add_subcommand(
+        "show", "Print every field by name: header values, paths, soil table, outputs, "
+                "intervals, flags, land-cover ranges (min and max per class) and the parameter "
+                "table");
+    show->add_option("FILE", options->file, "Settings file")->required();
+    show->add_flag("--json", options->asJson, "Print the record as JSON (as export does)");
+    show->callback([options] { RunShow(*options); });
+
+    CLI::App* set = settings->add_subcommand(
+        "set",
+        "Set fields by name, e.g. startDay=1 lines=480 demFile=/data/dem.bin "
+        "landCoverRanges.Agricultural.min=23 vegParams.Conifer.vmax25=22 (or "
+        "vegParams.Conifer[8]=22) soilTextures[3].porosity=0.5 etInterval=1 outputDir=/data/run "
+        "(rebuilds the output templates). Values are checked as the settings wizard checks its "
+        "pages, on the record after all assignments of the command; a refused value changes "
+        "nothing.");
+    set->add_option("FILE", options->file, "Settings file to change")->required();
+    set->add_option("ASSIGNMENTS", options->assignments, "name=value pairs");
+    set->add_option("--defaults", options->defaults,
+                    "Load a default table first: soil (soil texture table) or veg "
+                    "(ecophysiological parameters; land-cover ranges are kept)")
+        ->check(CLI::IsMember({"soil", "veg"}));
+    set->callback([options] { RunSet(*options); });
+
+    CLI::App* exportCommand = settings->add_subcommand(
+        "export", std::string("Write the whole record as JSON. ") + kNotRepresented);
+    exportCommand->add_option("FILE", options->file, "Settings file")->required();
+    exportCommand->add_option("-o,--output", options->output, "JSON file (default: standard output)");
+    exportCommand->callback([options] { RunExport(*options); });
+
+    CLI::App* importCommand = settings->add_subcommand(
+        "import",
+        std::string("Write a settings file from JSON (as written by export). Fields the JSON "
+                    "does not name keep their start-up values. Every field it names reads "
+                    "back byte for byte. ") + kNotRepresented);
+    importCommand->add_option("JSON", options->json, "JSON file, or - for standard input")->required();
+    importCommand->add_option("FILE", options->file, "Settings file to write")->required();
+    importCommand->callback([options] { RunImport(*options); });
+}
 
 }  // namespace ostrel::cli

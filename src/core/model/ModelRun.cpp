@@ -1,12 +1,97 @@
+// The model run: set-up, texture source, initial state, the day loop with its two phases and
+// the retention rule, annual totals, and one Finish at the very end.
 #include "model/ModelRun.h"
+
+#include <new>
+
+#include "model/OutputCatalogue.h"
+#include "model/PathRoutines.h"
+#include "model/RunContext.h"
 
 namespace ostrel {
 
-// Placeholder until the run driver lands: reports the job as not done.
+namespace {
+
+// The grid, the day range and the output tree must be usable before any file is touched.
+bool CheckRunSettings(const ProjectSettings& s, std::string& reason) {
+    auto bad = [&](const std::string& text) {
+        reason = "invalid project settings: " + text;
+        return false;
+    };
+    if (s.lines < 1 || s.lines > 4800)
+        return bad("lines is " + std::to_string(s.lines) + "; allowed 1..4800");
+    if (s.pixels < 1 || s.pixels > 5700)
+        return bad("pixels is " + std::to_string(s.pixels) + "; allowed 1..5700");
+    if (s.startDay < 1 || s.startDay > s.endDay || s.endDay > 366)
+        return bad("days " + std::to_string(s.startDay) + ".." + std::to_string(s.endDay) +
+                   "; allowed 1 <= startDay <= endDay <= 366");
+    if (s.horzResolution < 1 || s.vertResolution < 1)
+        return bad("pixel size " + std::to_string(s.horzResolution) + " x " +
+                   std::to_string(s.vertResolution) + "; both must be at least 1");
+    if (s.nppFactor < 1) return bad("nppFactor is " + std::to_string(s.nppFactor) + "; must be at least 1");
+    const std::string outputDir = PathField(s.outputDir);
+    if (outputDir.empty()) return bad("no output directory is set");
+    for (const std::string& sub : OutputSubdirectories()) {
+        const std::string dir = JoinPath(outputDir, sub);
+        if (!DirectoryExists(JoinPath(dir, "x")))
+            return bad("the output sub-directory '" + dir + "' does not exist");
+    }
+    return true;
+}
+
+void OpenRunInputs(RunContext& run) {
+    if (!run.Running()) return;
+    run.step = "opening the inputs of the run";
+    const ProjectSettings& s = run.s;
+    run.OpenInput(run.landCover, PathField(s.landCoverFile), 1, "land cover raster");
+    run.OpenInput(run.lai, PathField(s.laiFile), 1, "leaf area index raster");
+    run.OpenInput(run.mask, PathField(s.watershedFile), 1, "watershed mask raster");
+    run.OpenInput(run.dem, PathField(s.demFile), sizeof(float), "elevation raster");
+    for (std::size_t k = 0; k < run.staticSoil.size(); ++k)
+        run.OpenInput(run.staticSoil[k], run.Template(kSoilFieldSlot[kStaticSoilFields[k]]),
+                      sizeof(float), "static soil raster");
+}
+
+void RunDay(RunContext& run, int day) {
+    OpenDayFiles(run, day);
+    RunCanopyPhase(run, day);
+    ReopenForSoilPhase(run, day);
+    RunSoilPhase(run, day);
+    run.step = "day " + std::to_string(day) + ", closing the day's rasters";
+    run.CloseDayFiles();
+    ApplyRetention(run, day);
+}
+
+}  // namespace
+
 int RunModelThread(Job& job) {
-    job.Fail("the model run is not available in this build");
-    job.Finish(false);
-    return 1;
+    bool ok = false;
+    try {
+        const ProjectSettings& s = job.settings;
+        std::string reason;
+        if (!CheckRunSettings(s, reason)) {
+            job.Fail(reason);
+        } else {
+            RunContext run(job, s);
+            if (run.Allocate()) {
+                BuildTextureSource(run);
+                BuildInitialState(run);
+                OpenRunInputs(run);
+                int day = s.startDay;
+                for (; day <= s.endDay && run.Running(); ++day) RunDay(run, day);
+                if (!run.error && !job.ShouldContinue())
+                    job.Fail("cancelled during day " + std::to_string(day - 1) +
+                             "; the files of the days before it are complete");
+                BuildAnnualTotals(run);
+            }
+            ok = !run.error && job.ShouldContinue();
+        }  // every file is closed and every buffer freed here
+    } catch (const std::bad_alloc&) {
+        job.Fail("the model run ran out of memory");
+        ok = false;
+    }
+    job.Finish(ok);
+    return ok ? 0 : 1;
 }
 
 }  // namespace ostrel

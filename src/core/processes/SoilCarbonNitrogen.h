@@ -9,8 +9,13 @@
 
 namespace ostrel {
 
+// Advances every pixel of the line by one day. Reads the water table, unsaturated storage and
+// surface temperature that the soil temperature and soil water steps have just left; updates
+// the biomass, soil carbon, nitrogen uptake and C:N fields and writes the day's NEP. Pixels
+// whose mask byte or land-cover code is 0 get -999.0 in those 26 fields and in NEP.
 // `nppRow` is the day's Daily_NPP row as written (times nppFactor, -999.0 when inactive);
-// `tmaxTenthsRow` the day's maximum-temperature climate row (int16, tenths).
+// `waterInputRow` the day's Climate_WaterIn row (m); `tmaxTenthsRow` the day's
+// maximum-temperature climate row (int16, tenths; its -9999 fill counts as 0 degrees).
 void ComputeSoilCarbonNitrogen(const RunGrid& grid, SoilState* soilRow, const uint8_t* textureRow,
                                const float* waterInputRow, const float* nppRow,
                                const uint8_t* landCoverRow, const int16_t* tmaxTenthsRow,

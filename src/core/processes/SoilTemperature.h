@@ -7,10 +7,30 @@
 
 namespace ostrel {
 
+constexpr int kSoilLayers = 6;
+
 // Updates surfaceTemp and soilTemp of every pixel of the line. `tmaxTenths` is the day's
-// maximum-temperature climate row (int16, tenths of a degree).
+// maximum-temperature climate row (int16, tenths of a degree); its -9999 fill (elevation
+// no-data) counts as 0 degrees C. Inactive pixels get -999.0 in all seven temperatures.
 void ComputeSoilTemperature(const RunGrid& grid, SoilState* soilRow, const float* prevSnowDepthRow,
                             const uint8_t* landCoverRow, const uint8_t* maskRow,
                             const int16_t* tmaxTenthsRow);
+
+// Upper boundary temperature (deg C) from the day's maximum air temperature `tm` (deg C, already
+// a float32) and the land-cover code.
+double SurfaceBoundaryTemperature(float tm, int landCoverCode);
+
+// Builds the tridiagonal system of one fully implicit day step of heat conduction through layers
+// first..last (indices into the per-layer arrays, at most kSoilLayers of them) between the
+// surface temperature `tSurface` and the lower boundary `tBottom`, which sits at depth scale
+// `depthZ`, and solves it into tNew[first..last].
+void BuildHeatSystem(int first, int last, double depthZ, double tBottom, double tSurface,
+                     const double* heatCapacity, const double* conductivity,
+                     const double* thickness, const double* t, double* tNew);
+
+// Thomas algorithm on rows first..last: sub[i] x[i-1] + diag[i] x[i] + super[i] x[i+1] = rhs[i];
+// sub[first] and super[last] are not read.
+void SolveTridiagonal(int first, int last, const double* sub, const double* diag,
+                      const double* super, const double* rhs, double* x);
 
 }  // namespace ostrel

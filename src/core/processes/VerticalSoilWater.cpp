@@ -1,10 +1,234 @@
+// Vertical soil water: a bucket above a moving water table. The soil column of a pixel is the
+// water-table depth z, the unsaturated storage U above it and the saturation deficit SD. Each
+// day the water reaching the ground, the transpiration and ground evaporation, percolation from
+// the unsaturated into the saturated zone, capillary rise back from the water table and the
+// lateral base flow move the water table and U, within field capacity and the profile depth.
+//
+// Hydraulic conductivity follows Campbell (1974): K = Kv s^(2b + 3) with s = theta / porosity.
+// Percolation is a linearised implicit gravity drainage of that conductivity over one day.
+// Capillary rise follows the steady upward flux from a water table of Gardner (1958) in the
+// form used by Eagleson (1978): Kz ((psi / (z - psi)) (1 + 1.5 / (3b + 1)))^(3b + 2), with the
+// saturated conductivity decaying exponentially with depth as in the lateral flow.
+//
+// The step computes in single precision; the two rate functions compute in double.
 #include "processes/VerticalSoilWater.h"
 
-namespace ostrel {
+#include <algorithm>
+#include <cmath>
 
-// Placeholder body until the vertical soil water step lands; it changes nothing.
-void ComputeVerticalSoilWater(const RunGrid&, const float*, const float*, float*, const uint8_t*,
-                              const SoilTextureRow*, SoilState*, float*, float*,
-                              const CanopyWaterFluxes*, const uint8_t*, const uint8_t*) {}
+namespace ostrel {
+namespace {
+
+constexpr float kSoilStepFill = -999.0f;
+constexpr float kNoExchangeFill = -777.0f;  // lateral-flow base flow where nothing was computed
+constexpr double kTimeStep = 1.0;           // day
+
+// Soil texture table row of a texture id byte: ids 0 and above 120 use row 1, ids 1..9 too;
+// otherwise id / 10 - 1.
+int TextureClass(uint8_t textureId) {
+    if (textureId == 0 || textureId > 120) return 1;
+    const int cls = textureId / 10 - 1;
+    return cls < 0 ? 1 : cls;
+}
+
+float PositivePart(float x) { return x > 0.0f ? x : 0.0f; }
+
+}  // namespace
+
+double PercolationRate(const SoilState& soil, double porosity) {
+    const double b = soil.soilB;
+    const double kv = soil.ksVert;
+    const double u = soil.unsatStorage;
+    const double z = soil.waterTable;
+
+    const double e = 2.0 * b + 3.0;
+    const double theta = u / z;
+    const double s = theta / porosity;
+    const double k0 = kv * std::pow(s, e);
+    const double k1 = kv * std::pow(s, e - 1.0);
+
+    // Quadratic in the end-of-day moisture x of the implicit drainage.
+    const double a = e * kTimeStep * k1 / porosity;
+    const double bq = (1.0 - e * kTimeStep) * k0 - (porosity - theta) * z - e * kTimeStep * k1;
+    const double c = z * theta * (porosity - theta) - (1.0 - e * kTimeStep) * k0 * porosity;
+    const double x = (-bq - std::sqrt(bq * bq - 4.0 * a * c)) / (2.0 * a);
+
+    return k0 + e * kTimeStep * k1 * (x - theta) / porosity;
+}
+
+double CapillarySuction(const SoilState& soil, double porosity) {
+    const double m = soil.k0DecayM;
+    const double u = soil.unsatStorage;
+    const double z = soil.waterTable;
+    // The exponent is the conductivity decay parameter m, not the Campbell b.
+    return soil.satSuction / std::pow(u / (z * porosity), -m);
+}
+
+double CapillaryRise(const SoilState& soil, double porosity) {
+    const double m = soil.k0DecayM;
+    const double b = soil.soilB;
+    const double kv = soil.ksVert;
+    const double z = soil.waterTable;
+
+    const double kz = (m == 0.0 || z <= 0.01) ? kv : kv * std::exp(-m * z);
+    const double psi = CapillarySuction(soil, porosity);
+    if (z <= 0.1) return 0.0;
+    return kz * std::pow((psi / (z - psi)) * (1.0 + 1.5 / (3.0 * b + 1.0)), 3.0 * b + 2.0);
+}
+
+void ComputeVerticalSoilWater(const RunGrid& grid, float* baseflowRow, const float* waterInputRow,
+                              float* runoffRow, const uint8_t* textureRow,
+                              const SoilTextureRow* soilTextures, SoilState* soilRow,
+                              float* capillaryRiseRow, float* percolationRow,
+                              const CanopyWaterFluxes* canopyWaterRow, const uint8_t* landCoverRow,
+                              const uint8_t* maskRow) {
+    for (int p = 0; p < grid.pixels; ++p) {
+        SoilState& soil = soilRow[p];
+        if (maskRow[p] == 0 || landCoverRow[p] == 0) {
+            runoffRow[p] = kSoilStepFill;
+            baseflowRow[p] = kSoilStepFill;
+            capillaryRiseRow[p] = kSoilStepFill;
+            percolationRow[p] = kSoilStepFill;
+            soil.waterTable = kSoilStepFill;
+            continue;
+        }
+
+        const SoilTextureRow& texture = soilTextures[TextureClass(textureRow[p])];
+        const float porosity = static_cast<float>(texture.porosity);
+        const float fieldCap = static_cast<float>(texture.fieldCapacity);
+        const float wilting = static_cast<float>(texture.wiltingPoint);
+
+        // Canopy fluxes arrive in mm/day.
+        const CanopyWaterFluxes& flux = canopyWaterRow[p];
+        const float loss = (flux.transpUnsat + flux.transpSat + flux.understoryTransp +
+                            flux.mossTransp + flux.groundEvap) /
+                           1000.0f;
+        const float transpUnsat = flux.transpUnsat / 1000.0f;
+        const float transpSat = flux.transpSat / 1000.0f;
+        const float understory = flux.understoryTransp / 1000.0f;
+        const float groundEvap = flux.groundEvap / 1000.0f;
+
+        const float input = waterInputRow[p];
+        // Where the lateral flow computed no exchange (an elevation void), no base flow arrives;
+        // the row keeps its fill.
+        const float baseflow = baseflowRow[p] == kNoExchangeFill ? 0.0f : baseflowRow[p];
+
+        float deficit = soil.satDeficit;
+        float unsat = soil.unsatStorage;
+        float depth = soil.waterTable;
+        const float maxDepth = soil.maxDepthZ;
+        float rise = 0.0f;
+        float perc = 0.0f;
+
+        const float sat = (unsat == 0.0f || depth == 0.0f) ? 0.0f : unsat / (porosity * depth);
+
+        if (depth <= 0.0f) {
+            // Water table at or above the surface: standing water is not carried over; what the
+            // day leaves above the surface runs off.
+            depth = depth + PositivePart(-depth) - baseflow + loss - input;
+            if (depth < 0.0f) {
+                runoffRow[p] += -depth;
+                depth = 0.0f;
+            }
+            unsat = 0.0f;
+            deficit = 0.0f;
+        } else if (unsat > fieldCap * depth) {
+            // Wetter than field capacity: only the excess drains to the water table today.
+            const float excess = unsat - fieldCap * depth;
+            depth = PositivePart(depth - excess / (porosity - fieldCap));
+            unsat = PositivePart(fieldCap * depth);
+        } else {
+            deficit = PositivePart(porosity * depth - unsat);
+
+            if (sat > wilting) {
+                const double rate = PercolationRate(soil, porosity);
+                perc = (std::isnan(rate) || rate < 0.0) ? 0.0f : static_cast<float>(rate);
+            }
+
+            if (sat < fieldCap) {
+                // The rise can at most bring the unsaturated zone to field capacity. Once the
+                // suction head reaches the water-table depth the flux formula has no finite
+                // positive value and that limit is the rise.
+                const float limit = (fieldCap - sat) * depth;
+                const double z = depth;
+                const double r = CapillaryRise(soil, porosity);
+                if ((z > 0.1 && CapillarySuction(soil, porosity) >= z) || !std::isfinite(r)) {
+                    rise = limit;
+                } else {
+                    rise = std::min(static_cast<float>(r), limit);
+                }
+            }
+
+            const float wiltingStorage = wilting * depth;
+            const float available = unsat >= wiltingStorage ? unsat - wiltingStorage : 0.0f;
+            const float net = (input + rise) - (transpUnsat + understory + groundEvap + perc);
+
+            // D: metres of water leaving the saturated zone (a positive D deepens the water
+            // table); q: what the unsaturated zone gains with the move.
+            bool moveTable = true;
+            bool finalLimits = true;
+            float drain = 0.0f;
+            float gain = 0.0f;
+            if (net > 0.0f && net > deficit) {
+                // The column saturates; the supply above the deficit is not routed anywhere.
+                depth = 0.0f;
+                unsat = 0.0f;
+                deficit = 0.0f;
+                moveTable = false;
+            } else if (net > 0.0f && net <= deficit) {
+                unsat = unsat + net;
+                drain = transpSat + rise - perc - baseflow;
+                gain = perc;
+            } else if (net <= 0.0f && available <= net) {
+                unsat = wiltingStorage;
+                drain = transpSat + rise + net - perc - baseflow;
+                gain = net;
+            } else if (net <= 0.0f && available > net) {
+                drain = transpSat + rise - perc - baseflow;
+                gain = net;
+            } else {
+                // A supply that is not a number matches no case: the state keeps its start.
+                moveTable = false;
+                finalLimits = false;
+            }
+
+            if (moveTable) {
+                if (drain < 0.0f) {
+                    const float dz = drain / (porosity - unsat / depth);
+                    const float depthBefore = depth;
+                    depth = depthBefore + dz;
+                    unsat = unsat * depth / depthBefore + gain;
+                } else {
+                    const float dz = drain / (porosity - fieldCap);
+                    depth = depth + dz;
+                    unsat = unsat + gain + (porosity - fieldCap) * dz;
+                }
+                unsat = PositivePart(unsat);
+                if (depth > 0.0f && unsat > fieldCap * depth) {
+                    depth = depth - (unsat - fieldCap * depth) / (porosity - fieldCap);
+                    unsat = fieldCap * depth;
+                }
+            }
+
+            if (finalLimits) {
+                if (depth <= 0.0f) {
+                    depth = 0.0f;
+                    unsat = 0.0f;
+                    deficit = 0.0f;
+                } else {
+                    deficit = PositivePart(porosity * depth - unsat);
+                    unsat = std::min(unsat, fieldCap * maxDepth);
+                    depth = std::min(depth, maxDepth);
+                }
+            }
+        }
+
+        soil.satDeficit = deficit;
+        soil.unsatStorage = unsat;
+        soil.waterTable = depth;
+        capillaryRiseRow[p] = rise;
+        percolationRow[p] = perc;
+    }
+}
 
 }  // namespace ostrel

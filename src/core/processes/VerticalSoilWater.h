@@ -9,11 +9,27 @@
 
 namespace ostrel {
 
-void ComputeVerticalSoilWater(const RunGrid& grid, const float* baseflowRow,
+// `baseflowRow` is the lateral-flow row of the line; its -777.0 fill (no exchange computed)
+// counts as no base flow and is kept; inactive pixels get -999.0 in it. `runoffRow` must arrive
+// cleared: the step only adds to it.
+void ComputeVerticalSoilWater(const RunGrid& grid, float* baseflowRow,
                               const float* waterInputRow, float* runoffRow,
                               const uint8_t* textureRow, const SoilTextureRow* soilTextures,
                               SoilState* soilRow, float* capillaryRiseRow, float* percolationRow,
                               const CanopyWaterFluxes* canopyWaterRow, const uint8_t* landCoverRow,
                               const uint8_t* maskRow);
+
+// Drainage rate (m/day) of the unsaturated zone into the saturated zone over one day; reads
+// soilB, ksVert, unsatStorage and waterTable. May be negative or NaN; the caller decides.
+double PercolationRate(const SoilState& soil, double porosity);
+
+// Suction head (m) of the unsaturated zone at its mean moisture; reads k0DecayM, satSuction,
+// unsatStorage and waterTable.
+double CapillarySuction(const SoilState& soil, double porosity);
+
+// Capillary rise rate (m/day) from the water table into the unsaturated zone; 0 for a water
+// table within 0.1 m of the surface. Not finite, or meaningless, when the suction head reaches
+// the water-table depth; the caller then takes its own limit.
+double CapillaryRise(const SoilState& soil, double porosity);
 
 }  // namespace ostrel

@@ -68,7 +68,12 @@ bool IsValidRasterFile(const std::string& path, int64_t lines, int64_t pixels,
     if (ec || !std::filesystem::is_regular_file(status)) return false;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || lines < 0 || pixels < 0 || elementSize < 0) return false;
-    return static_cast<int64_t>(size) == lines * pixels * elementSize;
+    // A product that does not fit in 64 bits cannot be the size of any file.
+    int64_t cells = 0, bytes = 0;
+    if (__builtin_mul_overflow(lines, pixels, &cells) ||
+        __builtin_mul_overflow(cells, elementSize, &bytes))
+        return false;
+    return static_cast<int64_t>(size) == bytes;
 }
 
 }  // namespace ostrel

@@ -1,0 +1,69 @@
+#include "SettingsFile.h"
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+#include <unistd.h>
+
+namespace ostrel::cli {
+
+namespace fs = std::filesystem;
+
+std::optional<ProjectSettings> LoadSettings(const std::string& path, std::string& error) {
+    const std::string prefix = "Error Reading Ostrel Project Settings File. " + path + ": ";
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        error = prefix + "no such file.";
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = prefix + "not a regular file.";
+        return std::nullopt;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (!ec && size < kSettingsFileSize) {
+        error = prefix + "the file holds " + std::to_string(size) +
+                " bytes; a project settings file holds " + std::to_string(kSettingsFileSize) +
+                ".";
+        return std::nullopt;
+    }
+    ProjectSettings settings{};
+    errno = 0;
+    if (!ReadSettingsFile(path, settings)) {
+        error = prefix + (errno != 0 ? std::strerror(errno) : "could not read 32504 bytes") + ".";
+        return std::nullopt;
+    }
+    return settings;
+}
+
+bool SaveSettings(const std::string& path, const ProjectSettings& settings, std::string& error) {
+    const std::string prefix = "Error Writing Ostrel Project Settings File. " + path + ": ";
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    errno = 0;
+    if (!WriteSettingsFile(temporary, settings)) {
+        error = prefix + (errno != 0 ? std::strerror(errno) : "short write") + ".";
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        error = prefix + ec.message() + ".";
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+void FailSettingsCommand(const std::string& message, int status) {
+    std::cerr << message << '\n';
+    throw CLI::RuntimeError(status);
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,96 @@
+#include "model/PixelRecordPacking.h"
+
+namespace ostrel {
+
+void ClearCanopyState(int p, CanopyState* row) {
+    double* f = CanopyStateFields(row[p]);
+    for (int k = 1; k <= 11; ++k) f[k] = 0.0;
+    for (int k = 13; k <= 18; ++k) f[k] = 0.0;
+}
+
+void DecodeLaiLine(int n, const uint8_t* laiBytes, double* lai) {
+    for (int i = 0; i < n; ++i) {
+        const double value = laiBytes[i] / 10.0;
+        lai[i] = (value <= 0.0 || value >= 19.0) ? 0.01 : value;
+    }
+}
+
+void DecodeClimateLine(int n, const int16_t* radDirect, const int16_t* radDiffuse,
+                       const int16_t* tmin, const int16_t* tmax, const int16_t* precip,
+                       const int16_t* dewPoint, const int16_t* wind, DailyClimate* climate) {
+    for (int i = 0; i < n; ++i) {
+        DailyClimate& c = climate[i];
+        if (radDirect[i] < 0) {
+            c.tmax = c.tmin = c.wind = c.dewPoint = 0.0;
+            c.directRad = c.diffuseRad = c.precip = 0.0;
+            continue;
+        }
+        c.tmax = static_cast<double>(tmax[i]) / 10.0;
+        c.tmin = static_cast<double>(tmin[i]) / 10.0;
+        c.wind = static_cast<double>(wind[i]) / 10.0;
+        c.dewPoint = static_cast<double>(dewPoint[i]) / 10.0;
+        c.directRad = static_cast<double>(radDirect[i]) / 10.0;
+        c.diffuseRad = static_cast<double>(radDiffuse[i]) / 10.0;
+        c.precip = static_cast<double>(precip[i]) / 10.0;
+    }
+}
+
+void PackSoilStateLines(int n, const float* const fieldRows[kSoilStateFields], SoilState* records) {
+    for (int i = 0; i < n; ++i) {
+        float* f = SoilStateFields(records[i]);
+        for (int k = 0; k < kSoilStateFields; ++k) f[k] = fieldRows[k][i];
+    }
+}
+
+void UnpackSoilStateLine(int n, const SoilState* records, float* const fieldRows[kSoilStateFields]) {
+    for (int i = 0; i < n; ++i) {
+        const float* f = SoilStateFields(records[i]);
+        for (int k = 0; k < kSoilStateFields; ++k) fieldRows[k][i] = f[k];
+    }
+}
+
+namespace {
+// Record field of rows[j]: 1..7, then 9.
+constexpr int kCanopyWaterField[kCanopyWaterRasterFields] = {1, 2, 3, 4, 5, 6, 7, 9};
+}  // namespace
+
+void PackCanopyWaterLine(int n, const float* const rows[kCanopyWaterRasterFields],
+                         CanopyWaterFluxes* records) {
+    for (int j = 0; j < kCanopyWaterRasterFields; ++j) {
+        if (!rows[j]) continue;
+        for (int i = 0; i < n; ++i) CanopyWaterFields(records[i])[kCanopyWaterField[j]] = rows[j][i];
+    }
+}
+
+void UnpackCanopyWaterLine(int n, const CanopyWaterFluxes* records,
+                           float* const rows[kCanopyWaterRasterFields]) {
+    for (int j = 0; j < kCanopyWaterRasterFields; ++j) {
+        if (!rows[j]) continue;
+        for (int i = 0; i < n; ++i) rows[j][i] = CanopyWaterFields(records[i])[kCanopyWaterField[j]];
+    }
+}
+
+void UnpackEnergyLine(int n, const EnergyFluxes* records, float* snowmelt, float* radiationMelt,
+                      float* temperatureMelt) {
+    for (int i = 0; i < n; ++i) {
+        snowmelt[i] = records[i].snowmelt;
+        radiationMelt[i] = records[i].radiationMelt;
+        temperatureMelt[i] = records[i].temperatureMelt;
+    }
+}
+
+void UnpackSnowLine(int n, const SnowState* records, float* swe, float* depth, float* density) {
+    for (int i = 0; i < n; ++i) {
+        swe[i] = records[i].swe;
+        depth[i] = records[i].depth;
+        density[i] = records[i].density;
+    }
+}
+
+int TextureClassRow(uint8_t textureId) {
+    if (textureId == 0 || textureId > 120) return 1;
+    const int row = textureId / 10 - 1;
+    return row < 0 ? 1 : row;
+}
+
+}  // namespace ostrel

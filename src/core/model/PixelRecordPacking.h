@@ -1,0 +1,50 @@
+// Small per-line routines of the model run: decoding the byte and int16 input rows into
+// doubles, and moving values between single-field rows (as the rasters store them) and rows
+// of per-pixel records. All copies are plain: no field is converted on the way through.
+#pragma once
+
+#include <cstdint>
+
+#include "model/PixelRecords.h"
+
+namespace ostrel {
+
+// Sets fields 1..11 and 13..18 of pixel p to 0.0; fields 0, 12 and 19..36 are left as they are.
+void ClearCanopyState(int p, CanopyState* row);
+
+// LAI bytes are tenths; 0 and values of 19.0 or more (bytes 190..255) mean "no leaf area" and
+// decode to 0.01 so that the canopy step never divides by zero.
+void DecodeLaiLine(int n, const uint8_t* laiBytes, double* lai);
+
+// Decodes the seven climate rows (int16 tenths) into DailyClimate records. A negative direct
+// radiation marks a pixel without climate (elevation no-data): its seven fields are all 0.0.
+void DecodeClimateLine(int n, const int16_t* radDirect, const int16_t* radDiffuse,
+                       const int16_t* tmin, const int16_t* tmax, const int16_t* precip,
+                       const int16_t* dewPoint, const int16_t* wind, DailyClimate* climate);
+
+// Copies n values of each of the 43 field rows into n SoilState records and back. The soil
+// phase packs its three-line windows in one call with n = 3 x pixels.
+void PackSoilStateLines(int n, const float* const fieldRows[kSoilStateFields], SoilState* records);
+void UnpackSoilStateLine(int n, const SoilState* records, float* const fieldRows[kSoilStateFields]);
+
+// The canopy-water values that travel through rasters: fields 1..7 and 9. rows[0..6] are
+// fields 1..7, rows[7] is field 9; a null rows[7] leaves field 9 alone (the soil phase refills
+// only fields 1..7).
+constexpr int kCanopyWaterRasterFields = 8;
+void PackCanopyWaterLine(int n, const float* const rows[kCanopyWaterRasterFields],
+                         CanopyWaterFluxes* records);
+void UnpackCanopyWaterLine(int n, const CanopyWaterFluxes* records,
+                           float* const rows[kCanopyWaterRasterFields]);
+
+// snowmelt, radiationMelt, temperatureMelt rows.
+void UnpackEnergyLine(int n, const EnergyFluxes* records, float* snowmelt, float* radiationMelt,
+                      float* temperatureMelt);
+// swe, depth, density rows.
+void UnpackSnowLine(int n, const SnowState* records, float* swe, float* depth, float* density);
+
+// Row of the soil texture table that holds the class-dependent values (wilting point, field
+// capacity, porosity, ...) of a texture id: id / 10 - 1, with row 1 for ids 0, 1..9 and above
+// 120.
+int TextureClassRow(uint8_t textureId);
+
+}  // namespace ostrel

@@ -1,0 +1,201 @@
+#include "model/RunContext.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "model/OutputCatalogue.h"
+#include "model/PathRoutines.h"
+
+namespace ostrel {
+
+const int kClimateSlot[kClimateRows] = {kSlotRadDirect, kSlotRadDiffuse, kSlotTmin, kSlotTmax,
+                                        kSlotPrecip,    kSlotDewPoint,   kSlotWind};
+
+const int kSoilFieldSlot[kSoilStateFields] = {
+    kSlotK0DecayM, kSlotSoilB, kSlotSatSuction, kSlotSatKh, kSlotSatKv,
+    kSlotSatDeficit, kSlotUnsatStorage, kSlotWaterTable, kSlotSurfaceTemp, kSlotPondWater,
+    kSlotMaxDepthZ,
+    8, 9, 10, 11, 12, 13, 14, 15, 16,                            // soil carbon
+    17, 18, 19, 20,                                              // biomass
+    kSlotNitrogen,
+    21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,              // C:N ratios
+    33, 34, 35, 36, 37, 38};                                     // soil temperature layers
+
+const std::array<int, 6> kStaticSoilFields = {0, 1, 2, 3, 4, 10};
+const std::array<int, kSoilStateDayFields> kDaySoilFields = {
+    5,  6,  7,  8,  9,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+    25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
+
+const int kCanopyWaterSlot[kCanopyWaterRasterFields] = {
+    kSlotCanopyEvap, kSlotTranspUnsat, kSlotTranspSat, kSlotCanopyIntercepted,
+    kSlotLitterEvap, kSlotMossTransp,  kSlotSoilEvap,  kSlotConductance};
+
+const int kSnowSlot[kSnowRows] = {kSlotSnowSwe, kSlotSnowDepth, kSlotSnowDensity};
+
+const int kCarbonSlot[kCarbonRows] = {kSlotGpp, kSlotNpp, kSlotRa, kSlotRh, kSlotEt, kSlotUt};
+
+const int kSoilOutSlot[kSoilOutRows] = {kSlotCapillaryRise, kSlotPercolation, kSlotRunoffTotal,
+                                        kSlotBaseflow,      kSlotNep,         kSlotInflow,
+                                        kSlotOutflow};
+
+RunContext::RunContext(Job& j, const ProjectSettings& settings)
+    : job(j), s(settings), progress(j) {
+    grid.startDay = s.startDay;
+    grid.endDay = s.endDay;
+    grid.lines = s.lines;
+    grid.pixels = s.pixels;
+    grid.horzResolution = s.horzResolution;
+    grid.vertResolution = s.vertResolution;
+    grid.nppFactor = s.nppFactor;
+    grid.ulLatitude = s.ulLatitude;
+    grid.ulLongitude = s.ulLongitude;
+    grid.lrLatitude = s.lrLatitude;
+    grid.lrLongitude = s.lrLongitude;
+    n = s.pixels;
+    lines = s.lines;
+}
+
+void RunContext::Fail(const std::string& reason) {
+    if (!error) job.Fail(step.empty() ? reason : step + ": " + reason);
+    error = true;
+}
+
+std::string RunContext::Template(int slot) const { return PathField(s.outputPaths[slot]); }
+
+std::string RunContext::DayFile(int slot, int day) const {
+    return BuildNumberedPath(Template(slot), day);
+}
+
+namespace {
+std::string SystemReason() { return std::strerror(errno); }
+}  // namespace
+
+bool RunContext::OpenInput(RasterRowReader& reader, const std::string& path,
+                           std::size_t elementSize, const std::string& what) {
+    if (error) return false;
+    if (path.empty()) {
+        Fail("no file is set for the " + what);
+        return false;
+    }
+    errno = 0;
+    if (!reader.Open(path)) {
+        Fail("cannot open the " + what + " '" + path + "' for reading (" + SystemReason() + ")");
+        return false;
+    }
+    // A raster of another grid would be read with shifted lines; refuse it before any use.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const auto expected = static_cast<std::uintmax_t>(lines) * static_cast<std::uintmax_t>(n) *
+                          elementSize;
+    if (ec || size != expected) {
+        Fail("the " + what + " '" + path + "' holds " + (ec ? std::string("?") : std::to_string(size)) +
+             " bytes; a raster of " + std::to_string(lines) + " lines x " + std::to_string(n) +
+             " pixels of " + std::to_string(elementSize) + "-byte values holds " +
+             std::to_string(expected));
+        reader.Close();
+        return false;
+    }
+    return true;
+}
+
+bool RunContext::CreateOutput(RasterRowWriter& writer, const std::string& path,
+                              const std::string& what) {
+    if (error) return false;
+    if (path.empty()) {
+        Fail("no output file is set for " + what + " (set the output directory of the project)");
+        return false;
+    }
+    errno = 0;
+    if (!writer.Create(path)) {
+        Fail("cannot create " + what + " '" + path + "' (" + SystemReason() + ")");
+        return false;
+    }
+    return true;
+}
+
+bool RunContext::Rewind(RasterRowReader& reader) {
+    if (error) return false;
+    if (reader.Rewind()) return true;
+    Fail("cannot rewind '" + reader.Path() + "'");
+    return false;
+}
+
+bool RunContext::CloseOutput(RasterRowWriter& writer) {
+    if (!writer.IsOpen()) return true;
+    const std::string path = writer.Path();
+    errno = 0;
+    if (writer.Close()) return true;
+    Fail("cannot finish writing '" + path + "' (" + SystemReason() + ")");
+    return false;
+}
+
+void RunContext::FailRead(const RasterRowReader& reader, int line) {
+    if (!reader.IsOpen())
+        Fail("line " + std::to_string(line + 1) + " was to be read from a raster that is not open");
+    else
+        Fail("cannot read line " + std::to_string(line + 1) + " of '" + reader.Path() +
+             "' (the file is shorter than the grid)");
+}
+
+void RunContext::FailWrite(const RasterRowWriter& writer, int line) {
+    Fail("cannot write line " + std::to_string(line + 1) + " of '" + writer.Path() + "' (" +
+         SystemReason() + ")");
+}
+
+bool RunContext::Allocate() {
+    try {
+        const auto row = static_cast<std::size_t>(n);
+        const auto window = row * kWindowSlots;
+        for (auto* v : {&landCoverRow, &maskRow, &textureRow, &laiBytes}) v->assign(row, 0);
+        for (auto& v : climateRows) v.assign(row, 0);
+        for (auto* v : {&initWaterTableRow, &initSoilTempRow, &soilDepthRow, &waterInRow,
+                        &scaledRow, &nppReadRow, &prevSnowDepthRow})
+            v->assign(row, 0.0f);
+        for (auto& v : carbonRows) v.assign(row, 0.0f);
+        for (auto& v : biomassRows) v.assign(row, 0.0f);
+        for (auto& v : compositionRows) v.assign(row, 0.0f);
+        laiValues.assign(row, 0.0);
+        canopyState.assign(row, CanopyState{});
+        dailyClimate.assign(row, DailyClimate{});
+        canopyWater.assign(row, CanopyWaterFluxes{});
+        energy.assign(row, EnergyFluxes{});
+        snow.assign(row, SnowState{});
+        currentSoil.assign(row, SoilState{});
+        for (auto& v : fieldRows) v.assign(row, 0.0f);
+        for (auto& v : snowRows) v.assign(row, 0.0f);
+        for (auto& v : canopyWaterRows) v.assign(row, 0.0f);
+        for (auto& v : energyRows) v.assign(row, 0.0f);
+        for (auto& v : carbonFluxRows) v.assign(row, 0.0f);
+        for (auto& v : soilOutRows) v.assign(row, 0.0f);
+        for (auto& v : fieldWindows) v.assign(window, 0.0f);
+        demWindow.assign(window, 0.0f);
+        headElevation.assign(window, 0.0f);
+        flowFlag.assign(window, 0);
+        soilWindow.assign(window, SoilState{});
+    } catch (const std::bad_alloc&) {
+        Fail("not enough memory for the line buffers of " + std::to_string(n) + " pixels");
+        return false;
+    }
+    return true;
+}
+
+void RunContext::CloseDayFiles() {
+    for (auto& r : statePrev) r.Close();
+    for (auto& r : snowPrev) r.Close();
+    for (auto& r : climate) r.Close();
+    for (auto& r : canopyWaterIn) r.Close();
+    waterInIn.Close();
+    nppIn.Close();
+    for (auto& w : stateNext) CloseOutput(w);
+    for (auto& w : snowNext) CloseOutput(w);
+    for (auto& w : canopyWaterOut) CloseOutput(w);
+    for (auto& w : energyOut) CloseOutput(w);
+    for (auto& w : carbonOut) CloseOutput(w);
+    CloseOutput(waterInOut);
+    for (auto& w : soilOut) CloseOutput(w);
+}
+
+}  // namespace ostrel

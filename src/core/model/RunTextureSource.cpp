@@ -1,0 +1,42 @@
+// The run's soil texture raster: the project's texture raster, or one derived from the sand,
+// silt, clay and organic matter rasters and kept beside the sand raster (its name with 1000
+// before the extension).
+#include "model/Pedotransfer.h"
+#include "model/PathRoutines.h"
+#include "model/RunContext.h"
+
+namespace ostrel {
+
+void BuildTextureSource(RunContext& run) {
+    const ProjectSettings& s = run.s;
+    if (!s.usePedotransfer) {
+        run.step = "opening the soil texture raster";
+        run.OpenInput(run.texture, PathField(s.soilTextureFile), 1, "soil texture raster");
+        return;
+    }
+
+    run.step = "deriving soil textures from sand, silt, clay and organic matter";
+    const std::string sandPath = PathField(s.sandFile);
+    std::array<RasterRowReader, 4> sources;
+    const std::string paths[4] = {sandPath, PathField(s.siltFile), PathField(s.clayFile),
+                                  PathField(s.organicMatterFile)};
+    const char* names[4] = {"sand raster", "silt raster", "clay raster", "organic matter raster"};
+    for (int k = 0; k < 4; ++k) run.OpenInput(sources[k], paths[k], sizeof(float), names[k]);
+    const std::string derivedPath = BuildNumberedPath(sandPath, 1000);
+    RasterRowWriter derived;
+    run.CreateOutput(derived, derivedPath, "the derived soil texture raster");
+
+    for (int line = 0; line < run.lines && run.Running(); ++line) {
+        for (int k = 0; k < 4; ++k) run.ReadLine(sources[k], run.compositionRows[k].data(), line);
+        if (run.error) break;
+        DeriveTextureLine(run.n, run.compositionRows[0].data(), run.compositionRows[1].data(),
+                          run.compositionRows[2].data(), run.compositionRows[3].data(),
+                          run.textureRow.data());
+        run.WriteLine(derived, run.textureRow.data(), line);
+    }
+    for (auto& r : sources) r.Close();
+    run.CloseOutput(derived);
+    run.OpenInput(run.texture, derivedPath, 1, "derived soil texture raster");
+}
+
+}  // namespace ostrel

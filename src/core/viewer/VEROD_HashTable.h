@@ -1,0 +1,88 @@
+// The distinct int32 values of a map with the colour class (0..255) of each. Values are
+// found by hashing (|key| mod bucket count, chains newest first); grouping into classes,
+// the colour intervals and the colour file work on the entries sorted by key.
+//
+// Nodes live in flat arrays (entry i, next[i] links its chain) instead of one heap node per
+// key: the visiting order and every result are those of linked chains, at a fraction of the
+// allocations for rasters with hundreds of thousands of distinct values.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace ostrel {
+
+struct HashEntry {
+    int32_t key;
+    uint8_t colorClass;
+};
+
+class CHashTable {
+public:
+    CHashTable() = default;
+
+    bool Init(int32_t power);
+    bool Contains(int32_t key);
+    bool Lookup(int32_t key, uint8_t& colorClass);
+    HashEntry* Find(int32_t key);
+    // Inserts {key, class 0} at the head of the bucket found by the preceding Contains.
+    bool InsertAtLastBucket(int32_t key);
+    // Inserts without a duplicate check.
+    bool Insert(int32_t key, uint8_t colorClass);
+
+    bool IterBegin();
+    HashEntry* IterNext();  // null after the last entry
+
+    bool BuildSortedArray();
+    void Clear();
+
+    // The table block of the colour file: power, count, then key and class of each sorted
+    // entry, little-endian, at `offset`.
+    bool Write(std::FILE* file, long offset) const;
+    bool Read(std::FILE* file, long offset);
+    bool CopyTo(CHashTable& other) const;
+    bool CopyFrom(const CHashTable& other);
+
+    bool Build(int32_t power, const int32_t* values, int32_t rows, int32_t columns);
+    bool AssignClasses();
+    bool AssignClasses(int32_t& n);
+    bool MapValues(const int32_t* values, int32_t rows, int32_t columns, uint8_t* out);
+    uint8_t ClassForValue(int32_t value) const;
+    int32_t IndexOf(int32_t key) const;
+
+    bool IsBuilt() const { return m_built; }
+    int32_t GetPower() const { return m_power; }
+    int32_t GetBucketCount() const { return m_bucketCount; }
+    int32_t GetCount() const { return m_count; }
+    int32_t GetMin() const { return m_min; }
+    int32_t GetMax() const { return m_max; }
+    // Number of sorted entries (0 until BuildSortedArray succeeded) and the k-th of them.
+    int32_t GetSortedCount() const { return static_cast<int32_t>(m_sorted.size()); }
+    const HashEntry& GetSorted(int32_t k) const { return m_entries[m_sorted[k]]; }
+    HashEntry& GetSorted(int32_t k) { return m_entries[m_sorted[k]]; }
+
+    // Largest power accepted by Init: the map uses 8 and 16; a colour file claiming more is
+    // damaged and must not make us allocate gigabytes of buckets.
+    static constexpr int32_t kMaxPower = 20;
+
+private:
+    int32_t BucketOf(int32_t key) const;
+    bool Append(int32_t bucket, int32_t key, uint8_t colorClass);
+    void SortRange(int32_t lo, int32_t hi);
+
+    bool m_built = false;
+    int32_t m_power = 0;
+    int32_t m_bucketCount = 0;
+    int32_t m_count = 0;
+    int32_t m_iterBucket = -1;
+    int32_t m_iterNode = -1;
+    std::vector<int32_t> m_buckets;  // head entry of each chain, -1 when empty
+    std::vector<int32_t> m_sorted;   // entry indices ascending by key
+    std::vector<HashEntry> m_entries;
+    std::vector<int32_t> m_next;     // next entry of the same chain, -1 at the end
+    int32_t m_min = 0;
+    int32_t m_max = 0;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result RunCli(const std::string& args) {
+    const std::string command = std::string(OSTREL_CLI_PATH) + " " + args + " 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 256> buffer;
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+    return {pclose(pipe), out};
+}
+
+uint32_t BigEndian32(const std::vector<unsigned char>& b, std::size_t at) {
+    return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+class Render : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("ostrel-render-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        std::vector<float> v(40 * 30);
+        for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i % 37) * 0.5f;
+        std::ofstream(raster(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size() * 4));
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string raster() const { return (dir / "Daily_NPP180.bin").string(); }
+    std::string file(const char* name) const { return (dir / name).string(); }
+    std::filesystem::path dir;
+};
+
+TEST_F(Render, WritesPngOfTheFittedSizeAndPrintsTheLegend) {
+    const Result r = RunCli("render " + raster() + " -o " + file("map.png") +
+                            " --type 4 --pixels 40 --lines 30 --size 80x70 --intervals 4 --legend");
+    ASSERT_EQ(r.status, 0);
+    std::ifstream in(file("map.png"), std::ios::binary);
+    const std::vector<unsigned char> png(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    EXPECT_EQ(BigEndian32(png, 16), 80u);  // enlarged x2
+    EXPECT_EQ(BigEndian32(png, 20), 60u);
+    EXPECT_EQ(r.out, "Breakpoint\tR\tG\tB\n0.00\t0\t0\t255\n4.50\t0\t255\t254\n"
+                     "9.00\t2\t255\t0\n13.50\t255\t251\t0\n");
+}
+
+TEST_F(Render, WritesBitmapAndRefusesBadInput) {
+    ASSERT_EQ(RunCli("render " + raster() + " -o " + file("map.bmp") + " --type 4 --pixels 40 --lines 30").status, 0);
+    EXPECT_EQ(std::filesystem::file_size(file("map.bmp")), 14u + 40 + 1024 + 40 * 30);
+    // The raster is shorter than 40 x 31 floats.
+    EXPECT_NE(RunCli("render " + raster() + " -o " + file("bad.png") + " --type 4 --pixels 40 --lines 31").status, 0);
+    EXPECT_FALSE(std::filesystem::exists(file("bad.png")));
+    EXPECT_NE(RunCli("render " + raster() + " -o " + file("map.gif") + " --type 4 --pixels 40 --lines 30").status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "jobs/JobSettingsCheck.h"
+#include "model/OutputCatalogue.h"
+#include "model/PathRoutines.h"
+#include "project/VEROD_ProjectSettings.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string output;
+};
+
+// Runs ostrel-cli with the arguments; stdout and stderr together.
+Result RunCli(const std::string& arguments) {
+    const std::string command = std::string(OSTREL_CLI_PATH) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SampleCommand : public ::testing::Test {
+protected:
+    fs::path root = fs::temp_directory_path() / ("ostrel_sample_" + std::to_string(::getpid()));
+    void SetUp() override { fs::remove_all(root); }
+    void TearDown() override { fs::remove_all(root); }
+};
+
+TEST_F(SampleCommand, BuildsTheSameProjectTwiceAndTheClimateRunsOnIt) {
+    // Two builds in different directories differ only in the paths inside the settings file.
+    ASSERT_EQ(RunCli("sample " + (root / "a").string() + " --lines 40 --pixels 50").status, 0);
+    ASSERT_EQ(RunCli("sample " + (root / "b").string() + " --lines 40 --pixels 50").status, 0);
+    for (const auto& entry : fs::directory_iterator(root / "a")) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".qxps") continue;
+        EXPECT_EQ(Bytes(entry.path()), Bytes(root / "b" / entry.path().filename()))
+            << entry.path().filename();
+    }
+    const fs::path project = root / "a" / "sample.qxps";
+    ProjectSettings s{};
+    ASSERT_TRUE(ReadSettingsFile(project.string(), s));
+    EXPECT_FALSE(CheckJobSettings(s, true));
+    EXPECT_FALSE(CheckJobSettings(s, false));
+    EXPECT_EQ(s.lines, 40);
+    EXPECT_EQ(s.pixels, 50);
+    EXPECT_EQ(fs::file_size(PathField(s.demFile)), 40u * 50 * 4);
+    EXPECT_EQ(fs::file_size(PathField(s.landCoverFile)), 40u * 50);
+
+    const Result climate = RunCli("climate " + project.string());
+    ASSERT_EQ(climate.status, 0) << climate.output;
+    EXPECT_NE(climate.output.find("Successful Completion!"), std::string::npos);
+    for (int d = s.startDay; d <= s.endDay; ++d)
+        EXPECT_EQ(fs::file_size(BuildNumberedPath(PathField(s.outputPaths[kSlotTmax]), d)),
+                  40u * 50 * 2);
+}
+
+TEST_F(SampleCommand, ClimateRecreatesMissingOutputDirectories) {
+    ASSERT_EQ(RunCli("sample " + root.string() + " --lines 20 --pixels 20").status, 0);
+    fs::remove_all(root / "output");
+    EXPECT_EQ(RunCli("climate " + (root / "sample.qxps").string()).status, 0);
+    EXPECT_TRUE(fs::is_directory(root / "output" / "climate"));
+}
+
+TEST_F(SampleCommand, ClimateFailuresExplainThemselves) {
+    ASSERT_EQ(RunCli("sample " + root.string() + " --lines 20 --pixels 20").status, 0);
+    const fs::path project = root / "sample.qxps";
+    ProjectSettings s{};
+    ASSERT_TRUE(ReadSettingsFile(project.string(), s));
+
+    fs::resize_file(PathField(s.climateFile), 200);  // cut inside the first days
+    Result r = RunCli("climate " + project.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("station file"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Failure To Complete!"), std::string::npos) << r.output;
+
+    s.lines = 0;
+    ASSERT_TRUE(WriteSettingsFile(project.string(), s));
+    r = RunCli("climate " + project.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("lines is 0"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "TerminalJobRunner.h"
+
+namespace ostrel::cli {
+namespace {
+
+int SucceedingWorker(Job& job) {
+    ProgressReporter progress(job);
+    for (int day = 1; day <= 2; ++day) {
+        job.SetStatusText("Working (day " + std::to_string(day) + " of 2)..");
+        progress.Restart();
+        for (int i = 0; i < 10; ++i) progress.Step(i, 10);
+    }
+    job.Finish(true);
+    return 0;
+}
+
+int FailingWorker(Job& job) {
+    job.Fail("cannot open dem.bin");
+    job.Finish(false);
+    return 1;
+}
+
+int ForgetfulWorker(Job&) { return 0; }
+
+int ThrowingWorker(Job&) { throw std::runtime_error("boom"); }
+
+TEST(TerminalJobRunner, ExitStatusAndMessages) {
+    const struct {
+        JobWorker worker;
+        int status;
+        const char* err;
+    } cases[] = {
+        {SucceedingWorker, 0, ""},
+        {FailingWorker, 1, "error: cannot open dem.bin\n"},
+        {ForgetfulWorker, 1, "error: the job ended without reporting its outcome\n"},
+        {ThrowingWorker, 1, "error: internal error: boom\n"},
+    };
+    for (const auto& c : cases) {
+        Job job;
+        std::ostringstream out, err;
+        TerminalRunOptions options;
+        options.out = &out;
+        options.err = &err;
+        options.style = ProgressStyle::Plain;
+        EXPECT_EQ(RunJobInTerminal(job, c.worker, options), c.status);
+        EXPECT_EQ(err.str(), c.err);
+        EXPECT_NE(out.str().find(c.status == 0 ? "Successful Completion!" : "Failure To Complete!"),
+                  std::string::npos)
+            << out.str();
+        EXPECT_TRUE(job.Finished());
+    }
+}
+
+TEST(TerminalJobRunner, OverallFractionAndDurations) {
+    EXPECT_DOUBLE_EQ(OverallFractionFromDayText("Running Climate Calculation (day 3 of 4)..", 0.5),
+                     0.625);
+    EXPECT_LT(OverallFractionFromDayText("Creating initial Soil Data input file..", 0.5), 0);
+    EXPECT_EQ(FormatDuration(65), "1:05");
+    EXPECT_EQ(FormatDuration(3723), "1:02:03");
+}
+
+}  // namespace
+}  // namespace ostrel::cli

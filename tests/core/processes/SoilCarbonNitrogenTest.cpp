@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "processes/SoilCarbonNitrogen.h"
+#include "processes/SoilCarbonParameters.h"
+
+namespace ostrel {
+namespace {
+
+namespace cp = carbon_pool;
+namespace cn = cn_ratio;
+namespace bp = biomass_pool;
+
+// A soil texture table whose porosity tells the rows apart (row k: 0.40 + 0.01 k).
+std::vector<SoilTextureRow> TextureTable() {
+    std::vector<SoilTextureRow> rows(kSoilTextureRows);
+    for (int k = 0; k < kSoilTextureRows; ++k) {
+        std::memset(&rows[k], 0, sizeof(SoilTextureRow));
+        rows[k].textureId = 10 * (k + 1);
+        rows[k].porosity = 0.40 + 0.01 * k;
+    }
+    return rows;
+}
+
+// A pixel as the initial state leaves it, with pools of plausible size (g C/m2).
+SoilState ActiveState() {
+    SoilState s;
+    std::memset(&s, 0, sizeof s);
+    s.waterTable = 1.0f;
+    s.unsatStorage = 0.25f;
+    s.surfaceTemp = 12.0f;
+    s.maxDepthZ = 2.0f;
+    const float carbon[9] = {900.0f, 250.0f, 40.0f, 35.0f, 280.0f, 90.0f, 2500.0f, 4800.0f, 45.0f};
+    const float biomass[4] = {7000.0f, 1800.0f, 450.0f, 380.0f};
+    const float ratios[12] = {180.26f, 65.32f, 15.32f, 30.32f, 15.32f, 12.0f,
+                              12.0f,   38.74f, 30.32f, 100.32f, 56.32f, 56.32f};
+    std::memcpy(s.soilCarbon, carbon, sizeof carbon);
+    std::memcpy(s.biomass, biomass, sizeof biomass);
+    std::memcpy(s.cnRatio, ratios, sizeof ratios);
+    s.nitrogen = 0.013f;
+    return s;
+}
+
+// One line of the routine's inputs and outputs.
+struct Line {
+    explicit Line(int n)
+        : state(n, ActiveState()), texture(n, 50), waterIn(n, 0.004f), npp(n, 3.0f),
+          landCover(n, 1), tmax(n, 200), mask(n, 99), nep(n, 0.0f), table(TextureTable()) {
+        std::memset(&grid, 0, sizeof grid);
+        grid.lines = 1;
+        grid.pixels = n;
+        grid.nppFactor = 1;
+    }
+    void Run() {
+        ComputeSoilCarbonNitrogen(grid, state.data(), texture.data(), waterIn.data(), npp.data(),
+                                  landCover.data(), tmax.data(), mask.data(), nep.data(),
+                                  table.data());
+    }
+    RunGrid grid;
+    std::vector<SoilState> state;
+    std::vector<uint8_t> texture;
+    std::vector<float> waterIn, npp;
+    std::vector<uint8_t> landCover;
+    std::vector<int16_t> tmax;
+    std::vector<uint8_t> mask;
+    std::vector<float> nep;
+    std::vector<SoilTextureRow> table;
+};
+
+void ExpectSameCarbonState(const SoilState& a, const SoilState& b) {
+    EXPECT_EQ(0, std::memcmp(a.soilCarbon, b.soilCarbon, sizeof a.soilCarbon));
+    EXPECT_EQ(0, std::memcmp(a.biomass, b.biomass, sizeof a.biomass));
+    EXPECT_EQ(0, std::memcmp(a.cnRatio, b.cnRatio, sizeof a.cnRatio));
+    EXPECT_EQ(a.nitrogen, b.nitrogen);
+}
+
+TEST(SoilCarbonNitrogen, InactivePixelsGetTheFillInEveryCarbonFieldAndNep) {
+    Line line(3);
+    line.mask = {0, 99, 1};
+    line.landCover = {4, 0, 3};
+    line.Run();
+    for (int p = 0; p < 2; ++p) {
+        const SoilState& s = line.state[p];
+        for (float v : s.soilCarbon) EXPECT_EQ(v, -999.0f);
+        for (float v : s.biomass) EXPECT_EQ(v, -999.0f);
+        for (float v : s.cnRatio) EXPECT_EQ(v, -999.0f);
+        EXPECT_EQ(s.nitrogen, -999.0f);
+        EXPECT_EQ(line.nep[p], -999.0f);
+        // The water and temperature fields belong to the other soil steps.
+        EXPECT_EQ(s.waterTable, 1.0f);
+        EXPECT_EQ(s.surfaceTemp, 12.0f);
+    }
+    // A mask byte of 1 is active.
+    EXPECT_NE(line.state[2].nitrogen, -999.0f);
+    EXPECT_NE(line.nep[2], -999.0f);
+}
+
+// One day worked by hand for a code-1 pixel whose factors are exact: Ts = 27 gives fT = 1 (the
+// reference temperature 1 / 73.032), a water table at the surface gives fW = 0.4, so E = 0.4.
+// Only the surface metabolic litter holds carbon among the soil pools.
+TEST(SoilCarbonNitrogen, OneDayByHandForExactFactors) {
+    Line line(1);
+    SoilState& s = line.state[0];
+    s.surfaceTemp = 27.0f;
+    s.waterTable = 0.0f;
+    for (float& c : s.soilCarbon) c = 0.0f;
+    s.soilCarbon[cp::kSmd] = 100.0f;
+    for (float& b : s.biomass) b = 100.0f;
+    line.npp[0] = 10.0f;
+    line.waterIn[0] = 0.0f;
+    line.Run();
+
+    const double e = 0.4;
+    const double kL = 0.1925 / 365.0;
+    const double ls = 0.242 / (0.0108 * 56.32 + 0.15);
+    const double kss = 3.9 * std::exp(-3.0 * ls);
+    const double kSsd = (0.3 * ls + 0.6 * (1.0 - ls)) * kss * e / 365.0 +
+                        0.4 * (1.0 - ls) * kss * e / 365.0 + 0.7 * ls * kss * e / 365.0;
+    const double kSmd = 8.88 * e / 365.0 + 5.92 * e / 365.0;
+    const double ssd1 = ((1.0 - 0.121) * kL * 100.0) / (kSsd + 1.0);
+    const double smd1 = 100.0 + (0.121 * kL * 100.0 - kSmd * 100.0) / (kSmd + 1.0);
+    EXPECT_FLOAT_EQ(s.biomass[bp::kWood], 100.0 + 0.301 * 10.0 - 0.0279 / 365.0 * 100.0);
+    EXPECT_FLOAT_EQ(s.biomass[bp::kLeaf], 100.0 + 0.2128 * 10.0 - kL * 100.0);
+    EXPECT_FLOAT_EQ(s.biomass[bp::kFineRoot], 100.0 + 0.3479 * 10.0 - 0.548 / 365.0 * 100.0);
+    EXPECT_FLOAT_EQ(s.soilCarbon[cp::kSsd], ssd1);
+    EXPECT_FLOAT_EQ(s.soilCarbon[cp::kSmd], smd1);
+    EXPECT_FLOAT_EQ(s.soilCarbon[cp::kSm],
+                    0.4 * (1.0 - ls) * kss * e / 365.0 * ssd1 + 5.92 * e / 365.0 * smd1);
+    // Rh is the metabolic litter's respiration alone, from the start-of-day pool.
+    EXPECT_FLOAT_EQ(line.nep[0], 10.0 - 8.88 * e / 365.0 * 100.0);
+    // Empty pools receiving nothing, or with no nitrogen of their own, keep their ratio.
+    EXPECT_EQ(s.cnRatio[cn::kP], 30.32f);
+    EXPECT_EQ(s.cnRatio[cn::kS], 38.74f);
+}
+
+TEST(SoilCarbonNitrogen, NepIsFlooredAtTheFillValue) {
+    Line line(2);
+    line.npp = {0.0f, 0.0f};
+    line.state[0].soilCarbon[cp::kSmd] = 5.0e6f;  // Rh far above 999
+    line.state[1].soilCarbon[cp::kSmd] = 1.0e4f;  // Rh of a few hundred: no floor
+    line.Run();
+    EXPECT_EQ(line.nep[0], -999.0f);
+    EXPECT_LT(line.nep[1], -50.0f);
+    EXPECT_GT(line.nep[1], -999.0f);
+}
+
+TEST(SoilCarbonNitrogen, MicrobialRatiosAreTwelveAfterADay) {
+    Line line(3);
+    line.landCover = {1, 5, 9};
+    for (SoilState& s : line.state) {
+        s.cnRatio[cn::kSm] = 9.0f;
+        s.cnRatio[cn::kM] = 20.0f;
+    }
+    line.Run();
+    for (const SoilState& s : line.state) {
+        EXPECT_EQ(s.cnRatio[cn::kSm], 12.0f);
+        EXPECT_EQ(s.cnRatio[cn::kM], 12.0f);
+    }
+}
+
+TEST(SoilCarbonNitrogen, Code5DecomposesAtAQuarterAndItsSurfaceStructuralRespirationAtAFortieth) {
+    DecompositionCoefficients annual = TextureIndependentDecompositionRates();
+    SetTextureDecompositionRates(annual, 0.40, 0.20);
+    const double e = 0.8;
+    const DecompositionCoefficients plain = DailyDecompositionRates(annual, e, CarbonRateScaling::kAnnual);
+    const DecompositionCoefficients slow =
+        DailyDecompositionRates(annual, e, CarbonRateScaling::kSlowedByCode5);
+    EXPECT_DOUBLE_EQ(slow.cdCo2 / plain.cdCo2, 0.25);
+    EXPECT_DOUBLE_EQ(slow.mS / plain.mS, 0.25);
+    EXPECT_DOUBLE_EQ(slow.pM / plain.pM, 0.25);
+    EXPECT_DOUBLE_EQ(slow.ssdSm / plain.ssdSm, 0.25);
+    EXPECT_DOUBLE_EQ(slow.ssdCo2 / plain.ssdCo2, 0.025);
+
+    // Code 5's vegetation turnover follows E: a warmer soil sheds more biomass. Code 1's does not.
+    Line line(4);
+    line.landCover = {5, 5, 1, 1};
+    line.npp = {0.0f, 0.0f, 0.0f, 0.0f};
+    line.state[0].surfaceTemp = line.state[2].surfaceTemp = 2.0f;
+    line.state[1].surfaceTemp = line.state[3].surfaceTemp = 25.0f;
+    line.Run();
+    EXPECT_GT(line.state[0].biomass[bp::kLeaf], line.state[1].biomass[bp::kLeaf]);
+    EXPECT_EQ(line.state[2].biomass[bp::kLeaf], line.state[3].biomass[bp::kLeaf]);
+
+    // Its wood turns over at a further 0.75; the other codes ignore E.
+    double daily[4];
+    DailyVegetationTurnover(LookupVegetationCarbon(5), e, daily);
+    EXPECT_DOUBLE_EQ(daily[bp::kWood], 0.0002888 * 0.75 * 0.25 * e / 365.0);
+    EXPECT_DOUBLE_EQ(daily[bp::kLeaf], 0.003552325 * 0.25 * e / 365.0);
+    DailyVegetationTurnover(LookupVegetationCarbon(6), e, daily);
+    EXPECT_DOUBLE_EQ(daily[bp::kWood], 0.0002888 / 365.0);
+}
+
+TEST(SoilCarbonNitrogen, Codes7And9ShedNothingAndGrowByCode5Allocation) {
+    Line line(2);
+    line.landCover = {7, 9};
+    for (SoilState& s : line.state) {
+        for (float& c : s.soilCarbon) c = 0.0f;
+    }
+    line.npp = {10.0f, 0.0f};
+    line.Run();
+    const SoilState start = ActiveState();
+    // No turnover: the litter pools receive nothing and stay empty.
+    for (const SoilState& s : line.state) {
+        for (float c : s.soilCarbon) EXPECT_EQ(c, 0.0f);
+    }
+    const double allocation5[4] = {0.301, 0.1483, 0.2128, 0.3479};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(line.state[0].biomass[i], start.biomass[i] + allocation5[i] * 10.0);
+        EXPECT_EQ(line.state[1].biomass[i], start.biomass[i]);
+    }
+}
+
+TEST(SoilCarbonNitrogen, TextureValuesByIdIncludingTheDefaults) {
+    const std::vector<SoilTextureRow> table = TextureTable();
+    struct Case {
+        uint8_t id;
+        double porosity, silt, clay;
+    };
+    const Case cases[] = {
+        {20, 0.35, 0.47, 0.47},  {30, 0.42, 0.2, 0.1},     {40, 0.5, 0.9, 0.05},
+        {120, 0.8, 0.3, 0.05},   {10, 0.40, 0.05, 0.03},   {50, 0.44, 0.40, 0.20},
+        {60, 0.45, 0.13, 0.27},  {70, 0.46, 0.56, 0.34},   {80, 0.47, 0.34, 0.34},
+        {90, 0.48, 0.06, 0.42},  {100, 0.49, 0.12, 0.06},  {110, 0.50, 0.20, 0.60},
+        {0, 0.41, 0.40, 0.20},   {5, 0.41, 0.40, 0.20},    {15, 0.40, 0.40, 0.20},
+        {121, 0.41, 0.40, 0.20}, {255, 0.41, 0.40, 0.20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.id));
+        const SoilCarbonTexture t = LookupSoilCarbonTexture(c.id, table.data());
+        EXPECT_DOUBLE_EQ(t.porosity, c.porosity);
+        EXPECT_DOUBLE_EQ(t.silt, c.silt);
+        EXPECT_DOUBLE_EQ(t.clay, c.clay);
+    }
+}
+
+TEST(SoilCarbonNitrogen, AllocationAndTurnoverByLandCoverCode) {
+    struct Case {
+        uint8_t code;
+        double wood, fineRoot;         // allocation
+        double woodTurn, fineRootTurn;  // annual turnover
+        CarbonRateScaling scaling;
+    };
+    const auto annual = CarbonRateScaling::kAnnual;
+    const Case cases[] = {
+        {1, 0.301, 0.3479, 0.0279, 0.548, annual},
+        {2, 0.4624, 0.196, 0.02888, 0.5948, annual},
+        {3, 0.3817, 0.257, 0.0279, 0.5948, annual},
+        {4, 0.301, 0.257, 0.0139, 0.5948, annual},
+        {5, 0.301, 0.3479, 0.0002888, 0.005948, CarbonRateScaling::kSlowedByCode5},
+        {6, 0.301, 0.3479, 0.0002888, 0.005948, annual},
+        {7, 0.301, 0.3479, 0.0, 0.0, annual},
+        {8, 0.301, 0.3479, 0.0002888, 0.005948, annual},
+        {9, 0.301, 0.3479, 0.0, 0.0, annual},
+        {10, 0.301, 0.3479, 0.0002888, 0.005948, annual},
+        {255, 0.301, 0.3479, 0.0002888, 0.005948, annual},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        const VegetationCarbonParameters v = LookupVegetationCarbon(c.code);
+        EXPECT_EQ(v.allocation[bp::kWood], c.wood);
+        EXPECT_EQ(v.allocation[bp::kFineRoot], c.fineRoot);
+        EXPECT_EQ(v.turnover[bp::kWood], c.woodTurn);
+        EXPECT_EQ(v.turnover[bp::kFineRoot], c.fineRootTurn);
+        EXPECT_EQ(v.scaling, c.scaling);
+    }
+}
+
+TEST(SoilCarbonNitrogen, SlowPoolFlowsFollowClay) {
+    DecompositionCoefficients r = TextureIndependentDecompositionRates();
+    // clay 0.2: x = 0.0012 > 1e-05, and the 0.45 is 1 - 0.55.
+    SetTextureDecompositionRates(r, 0.4, 0.2);
+    const double x = 0.003 - 0.009 * 0.2;
+    EXPECT_EQ(r.sM, 0.25 * (0.44999999999999996 - x));
+    EXPECT_EQ(r.sP, 0.25 * x);
+    // clay 0.6: x < 0, the fixed values take over.
+    SetTextureDecompositionRates(r, 0.2, 0.6);
+    EXPECT_EQ(r.sM, 0.1124975);
+    EXPECT_EQ(r.sP, 1e-05);
+    EXPECT_EQ(r.sCo2, 0.1375);
+    // Soil microbes of a loam: km = 7.3 (1 - 0.75 x 0.6).
+    SetTextureDecompositionRates(r, 0.4, 0.2);
+    EXPECT_DOUBLE_EQ(r.mCo2, (0.85 - 0.68 * 0.6) * 7.3 * (1.0 - 0.75 * 0.6));
+}
+
+TEST(SoilCarbonNitrogen, TemperatureAndMoistureFactors) {
+    EXPECT_EQ(DecompositionTemperatureFactor(27.0), 1.0);
+    EXPECT_LT(DecompositionTemperatureFactor(5.0), DecompositionTemperatureFactor(15.0));
+    struct Case {
+        double u, z, porosity, expected;
+    };
+    const Case cases[] = {
+        {0.3, 0.0, 0.45, 0.4},                                    // z <= 0: s = 1
+        {0.3, -0.5, 0.45, 0.4},
+        {0.0, 1.0, 0.45, 0.4},                                    // dry: floor
+        {0.54 * 0.5, 1.0, 0.5, 5.44 * 0.54 - 5.03 * 0.2916 - 0.472},  // peak near 1.0
+        {0.35, 1.0, 0.5, 5.44 * 0.7 - 5.03 * 0.49 - 0.472},
+        {0.3, 1.0, 0.0, 0.4},  // a zero porosity in the table: no NaN, the floor holds
+        {0.0, 0.0, 0.0, 0.4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(DecompositionMoistureFactor(c.u, c.z, c.porosity), c.expected, 1e-12);
+    }
+    EXPECT_NEAR(DecompositionMoistureFactor(0.27, 1.0, 0.5), 0.998852, 1e-9);
+}
+
+// Air temperature enters in whole degrees, truncated towards zero; the climate fill of an
+// elevation void counts as 0 degrees.
+TEST(SoilCarbonNitrogen, UptakeUsesWholeDegreesAndTreatsTheClimateFillAsZero) {
+    Line line(6);
+    line.tmax = {0, 9, -9, -9999, 10, -10};
+    line.Run();
+    const float n0 = line.state[0].nitrogen;
+    EXPECT_GT(n0, 0.0f);
+    EXPECT_EQ(line.state[1].nitrogen, n0);
+    EXPECT_EQ(line.state[2].nitrogen, n0);
+    EXPECT_EQ(line.state[3].nitrogen, n0);
+    EXPECT_GT(line.state[4].nitrogen, n0);
+    EXPECT_LT(line.state[5].nitrogen, n0);
+}
+
+TEST(SoilCarbonNitrogen, UptakeIsZeroWhenNegativeOrUndefined) {
+    Line line(2);
+    // No fine roots: the uptake formula divides by zero.
+    line.state[0].biomass[bp::kFineRoot] = 0.0f;
+    // Receiving pools that bind far more nitrogen than is released: negative supply.
+    line.state[1].cnRatio[cn::kM] = 0.01f;
+    line.Run();
+    EXPECT_EQ(line.state[0].nitrogen, 0.0f);
+    EXPECT_EQ(line.state[1].nitrogen, 0.0f);
+    for (const SoilState& s : line.state) {
+        for (float v : s.cnRatio) EXPECT_TRUE(std::isfinite(v));
+    }
+}
+
+// A ratio with no nitrogen to divide by keeps the start-of-day value: a metabolic pool that
+// starts the day empty receives carbon but, by construction, no nitrogen.
+TEST(SoilCarbonNitrogen, RatioWithoutNitrogenKeepsItsStartOfDayValue) {
+    Line line(1);
+    SoilState& s = line.state[0];
+    s.soilCarbon[cp::kSmd] = 0.0f;
+    s.soilCarbon[cp::kFmd] = 0.0f;
+    s.cnRatio[cn::kSmd] = 17.5f;
+    s.cnRatio[cn::kFmd] = 18.5f;
+    line.Run();
+    EXPECT_GT(s.soilCarbon[cp::kSmd], 0.0f);
+    EXPECT_GT(s.soilCarbon[cp::kFmd], 0.0f);
+    EXPECT_EQ(s.cnRatio[cn::kSmd], 17.5f);
+    EXPECT_EQ(s.cnRatio[cn::kFmd], 18.5f);
+    // The structural pools have nitrogen of their own and move.
+    EXPECT_NE(s.cnRatio[cn::kSsd], 65.32f);
+}
+
+TEST(SoilCarbonNitrogen, RowsRunPixelByPixelIndependently) {
+    Line one(1), many(3);
+    many.landCover = {0, 1, 0};
+    one.Run();
+    many.Run();
+    ExpectSameCarbonState(one.state[0], many.state[1]);
+    EXPECT_EQ(one.nep[0], many.nep[1]);
+}
+
+// A year on a line of mixed land covers, textures and water states, with seasonal
+// temperature and NPP: pools, ratios and fluxes stay finite, pools non-negative, microbial
+// ratios at 12, inactive pixels at their fill.
+TEST(SoilCarbonNitrogen, AYearOnAMixedLineStaysFiniteAndNonNegative) {
+    const int n = 14;
+    Line line(n);
+    line.landCover = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 3, 0, 4};
+    line.mask = {99, 99, 99, 1, 99, 99, 99, 99, 99, 99, 99, 99, 99, 0};
+    line.texture = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 50, 0};
+    for (int p = 0; p < n; ++p) {
+        SoilState& s = line.state[p];
+        s.waterTable = (p % 4 == 0) ? 0.0f : 0.2f * static_cast<float>(p % 5 + 1);
+        s.unsatStorage = 0.3f * s.waterTable;
+        if (p % 3 == 0) s.soilCarbon[cp::kSmd] = 0.0f;  // empty metabolic pool
+        if (p == 9) {
+            for (float& b : s.biomass) b = 0.0f;  // no vegetation at all
+        }
+    }
+    for (int day = 1; day <= 365; ++day) {
+        const double season = std::sin(2.0 * 3.141592653589793 * (day - 110) / 365.0);
+        for (int p = 0; p < n; ++p) {
+            line.tmax[p] = static_cast<int16_t>(std::lround(100.0 + 180.0 * season + 7 * p));
+            line.npp[p] = line.mask[p] && line.landCover[p]
+                              ? static_cast<float>(std::max(0.0, 6.0 * season)) : -999.0f;
+            line.waterIn[p] = (day + p) % 4 == 0 ? 0.012f : 0.0f;
+            // The soil temperature step's surface value follows the season.
+            if (line.mask[p] && line.landCover[p])
+                line.state[p].surfaceTemp = static_cast<float>(8.0 + 12.0 * season);
+        }
+        if (day == 200) line.tmax[5] = -9999;
+        line.Run();
+        for (int p = 0; p < n; ++p) {
+            SCOPED_TRACE(testing::Message() << "day " << day << " pixel " << p);
+            const SoilState& s = line.state[p];
+            if (!line.mask[p] || !line.landCover[p]) {
+                ASSERT_EQ(s.nitrogen, -999.0f);
+                ASSERT_EQ(line.nep[p], -999.0f);
+                continue;
+            }
+            for (float v : s.soilCarbon) ASSERT_TRUE(std::isfinite(v) && v >= 0.0f);
+            for (float v : s.biomass) ASSERT_TRUE(std::isfinite(v) && v >= 0.0f);
+            for (float v : s.cnRatio) ASSERT_TRUE(std::isfinite(v) && v > 0.0f);
+            ASSERT_TRUE(std::isfinite(s.nitrogen) && s.nitrogen >= 0.0f);
+            ASSERT_TRUE(std::isfinite(line.nep[p]) && line.nep[p] >= -999.0f);
+            ASSERT_EQ(s.cnRatio[cn::kSm], 12.0f);
+            ASSERT_EQ(s.cnRatio[cn::kM], 12.0f);
+        }
+    }
+    // Growth over the year: vegetation that sheds slowly (code 5) gained carbon.
+    EXPECT_GT(line.state[4].biomass[bp::kWood], ActiveState().biomass[bp::kWood]);
+}
+
+}  // namespace
+}  // namespace ostrel
