@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ModalScript.h"
 #include "jobs/VEROD_ProgressDlg.h"
 
 namespace ostrel::gui::test {
@@ -111,7 +112,7 @@ TEST_P(ProgressOutcome, StaysOpenWithOutcomeUntilOkThenReturnsResult) {
     dialog.job().jobKind = c.kind;
     dialog.SetWorker(c.worker);
     Seen atEnd;
-    QTimer::singleShot(0, [&] {
+    WhenModal([&] {
         WaitForOk(dialog);
         // The worker has ended; the dialog waits for the user.
         for (int i = 0; i < 10; ++i) QApplication::processEvents();
@@ -149,7 +150,7 @@ TEST(ProgressDlg, RunningDialogShowsTruncatedPercentAndRefusesToClose) {
     dialog.SetWorker(&HeldWorker);
     Seen running;
     bool visibleAfterClose = false;
-    QTimer::singleShot(0, [&] {
+    WhenModal([&] {
         for (int i = 0; i < 2000 && dialog.windowTitle().isEmpty(); ++i) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -176,7 +177,7 @@ TEST(ProgressDlg, EscapeRequestsStopAndTheStoppedJobEndsAsFailure) {
     dialog.SetWorker(&StoppableWorker);
     Seen afterStop;
     int keepRunningAfterEscape = -1;
-    QTimer::singleShot(20, [&] {
+    WhenModal([&] {
         PressEscape(dialog);
         keepRunningAfterEscape = dialog.job().keepRunning.load();
         WaitForOk(dialog);
@@ -193,7 +194,7 @@ TEST(ProgressDlg, EscapeRequestsStopAndTheStoppedJobEndsAsFailure) {
 TEST(ProgressDlg, KindWithoutWorkerFailsHonestly) {
     CProgressDlg dialog;
     dialog.job().jobKind = kJobScaling;
-    QTimer::singleShot(0, [&] {
+    WhenModal([&] {
         WaitForOk(dialog);
         dialog.OnButton();
     });

@@ -282,7 +282,8 @@ TEST(WizardPage2, ShowsLastFailingMessageAndKeepsDirectoryAndFlags) {
     EXPECT_EQ(PathField(record.outputDir), "/somewhere/else");
     EXPECT_EQ(record.saveTotalGpp, 1);
     EXPECT_EQ(record.litterEvapInterval, 1);  // intervals are not stored on refusal
-    EXPECT_EQ(PathField(record.outputPaths[kSlotNpp]), "");
+    EXPECT_EQ(PathField(record.outputPaths[kSlotNpp]),
+              PathField(project.settings.outputPaths[kSlotNpp]));
 }
 
 struct Page2Case {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "model/OutputCatalogue.h"
 #include "project/DefaultTables.h"
 #include "project/VEROD_ProjectSettings.h"
 
@@ -47,6 +48,7 @@ public:
             raster(settings.biomassFiles[i], ("biomass" + std::to_string(i) + ".bin").c_str(), 4);
         SetPathField(settings.climateFile, File("station.txt", 10));
         SetPathField(settings.outputDir, dir.path().toStdString());
+        BuildOutputTemplates(settings);
         LoadDefaultSoilTable(settings.soilTextures);
         LoadDefaultVegParams(settings.vegParams);
         const int32_t ranges[16] = {1, 4, 5, 8, 9, 12, 28, 23, 34, 29, 40, 35, 50, 45, 60, 60};

@@ -4,12 +4,11 @@
 #include <QSettings>
 #include <clocale>
 #include <cstdio>
-#include <filesystem>
 
 #include "app/VEROD_AboutDlg.h"
 #include "app/VEROD_MFrame.h"
 #include "jobs/VEROD_ProgressDlg.h"
-#include "model/OutputCatalogue.h"
+#include "jobs/JobSettingsCheck.h"
 #include "platform/Platform.h"
 #include "project/VEROD_SettingsWizard.h"
 
@@ -75,42 +74,27 @@ void COstrelApp::OnProjectSettings() {
     emit StateChanged();
 }
 
-bool COstrelApp::PrepareOutputDirectories() {
-    // A run writes into a fixed tree below the output directory. When the directory exists
-    // but parts of the tree are missing, offer to create them; anything else is left to the
-    // job's own check, which fails with its reason.
-    namespace fs = std::filesystem;
-    const std::string root = PathField(m_settings.outputDir);
-    std::error_code ec;
-    if (root.empty() || !fs::is_directory(root, ec)) return true;
-    QStringList missing;
-    for (const std::string& sub : OutputSubdirectories())
-        if (!fs::is_directory(fs::path(root) / sub, ec)) missing << QString::fromStdString(sub);
-    if (missing.isEmpty()) return true;
-    const QString text =
-        QString("The output directory\n%1\nhas no sub-directories %2.\n\n"
-                "Create them now?")
-            .arg(QString::fromStdString(root), missing.join(", "));
+bool COstrelApp::PrepareOutputDirectories(bool modelRun) {
+    // A job checks its settings before it touches a file. When only the output tree is in
+    // the way, offer to create it; every other reason is left to the job, which fails with
+    // it.
+    const std::optional<std::string> reason = CheckJobSettings(m_settings, modelRun);
+    if (!reason || CheckJobRecordValues(m_settings)) return true;
+    const QString text = QString::fromStdString(*reason) +
+                         "\n\nCreate the missing output directories now?";
     if (CurrentPlatform().MessageBox(m_pMainFrame, text, kProgramTitle, Buttons::YesNo,
                                      Icon::Question) != kYes)
         return false;
-    for (const QString& sub : missing) {
-        fs::create_directories(fs::path(root) / sub.toStdString(), ec);
-        if (ec) {
-            CurrentPlatform().MessageBox(
-                m_pMainFrame,
-                QString("Could not create the directory %1:\n%2")
-                    .arg(QString::fromStdString((fs::path(root) / sub.toStdString()).string()),
-                         QString::fromStdString(ec.message())),
-                kProgramTitle, Buttons::Ok, Icon::Error);
-            return false;
-        }
+    if (const std::optional<std::string> failed = CreateOutputDirectories(m_settings, modelRun)) {
+        CurrentPlatform().MessageBox(m_pMainFrame, QString::fromStdString(*failed),
+                                     kProgramTitle, Buttons::Ok, Icon::Error);
+        return false;
     }
     return true;
 }
 
 int COstrelApp::RunJob(int32_t kind) {
-    if (!PrepareOutputDirectories()) return 0;
+    if (!PrepareOutputDirectories(kind == kJobModelRun)) return 0;
     CProgressDlg dialog(m_pMainFrame);
     dialog.job().settings = m_settings;  // the job's own byte copy
     dialog.job().jobKind = kind;

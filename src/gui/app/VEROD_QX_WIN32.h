@@ -65,7 +65,7 @@ signals:
     void StateChanged();
 
 private:
-    bool PrepareOutputDirectories();
+    bool PrepareOutputDirectories(bool modelRun);
     void LoadRecentFiles();
 
     COstrelMFrame* m_pMainFrame = nullptr;

@@ -1,0 +1,245 @@
+// The application as a user drives it: start-up state, the enable rules of the Run
+// commands through the wizard's outcomes, the jobs' effect on the state flags, the read-me,
+// and the main window's menus, tool bar and status bar.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <functional>
+#include <vector>
+
+#include "ModalScript.h"
+#include "ScriptedPlatform.h"
+#include "WizardFixture.h"
+#include "app/VEROD_MFrame.h"
+#include "app/VEROD_QX_WIN32.h"
+#include "model/OutputCatalogue.h"
+#include "project/VEROD_ProjectSettingsDlg1.h"
+#include "project/VEROD_ProjectSettingsDlg1A.h"
+#include "project/VEROD_ProjectSettingsDlg2.h"
+#include "project/VEROD_SettingsWizard.h"
+
+namespace ostrel::gui::test {
+namespace {
+
+// What the user does on each page the wizard shows, in order.
+std::vector<std::function<void(CProjectSettingsPage&)>> g_pageScripts;
+std::vector<int> g_pagesShown;
+
+void DrivePage(CProjectSettingsPage& page) {
+    g_pagesShown.push_back(page.m_nPage);
+    if (g_pageScripts.empty()) return;
+    auto script = g_pageScripts.front();
+    g_pageScripts.erase(g_pageScripts.begin());
+    WhenModal([&page, script] { script(page); });
+}
+
+class Application : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_pageScripts.clear();
+        g_pagesShown.clear();
+        SetWizardPageHook(&DrivePage);
+        ASSERT_TRUE(app.InitInstance({"ostrel"}, false));
+    }
+    void TearDown() override { SetWizardPageHook(nullptr); }
+
+    bool Enabled(const char* action) {
+        app.MainFrame()->UpdateCommandUI();
+        return app.MainFrame()->Action(action)->isEnabled();
+    }
+    void ExpectRunCommands(bool enabled) {
+        EXPECT_EQ(Enabled("runClimate"), enabled);
+        EXPECT_EQ(Enabled("runModel"), enabled);
+        EXPECT_TRUE(Enabled("projectSettings"));
+    }
+
+    ScriptedPlatform platform;
+    COstrelApp app;
+};
+
+TEST_F(Application, StartsWithoutProjectOrWindowAndFixesTheReadmePath) {
+    ExpectRunCommands(false);
+    EXPECT_EQ(app.m_bProjectDefined + app.m_bClimateReady + app.m_bModelReady, 0);
+    EXPECT_TRUE(SettingsEqual(app.m_settings, MakeStartupSettings()));
+    EXPECT_EQ(app.m_strSettingsPath, "");
+    EXPECT_TRUE(app.MainFrame()->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(app.MainFrame()->windowTitle(), "KOVA-Selvage V2.0.");
+    EXPECT_EQ(app.m_strReadmePath, QDir::current().filePath("OSTREL Readme.txt"));
+
+    const QString fixed = app.m_strReadmePath;
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(QDir::tempPath());
+    app.MainFrame()->Action("viewReadme")->trigger();
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(platform.opened, QStringList{fixed});
+}
+
+TEST_F(Application, CancelYesOnFreshFirstPageDefinesTheProjectUnvalidated) {
+    g_pageScripts = {[](CProjectSettingsPage& page) {
+        page.findChild<QLineEdit*>("startDay")->setText("999");
+        page.OnCancel();
+    }};
+    platform.answers = {kYes};
+    app.OnProjectSettings();
+    EXPECT_EQ(g_pagesShown, std::vector<int>{1});
+    EXPECT_EQ(app.m_settings.startDay, 999);
+    EXPECT_EQ(app.m_bProjectDefined, 1);
+    EXPECT_EQ(app.m_bClimateReady, 1);
+    EXPECT_EQ(app.m_bModelReady, 1);
+    ExpectRunCommands(true);
+
+    // Discarding the project afterwards disables the commands and zeroes the record.
+    g_pageScripts = {[](CProjectSettingsPage& page) { page.OnCancel(); }};
+    platform.answers = {kNo};
+    app.OnProjectSettings();
+    ExpectRunCommands(false);
+    EXPECT_TRUE(SettingsEqual(app.m_settings, ZeroRecord()));
+    EXPECT_EQ(app.m_strSettingsPath, "");
+}
+
+TEST_F(Application, LoadedProjectPassesAllPagesAndFinishesWithoutAsking) {
+    ProjectOnDisk project;
+    const std::string file = project.Path("sample.qxps");
+    ASSERT_TRUE(WriteSettingsFile(file, project.settings));
+    platform.files = {QString::fromStdString(file)};
+    g_pageScripts = {
+        [](CProjectSettingsPage& page) {
+            auto& first = static_cast<CProjectSettingsDlg1&>(page);
+            first.OnLoadSettingsFile();
+            first.OnNext();
+        },
+        [](CProjectSettingsPage& page) { static_cast<CProjectSettingsDlg1A&>(page).OnNext(); },
+        [](CProjectSettingsPage& page) { static_cast<CProjectSettingsDlg2&>(page).OnFinish(); },
+    };
+    app.OnProjectSettings();
+    EXPECT_EQ(g_pagesShown, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("|").toStdString();
+    EXPECT_EQ(app.m_strSettingsPath, file);
+    EXPECT_TRUE(SettingsEqual(app.m_settings, project.settings));
+    // Both Run commands at once, before any climate interpolation has run.
+    ExpectRunCommands(true);
+}
+
+TEST_F(Application, SixDecimalRoundTripOfASnowValueOffersTheSave) {
+    ProjectOnDisk project;
+    project.settings.initSnowSwe = 0.0012345f;
+    const std::string file = project.Path("snow.qxps");
+    ASSERT_TRUE(WriteSettingsFile(file, project.settings));
+    app.m_settings = project.settings;
+    app.m_strSettingsPath = file;
+    g_pageScripts = {
+        [](CProjectSettingsPage& page) { static_cast<CProjectSettingsDlg1&>(page).OnNext(); },
+        [](CProjectSettingsPage& page) { static_cast<CProjectSettingsDlg1A&>(page).OnNext(); },
+        [](CProjectSettingsPage& page) { static_cast<CProjectSettingsDlg2&>(page).OnFinish(); },
+    };
+    platform.answers = {kNo};
+    app.OnProjectSettings();
+    EXPECT_EQ(platform.messages, QStringList{"Save Ostrel Project Settings?"});
+    EXPECT_FLOAT_EQ(app.m_settings.initSnowSwe, 0.001234f);
+    EXPECT_EQ(app.m_strSettingsPath, "");
+    ExpectRunCommands(true);
+}
+
+TEST_F(Application, BackAndForthKeepsThePathCopyAndReopensPagesFromTheRecord) {
+    ProjectOnDisk project;
+    app.m_settings = project.settings;
+    app.m_strSettingsPath = "/projects/a.qxps";
+    g_pageScripts = {
+        [](CProjectSettingsPage& page) { static_cast<CProjectSettingsDlg1&>(page).OnNext(); },
+        [](CProjectSettingsPage& page) {
+            page.findChild<QLineEdit*>("interval0")->setText("3");
+            static_cast<CProjectSettingsDlg1A&>(page).OnBack();
+        },
+        [](CProjectSettingsPage& page) { static_cast<CProjectSettingsDlg1&>(page).OnNext(); },
+        [](CProjectSettingsPage& page) {
+            // The page shows what "< Back" stored.
+            EXPECT_EQ(page.findChild<QLineEdit*>("interval0")->text(), "3");
+            static_cast<CProjectSettingsDlg1A&>(page).OnNext();
+        },
+        [](CProjectSettingsPage& page) { static_cast<CProjectSettingsDlg2&>(page).OnBack(); },
+        [](CProjectSettingsPage& page) { page.OnCancel(); },
+    };
+    platform.answers = {kYes};
+    app.OnProjectSettings();
+    EXPECT_EQ(g_pagesShown, (std::vector<int>{1, 2, 1, 2, 3, 2}));
+    EXPECT_EQ(app.m_settings.etInterval, 3);
+    EXPECT_EQ(app.m_strSettingsPath, "/projects/a.qxps");
+}
+
+int FailingJob(Job& job) {
+    job.Fail("no climate");
+    job.Finish(false);
+    return 1;
+}
+
+TEST_F(Application, JobsKeepTheProjectDefinedWhateverTheirOutcome) {
+    ProjectOnDisk project;
+    app.m_settings = project.settings;
+    BuildOutputTemplates(app.m_settings);
+    app.m_bProjectDefined = 1;
+    app.m_bClimateReady = 0;
+    app.m_bModelReady = 0;
+    EXPECT_TRUE(Enabled("runClimate"));
+    EXPECT_FALSE(Enabled("runModel"));
+
+    app.SetJobWorkerOverride(&FailingJob);
+    // The output tree does not exist yet: the program offers to create it first.
+    platform.answers = {kYes};
+    WhenModal([] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        while (dialog->findChild<QPushButton*>("button")->text() != "OK")
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        dialog->findChild<QPushButton*>("button")->click();
+    });
+    app.OnRunClimate();
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].endsWith("Create the missing output directories now?"));
+    EXPECT_TRUE(QDir(project.dir.filePath("climate")).exists());
+    EXPECT_EQ(app.m_bClimateReady, 1);
+    EXPECT_EQ(app.m_bModelReady, 1);
+    EXPECT_TRUE(Enabled("runModel"));
+}
+
+TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {
+    COstrelMFrame& frame = *app.MainFrame();
+    QStringList menus;
+    for (QAction* menu : frame.menuBar()->actions()) menus << menu->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Run", "&Help"}));
+
+    QAction* settings = frame.Action("projectSettings");
+    EXPECT_EQ(settings->text(), "Project Settings...");
+    EXPECT_EQ(settings->shortcut(), QKeySequence("Ctrl+T"));
+    EXPECT_EQ(settings->statusTip(), "View or Modify Project Settings");
+    EXPECT_EQ(settings->toolTip(), "Project Settings");
+    EXPECT_EQ(frame.Action("runModel")->text(), "&KOVA-Selvage V2.0. ");
+    EXPECT_EQ(frame.Action("runClimate")->text(), "&Climate Interpolation");
+    EXPECT_EQ(frame.Action("viewReadme")->text(), "View &ReadMe File");
+    EXPECT_EQ(frame.Action("about")->text(), "&About Varnholt Ostrel...");
+    EXPECT_EQ(frame.Action("exit")->text(), "E&xit");
+    EXPECT_EQ(frame.Action("nextPane")->shortcut(), QKeySequence(Qt::Key_F6));
+
+    QList<QAction*> buttons;
+    for (QAction* action : frame.toolBar()->actions())
+        if (!action->isSeparator()) buttons << action;
+    EXPECT_EQ(buttons, (QList<QAction*>{settings, frame.Action("about")}));
+    EXPECT_EQ(frame.Action("about")->statusTip(),
+              "Display program information, version number and copyright");
+
+    QStringList panes;
+    for (const char* name : {"indicatorCAP", "indicatorNUM", "indicatorSCRL"})
+        panes << frame.statusBar()->findChild<QLabel*>(name)->text();
+    EXPECT_EQ(panes, (QStringList{"CAP", "NUM", "SCRL"}));
+}
+
+}  // namespace
+}  // namespace ostrel::gui::test
