@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QTimer>
 #include <QTreeWidget>
@@ -81,13 +83,15 @@ ProjectSettings SampleProject() {
 }
 
 int SlowWorker(Job& job) {
-    job.SetStatusText("Simulating day 168 of 152 - 181 (soil phase)..");
-    for (int i = 0; i < 1000 && job.ShouldContinue(); ++i) {
-        job.SetProgress(0.57f, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int day = 1; day <= 3; ++day) {
+        job.SetStatusText("Running Climate Calculation (day " + std::to_string(day) + " of 3)..");
+        for (int i = 0; i < 100; ++i) {
+            job.SetProgress(float(i + 1) / 100.0f, true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
     }
-    job.Finish(false);
-    return 1;
+    job.Finish(true);
+    return 0;
 }
 
 TEST(Screenshots, Windows) {
@@ -98,9 +102,15 @@ TEST(Screenshots, Windows) {
     COstrelApp app;
     ASSERT_TRUE(app.InitInstance({"ostrel"}, false));
     app.MainFrame()->resize(1000, 640);
-    Save(*app.MainFrame(), "main-window");
+    app.MainFrame()->show();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    app.MainFrame()->grab().save(QDir(ShotDir()).filePath("main-window.png"));
 
+    // A real project when one is named (for example one written by "ostrel-cli sample").
     ProjectSettings settings = SampleProject();
+    const QString projectFile = qEnvironmentVariable("OSTREL_SCREENSHOT_PROJECT");
+    const bool realProject =
+        !projectFile.isEmpty() && ReadSettingsFile(projectFile.toStdString(), settings);
     {
         CProjectSettingsDlg1 page;
         page.m_pSettings = &settings;
@@ -132,17 +142,27 @@ TEST(Screenshots, Windows) {
         Save(about, "about");
     }
     {
+        // The climate interpolation of the project at work, or a stand-in job.
         CProgressDlg dialog;
-        dialog.job().jobKind = kJobModelRun;
-        dialog.SetWorker(&SlowWorker);
-        QTimer::singleShot(400, [&] {
-            dialog.grab().save(QDir(ShotDir()).filePath("progress-running.png"));
-            dialog.OnButton();
+        dialog.job().settings = settings;
+        dialog.job().jobKind = kJobClimate;
+        if (!realProject) dialog.SetWorker(&SlowWorker);
+        auto* poll = new QTimer(&dialog);
+        bool runningTaken = false;
+        QObject::connect(poll, &QTimer::timeout, [&] {
+            const int bar = dialog.findChild<QProgressBar*>("progressBar")->value();
+            const bool done = dialog.findChild<QPushButton*>("button")->text() == "OK";
+            if (!runningTaken && bar >= 40 && !done) {
+                runningTaken = true;
+                dialog.grab().save(QDir(ShotDir()).filePath("progress-running.png"));
+            }
+            if (done) {
+                poll->stop();
+                dialog.grab().save(QDir(ShotDir()).filePath("progress-done.png"));
+                dialog.OnButton();
+            }
         });
-        QTimer::singleShot(1200, [&] {
-            dialog.grab().save(QDir(ShotDir()).filePath("progress-done.png"));
-            dialog.OnButton();
-        });
+        poll->start(1);
         dialog.exec();
     }
 }
