@@ -34,8 +34,10 @@ double StomatalTemperatureFactor(double tDay, const VegetationParameters& params
     if (tDay < params.psMinTemp || params.psMaxTemp > 40.0) return 0.0;
     const double opt = params.psOptTemp;
     if (tDay >= opt) {
-        // The cosine fall has no value when maximum and optimum coincide.
-        if (params.psMaxTemp == opt) return 0.0;
+        // The cosine fall has no value when maximum and optimum coincide. Above the maximum
+        // the stomata are shut: the cosine would turn negative there and drive the
+        // understory conductance, and with it its transpiration, below zero.
+        if (params.psMaxTemp == opt || tDay > params.psMaxTemp) return 0.0;
         return std::cos((tDay - opt) * kPi / (2.0 * (params.psMaxTemp - opt)));
     }
     // The logarithmic rise has no value at or below 0 deg C, nor for an optimum <= 0 or 1.

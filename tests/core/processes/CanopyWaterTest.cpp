@@ -251,6 +251,8 @@ TEST(CanopyStomatalConductance, TemperatureAndDeficitFactors) {
         {5.0, 0.0, 37.0, -3.0, 0.0},    // cosine branch, fine
         {3.0, 0.0, 0.0, 0.0, 0.0},      // water: maximum = optimum
         {-3.0, -5.0, 0.0, 0.0, 0.0},    // logarithm branch with an optimum of 0
+        {44.0, 0.0, 37.0, 20.0, 0.0},   // above the maximum: shut, not a negative cosine
+        {37.0, 0.0, 37.0, 20.0, std::cos(17.0 * 3.1415926 / 34.0)},  // at the maximum
     };
     for (const Case& c : cases) {
         p.psMinTemp = c.minT;
