@@ -354,6 +354,38 @@ TEST(SoilCarbonNitrogen, RatioWithoutNitrogenKeepsItsStartOfDayValue) {
     EXPECT_NE(s.cnRatio[cn::kSsd], 65.32f);
 }
 
+// Litter carbon enters from the start-of-day vegetation, litter nitrogen from the updated one.
+// A pixel without wood, coarse roots and coarse debris therefore gets nitrogen but no carbon
+// into its empty debris pool on the first day, and the leaf pool of a leafless pixel goes
+// below zero on a day of negative NPP. Neither gives a ratio (0, or below 0): the start-of-day
+// ratio stays, and the uptake of the following days does not collapse to 0 through a
+// division by a zero ratio.
+TEST(SoilCarbonNitrogen, RatioThatIsNotPositiveKeepsItsStartOfDayValue) {
+    Line line(2);
+    SoilState& noWood = line.state[0];
+    noWood.biomass[bp::kWood] = 0.0f;
+    noWood.biomass[bp::kCoarseRoot] = 0.0f;
+    noWood.soilCarbon[cp::kCd] = 0.0f;
+    SoilState& leafless = line.state[1];
+    leafless.biomass[bp::kLeaf] = 0.0f;
+    line.npp = {3.0f, -2.0f};
+    line.Run();
+    EXPECT_EQ(noWood.soilCarbon[cp::kCd], 0.0f);
+    EXPECT_EQ(noWood.cnRatio[cn::kCd], 180.26f);
+    EXPECT_LT(leafless.biomass[bp::kLeaf], 0.0f);
+    EXPECT_EQ(leafless.cnRatio[cn::kL], 56.32f);
+
+    line.npp = {3.0f, 3.0f};
+    for (int day = 0; day < 3; ++day) {
+        line.Run();
+        for (const SoilState& s : line.state) {
+            EXPECT_GT(s.nitrogen, 0.0f) << "day " << day;
+            for (float v : s.cnRatio) EXPECT_TRUE(std::isfinite(v) && v > 0.0f) << "day " << day;
+        }
+    }
+    EXPECT_GT(noWood.soilCarbon[cp::kCd], 0.0f);
+}
+
 TEST(SoilCarbonNitrogen, RowsRunPixelByPixelIndependently) {
     Line one(1), many(3);
     many.landCover = {0, 1, 0};
