@@ -65,6 +65,29 @@ TEST(CanopyPhotosynthesis, DailyLeafAssimilationOfTheFarquharModel) {
     EXPECT_GT(low.assimSunlitUnsat, low.assimShadedUnsat);
 }
 
+TEST(CanopyPhotosynthesis, NegativeMossConductanceInDimLightStaysFinite) {
+    // Below a water table of 2 m the moss polynomial is negative (g = -0.00117). In dim
+    // light the light-limited integral then has no real value; it counts as 0, so the
+    // Rubisco-limited rate (negative, independent of light) is the smaller one.
+    const double g = MossConductance(2.0, 20.0);
+    ASSERT_LT(g, 0.0);
+    for (double photonFlux : {1.0, 3.0, 10.0}) {
+        const double a = DailyLeafAssimilation(g, photonFlux, 20.0, 1.0, 20.0, 20.0);
+        EXPECT_TRUE(std::isfinite(a)) << photonFlux;
+        EXPECT_NEAR(a, -0.02488215, 1e-7) << photonFlux;
+    }
+    // The same through the moss routine and into GPP under a dense canopy.
+    CanopyEnvironment env = GrowingDay();
+    env.irrSunlit = 2.0;
+    env.irrShaded = 1.0;
+    CanopyState s = MakePixelState();
+    s.waterTable = 2.0;
+    CanopyFluxes f{};
+    IntegrateMossPhotosynthesis(DefaultParameters(kConifer), env, s, f);
+    EXPECT_TRUE(std::isfinite(f.assimMoss));
+    EXPECT_LT(f.assimMoss, 0.0);
+}
+
 TEST(CanopyPhotosynthesis, RootFractionsAndMossPolynomial) {
     EXPECT_NEAR(SaturatedRootFraction(0.97, 0.5), 0.218, 5e-4);
     EXPECT_EQ(SaturatedRootFraction(0.97, 0.0), 1.0);
