@@ -43,7 +43,11 @@ double Co2Conductance(double conductance, double tDay) {
     return conductance / 1.6 * 1000000.0 / (kGasConstant * (tDay + 273.15));
 }
 
+// Leaf nitrogen above the class maximum raises Vmax; it never lowers it. A class with a
+// maximum of 0 has no ratio to take (it would give an infinite Vmax and NaN rates): Vmax
+// keeps its base value.
 double NitrogenFactor(const VegetationParameters& params, const CanopyState& state) {
+    if (params.maxLeafNitrogen == 0.0) return 1.0;
     return std::max(1.0, state.nitrogen / params.maxLeafNitrogen);
 }
 

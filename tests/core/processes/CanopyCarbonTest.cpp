@@ -63,6 +63,14 @@ TEST(CanopyPhotosynthesis, DailyLeafAssimilationOfTheFarquharModel) {
     EXPECT_EQ(low.assimSunlitUnsat, none.assimSunlitUnsat);
     EXPECT_GT(high.assimSunlitUnsat, low.assimSunlitUnsat);
     EXPECT_GT(low.assimSunlitUnsat, low.assimShadedUnsat);
+
+    // A class maximum of 0 leaves Vmax at its base value instead of an infinite one.
+    p.maxLeafNitrogen = 0.0;
+    s.nitrogen = 0.7;
+    CanopyFluxes noMax = OpenStomata();
+    IntegrateOverstoryPhotosynthesis(p, GrowingDay(), s, noMax);
+    EXPECT_EQ(noMax.assimSunlitUnsat, low.assimSunlitUnsat);
+    EXPECT_EQ(noMax.assimShadedSat, low.assimShadedSat);
 }
 
 TEST(CanopyPhotosynthesis, NegativeMossConductanceInDimLightStaysFinite) {
