@@ -21,16 +21,21 @@ constexpr double kGasConstant = 8.3143;
 constexpr double kPhotonsPerShortwave = 2.04;
 
 // Daily integral of the quadratic solution for A with coefficients a, b, c and
-// conductance g; 0 when the coefficient set is degenerate.
+// conductance g; 0 when the coefficient set is degenerate. A negative conductance (the
+// moss below a deep water table, or an understory with closing stomata) in dim light can
+// put a negative number under the root or into the logarithm: such a set has no real rate
+// and, like a degenerate one, counts as 0 rather than letting NaN into the production.
 double IntegrateRate(double a, double b, double c, double g) {
     if (!(a > 0.0 && c > 0.0 && g != 0.0)) return 0.0;
     const double sa = std::sqrt(a);
     const double sc = std::sqrt(c);
     const double d = std::sqrt(a * (g * g) + b * g + c);
     const double e = (b * b - 4.0 * a * c) / (8.0 * a * sa);
-    return 0.635 / g *
-           (sc * g + sa * (g * g) / 2.0 - ((2.0 * a * g + b) * d - b * sc) / (4.0 * a) +
-            e * (std::log(2.0 * sa * d + 2.0 * a * g + b) - std::log(2.0 * sa * sc + b)));
+    const double rate =
+        0.635 / g *
+        (sc * g + sa * (g * g) / 2.0 - ((2.0 * a * g + b) * d - b * sc) / (4.0 * a) +
+         e * (std::log(2.0 * sa * d + 2.0 * a * g + b) - std::log(2.0 * sa * sc + b)));
+    return std::isfinite(rate) ? rate : 0.0;
 }
 
 // CO2 conductance (mol/m2/s) of a leaf with water vapour conductance in m/s.
@@ -38,7 +43,11 @@ double Co2Conductance(double conductance, double tDay) {
     return conductance / 1.6 * 1000000.0 / (kGasConstant * (tDay + 273.15));
 }
 
+// Leaf nitrogen above the class maximum raises Vmax; it never lowers it. A class with a
+// maximum of 0 has no ratio to take (it would give an infinite Vmax and NaN rates): Vmax
+// keeps its base value.
 double NitrogenFactor(const VegetationParameters& params, const CanopyState& state) {
+    if (params.maxLeafNitrogen == 0.0) return 1.0;
     return std::max(1.0, state.nitrogen / params.maxLeafNitrogen);
 }
 

@@ -42,7 +42,11 @@ double StomatalTemperatureFactor(double tDay, const VegetationParameters& params
     }
     // The logarithmic rise has no value at or below 0 deg C, nor for an optimum <= 0 or 1.
     if (tDay <= 0.0 || opt <= 0.0 || opt == 1.0) return 0.0;
-    return std::log(tDay) / std::log(opt);
+    // Between 0 and 1 deg C (below an optimum above 1) the ratio of logarithms is
+    // negative; as above the maximum, the stomata are then shut rather than driving the
+    // understory conductance below zero.
+    const double rise = std::log(tDay) / std::log(opt);
+    return rise < 0.0 ? 0.0 : rise;
 }
 
 double StomatalVpdFactor(double vpd) {

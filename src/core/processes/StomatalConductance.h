@@ -8,7 +8,8 @@
 namespace ostrel {
 
 // Temperature factor of stomatal opening before the seasonal scaling: 0 below psMinTemp,
-// with psMaxTemp above 40, and where the curve has no value (see the source).
+// with psMaxTemp above 40, where the curve has no value and where it would be negative
+// (see the source).
 double StomatalTemperatureFactor(double tDay, const VegetationParameters& params);
 
 // Vapour pressure deficit factor before the seasonal scaling; vpd in hPa.

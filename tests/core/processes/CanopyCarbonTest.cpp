@@ -63,6 +63,37 @@ TEST(CanopyPhotosynthesis, DailyLeafAssimilationOfTheFarquharModel) {
     EXPECT_EQ(low.assimSunlitUnsat, none.assimSunlitUnsat);
     EXPECT_GT(high.assimSunlitUnsat, low.assimSunlitUnsat);
     EXPECT_GT(low.assimSunlitUnsat, low.assimShadedUnsat);
+
+    // A class maximum of 0 leaves Vmax at its base value instead of an infinite one.
+    p.maxLeafNitrogen = 0.0;
+    s.nitrogen = 0.7;
+    CanopyFluxes noMax = OpenStomata();
+    IntegrateOverstoryPhotosynthesis(p, GrowingDay(), s, noMax);
+    EXPECT_EQ(noMax.assimSunlitUnsat, low.assimSunlitUnsat);
+    EXPECT_EQ(noMax.assimShadedSat, low.assimShadedSat);
+}
+
+TEST(CanopyPhotosynthesis, NegativeMossConductanceInDimLightStaysFinite) {
+    // Below a water table of 2 m the moss polynomial is negative (g = -0.00117). In dim
+    // light the light-limited integral then has no real value; it counts as 0, so the
+    // Rubisco-limited rate (negative, independent of light) is the smaller one.
+    const double g = MossConductance(2.0, 20.0);
+    ASSERT_LT(g, 0.0);
+    for (double photonFlux : {1.0, 3.0, 10.0}) {
+        const double a = DailyLeafAssimilation(g, photonFlux, 20.0, 1.0, 20.0, 20.0);
+        EXPECT_TRUE(std::isfinite(a)) << photonFlux;
+        EXPECT_NEAR(a, -0.02488215, 1e-7) << photonFlux;
+    }
+    // The same through the moss routine and into GPP under a dense canopy.
+    CanopyEnvironment env = GrowingDay();
+    env.irrSunlit = 2.0;
+    env.irrShaded = 1.0;
+    CanopyState s = MakePixelState();
+    s.waterTable = 2.0;
+    CanopyFluxes f{};
+    IntegrateMossPhotosynthesis(DefaultParameters(kConifer), env, s, f);
+    EXPECT_TRUE(std::isfinite(f.assimMoss));
+    EXPECT_LT(f.assimMoss, 0.0);
 }
 
 TEST(CanopyPhotosynthesis, RootFractionsAndMossPolynomial) {

@@ -248,6 +248,9 @@ TEST(CanopyStomatalConductance, TemperatureAndDeficitFactors) {
         {0.0, 0.0, 37.0, 20.0, 0.0},    // logarithm of 0
         {-1.0, -5.0, 37.0, 20.0, 0.0},  // logarithm of a negative temperature
         {0.5, 0.0, 37.0, 1.0, 0.0},     // ln 1 in the denominator
+        {0.5, 0.0, 37.0, 20.0, 0.0},    // below 1 deg C: shut, not a negative logarithm
+        {1.0, 0.0, 37.0, 20.0, 0.0},    // ln 1 = 0 at 1 deg C
+        {0.5, 0.0, 37.0, 0.8, std::log(0.5) / std::log(0.8)},  // optimum below 1: both negative
         {5.0, 0.0, 37.0, -3.0, 0.0},    // cosine branch, fine
         {3.0, 0.0, 0.0, 0.0, 0.0},      // water: maximum = optimum
         {-3.0, -5.0, 0.0, 0.0, 0.0},    // logarithm branch with an optimum of 0
@@ -306,6 +309,16 @@ TEST(CanopyStomatalConductance, SeasonMoistureAndUnderstory) {
     ComputeStomatalConductance(250, kCodeConifer, p, dry, s, env);
     EXPECT_EQ(dry.leafConductanceSunlitUnsat, 0.0);
     EXPECT_GT(dry.leafConductanceSunlitSat, 0.0);
+
+    // Just above freezing the temperature factor shuts the stomata: no negative
+    // understory conductance feeds transpiration or photosynthesis.
+    s = MakePixelState();
+    CanopyEnvironment nearFreezing = env;
+    nearFreezing.tDay = 0.5;
+    CanopyFluxes cold{};
+    ComputeStomatalConductance(250, kCodeConifer, p, cold, s, nearFreezing);
+    EXPECT_EQ(cold.understoryConductanceUnsat, 0.0);
+    EXPECT_EQ(cold.understoryConductanceSat, 0.0);
 
     // Understory multiplier by code: 1.5, 2, 2, then 0 from code 4 on.
     s = MakePixelState();
