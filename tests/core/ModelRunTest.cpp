@@ -223,6 +223,37 @@ TEST(ModelRun, CancelDuringADayLeavesThePreviousDayComplete) {
     EXPECT_EQ(sink.texts.back(), "Now Hydrological and Biogeochemical Part (day 2 of 4)..");
 }
 
+TEST(ModelRun, CancelBeforeTheDaysStillAttemptsTheTotals) {
+    // With derived textures too: a cancelled derivation is not a failure of the run.
+    for (bool pedotransfer : {false, true}) {
+        RunProject p(pedotransfer ? "precancel_pedo" : "precancel", 2, 2, 5, 6);
+        std::vector<float> sand(4, 40.0f), silt(4, 40.0f), clay(4, 20.0f), om(4, 1.0f);
+        p.Input("sand.bin", sand, p.s.sandFile);
+        p.Input("silt.bin", silt, p.s.siltFile);
+        p.Input("clay.bin", clay, p.s.clayFile);
+        p.Input("om.bin", om, p.s.organicMatterFile);
+        p.s.usePedotransfer = pedotransfer;
+        p.s.saveTotalGpp = 1;
+        ASSERT_TRUE(RunModel(p.s).ok);
+        const std::string total = TotalFileName(p.Template(kSlotGpp));
+        const std::string before = testing::ReadBytes(total);
+        fs::remove(total);
+
+        Job job;
+        job.settings = p.s;
+        RecordingSink sink;
+        job.SetSink(&sink);
+        job.Begin();
+        job.RequestStop();
+        EXPECT_EQ(RunModelThread(job), 1);
+        EXPECT_EQ(sink.finishes, 1);
+        EXPECT_FALSE(sink.ok);
+        EXPECT_EQ(job.FailureReason().rfind("cancelled", 0), 0u) << job.FailureReason();
+        // The day files of the first run are still there, so the total is rebuilt from them.
+        EXPECT_EQ(testing::ReadBytes(total), before) << pedotransfer;
+    }
+}
+
 TEST(ModelRun, RepeatedRunsGiveIdenticalFilesAndOverwriteOldOnes) {
     RunProject p("repeat", 3, 5, 200, 202);
     p.s.saveTotalNpp = 1;
