@@ -197,6 +197,7 @@ TEST(ModelRun, TotalsAreSumsOfTheDailyFilesByTheirRules) {
 TEST(ModelRun, CancelDuringADayLeavesThePreviousDayComplete) {
     RunProject p("cancel", 4, 3, 50, 53);
     p.s.saveTotalGpp = 1;
+    p.s.canopyEvapInterval = 0;
     Job job;
     job.settings = p.s;
     RecordingSink sink;
@@ -217,6 +218,9 @@ TEST(ModelRun, CancelDuringADayLeavesThePreviousDayComplete) {
     // Day 51 stopped before its soil phase: its soil state is empty, its canopy files full.
     EXPECT_EQ(Size(p.DayFile(kSlotNitrogen, 51)), 0u);
     EXPECT_EQ(Size(p.DayFile(kSlotGpp, 51)), bytes);
+    // The cancelled day still applied the retention rule.
+    EXPECT_TRUE(fs::exists(p.DayFile(kSlotGpp, 50)));
+    EXPECT_FALSE(fs::exists(p.DayFile(kSlotCanopyEvap, 51)));
     EXPECT_FALSE(fs::exists(p.DayFile(kSlotGpp, 52)));
     // The total was attempted, stopped at the missing day, and the status says failure.
     EXPECT_TRUE(fs::exists(TotalFileName(p.Template(kSlotGpp))));
@@ -252,6 +256,16 @@ TEST(ModelRun, CancelBeforeTheDaysStillAttemptsTheTotals) {
         // The day files of the first run are still there, so the total is rebuilt from them.
         EXPECT_EQ(testing::ReadBytes(total), before) << pedotransfer;
     }
+}
+
+TEST(ModelRun, AFailedDayDeletesNothing) {
+    // Day 31 cannot open its climate: the water table of day 30 is the last complete state
+    // and stays, although the interval of 2 would release it at the end of day 31.
+    RunProject p("faileddayretention", 2, 2, 30, 32);
+    p.s.waterTableInterval = 2;
+    fs::remove(p.DayFile(kSlotPrecip, 31));
+    EXPECT_FALSE(RunModel(p.s).ok);
+    EXPECT_EQ(Size(p.DayFile(kSlotWaterTable, 30)), p.cells() * sizeof(float));
 }
 
 TEST(ModelRun, RepeatedRunsGiveIdenticalFilesAndOverwriteOldOnes) {

@@ -59,7 +59,9 @@ void RunDay(RunContext& run, int day) {
     RunSoilPhase(run, day);
     run.step = "day " + std::to_string(day) + ", closing the day's rasters";
     run.CloseDayFiles();
-    ApplyRetention(run, day);
+    // A cancelled day still applies the retention rule; a failed one deletes nothing, so the
+    // last complete state (the day before) is not released on the way out.
+    if (!run.error) ApplyRetention(run, day);
 }
 
 }  // namespace
