@@ -2,6 +2,7 @@
 // the retention rule, annual totals, and one Finish at the very end.
 #include "model/ModelRun.h"
 
+#include <exception>
 #include <new>
 
 #include "model/OutputCatalogue.h"
@@ -90,6 +91,10 @@ int RunModelThread(Job& job) {
         }  // every file is closed and every buffer freed here
     } catch (const std::bad_alloc&) {
         job.Fail("the model run ran out of memory");
+        ok = false;
+    } catch (const std::exception& e) {
+        // Whatever goes wrong, the job still ends with its one Finish.
+        job.Fail(std::string("the model run stopped: ") + e.what());
         ok = false;
     }
     job.Finish(ok);
