@@ -217,8 +217,10 @@ TEST(InitialSoilState, MatchedTextureTakesRowAndRasters) {
     EXPECT_EQ(s.soilCarbon[8], t.carbon[8][0]);
     EXPECT_EQ(s.biomass[3], 8.0f);
     EXPECT_EQ(s.nitrogen, 0.013f);
-    EXPECT_EQ(s.cnRatio[0], 180.26f);
-    EXPECT_EQ(s.cnRatio[9], 100.32f);
+    // C:N ratios in the order cd, ssd, smd, fsd, fmd, sm, m, s, p, w, fr, l.
+    const float cn[12] = {180.26f, 65.32f, 15.32f, 30.32f, 15.32f, 12.0f,
+                          12.0f,   38.74f, 30.32f, 100.32f, 56.32f, 56.32f};
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(s.cnRatio[k], cn[k]) << "ratio " << k;
     EXPECT_EQ(s.soilTemp[5], 0.0f);
     // z = min(1.2, 0.5): storage at field capacity, the rest of the pore space is deficit.
     const float unsat = float(row.fieldCapacity * 0.5f);
