@@ -2,6 +2,7 @@
 // the retention rule, annual totals, and one Finish at the very end.
 #include "model/ModelRun.h"
 
+#include <exception>
 #include <new>
 
 #include "jobs/JobSettingsCheck.h"
@@ -33,7 +34,9 @@ void RunDay(RunContext& run, int day) {
     RunSoilPhase(run, day);
     run.step = "day " + std::to_string(day) + ", closing the day's rasters";
     run.CloseDayFiles();
-    ApplyRetention(run, day);
+    // A cancelled day still applies the retention rule; a failed one deletes nothing, so the
+    // last complete state (the day before) is not released on the way out.
+    if (!run.error) ApplyRetention(run, day);
 }
 
 }  // namespace
@@ -61,6 +64,10 @@ int RunModelThread(Job& job) {
         }  // every file is closed and every buffer freed here
     } catch (const std::bad_alloc&) {
         job.Fail("the model run ran out of memory");
+        ok = false;
+    } catch (const std::exception& e) {
+        // Whatever goes wrong, the job still ends with its one Finish.
+        job.Fail(std::string("the model run stopped: ") + e.what());
         ok = false;
     }
     job.Finish(ok);
