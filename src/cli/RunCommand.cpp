@@ -9,22 +9,15 @@
 #include "RunSummary.h"
 #include "jobs/Job.h"
 #include "model/ModelRun.h"
-#include "project/VEROD_ProjectSettings.h"
-
-// The terminal job runner and the settings check are shared with `ostrel-cli climate`; the
-// command is available once they are part of the build.
-#if __has_include("TerminalJobRunner.h") && __has_include("jobs/JobSettingsCheck.h")
-#define OSTREL_HAVE_TERMINAL_RUNNER 1
 #include "TerminalJobRunner.h"
 #include "jobs/JobSettingsCheck.h"
-#endif
+#include "project/VEROD_ProjectSettings.h"
 
 namespace ostrel::cli {
 
 namespace {
 
 int RunModelCommand(const std::string& projectPath) {
-#ifdef OSTREL_HAVE_TERMINAL_RUNNER
     auto job = std::make_unique<Job>();
     job->jobKind = kJobModelRun;
     if (!ReadSettingsFile(projectPath, job->settings)) {
@@ -52,11 +45,6 @@ int RunModelCommand(const std::string& projectPath) {
         std::cerr << "warning: no per-class summary: " << *reason << "\n";
     PrintRunSummary(std::cout, job->settings, seconds, totals);
     return 0;
-#else
-    std::cerr << "error: " << projectPath
-              << ": the terminal job runner is not part of this build\n";
-    return 1;
-#endif
 }
 
 }  // namespace

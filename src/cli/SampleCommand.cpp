@@ -32,9 +32,6 @@ void AddSampleCommand(CLI::App& app) {
             std::cerr << "error: " << *reason << "\n";
             throw CLI::RuntimeError(1);
         }
-        if (!SampleTablesAvailable())
-            std::cerr << "warning: this build has no default soil and vegetation tables; "
-                         "the project's tables are empty\n";
         std::cout << "Sample project written: " << project << "\n"
                   << "Next: ostrel-cli climate " << project << "\n"
                   << "      ostrel-cli run " << project << "\n";

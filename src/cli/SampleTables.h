@@ -8,7 +8,4 @@ namespace ostrel::cli {
 // Fills the soil texture table and the 36 x 9 parameter table with the wizard's defaults.
 void ApplySampleTables(ProjectSettings& settings);
 
-// False while this build lacks the default tables (the tables are then left at zero).
-bool SampleTablesAvailable();
-
 }  // namespace ostrel::cli

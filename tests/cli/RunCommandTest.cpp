@@ -58,7 +58,6 @@ TEST(RunCommand, RunsAProjectAndPrintsTheSummary) {
     ASSERT_TRUE(WriteSettingsFile(project, p.s));
     int status = 0;
     const std::string output = Capture(std::string(OSTREL_CLI_PATH) + " run " + project, status);
-    if (output.find("not part of this build") != std::string::npos) GTEST_SKIP() << output;
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("Simulated 2 days"), std::string::npos) << output;
     EXPECT_NE(output.find("GPP"), std::string::npos) << output;

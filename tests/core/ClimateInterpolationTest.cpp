@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -245,12 +243,13 @@ TEST_F(ClimateJob, BadInputsFailWithTheirReason) {
 }
 
 TEST_F(ClimateJob, UnwritableOutputFails) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root can write everywhere";
-    fs::permissions(dir / "out" / "climate", fs::perms::owner_read | fs::perms::owner_exec);
+    // A directory where the first day's raster should go cannot be opened for writing, even
+    // by root (for whom permission bits would not block the write).
+    fs::create_directories(OutputOf(kSlotRadDirect, 200));
     Job job;
     EXPECT_EQ(Run(job), 1);
-    EXPECT_NE(job.FailureReason().find("cannot create climate raster"), std::string::npos);
-    fs::permissions(dir / "out" / "climate", fs::perms::owner_all);
+    EXPECT_NE(job.FailureReason().find("cannot create climate raster"), std::string::npos)
+        << job.FailureReason();
 }
 
 TEST_F(ClimateJob, FullDiskIsAFailure) {

@@ -197,6 +197,7 @@ TEST(ModelRun, TotalsAreSumsOfTheDailyFilesByTheirRules) {
 TEST(ModelRun, CancelDuringADayLeavesThePreviousDayComplete) {
     RunProject p("cancel", 4, 3, 50, 53);
     p.s.saveTotalGpp = 1;
+    p.s.canopyEvapInterval = 0;
     Job job;
     job.settings = p.s;
     RecordingSink sink;
@@ -217,10 +218,54 @@ TEST(ModelRun, CancelDuringADayLeavesThePreviousDayComplete) {
     // Day 51 stopped before its soil phase: its soil state is empty, its canopy files full.
     EXPECT_EQ(Size(p.DayFile(kSlotNitrogen, 51)), 0u);
     EXPECT_EQ(Size(p.DayFile(kSlotGpp, 51)), bytes);
+    // The cancelled day still applied the retention rule.
+    EXPECT_TRUE(fs::exists(p.DayFile(kSlotGpp, 50)));
+    EXPECT_FALSE(fs::exists(p.DayFile(kSlotCanopyEvap, 51)));
     EXPECT_FALSE(fs::exists(p.DayFile(kSlotGpp, 52)));
     // The total was attempted, stopped at the missing day, and the status says failure.
     EXPECT_TRUE(fs::exists(TotalFileName(p.Template(kSlotGpp))));
     EXPECT_EQ(sink.texts.back(), "Now Hydrological and Biogeochemical Part (day 2 of 4)..");
+}
+
+TEST(ModelRun, CancelBeforeTheDaysStillAttemptsTheTotals) {
+    // With derived textures too: a cancelled derivation is not a failure of the run.
+    for (bool pedotransfer : {false, true}) {
+        RunProject p(pedotransfer ? "precancel_pedo" : "precancel", 2, 2, 5, 6);
+        std::vector<float> sand(4, 40.0f), silt(4, 40.0f), clay(4, 20.0f), om(4, 1.0f);
+        p.Input("sand.bin", sand, p.s.sandFile);
+        p.Input("silt.bin", silt, p.s.siltFile);
+        p.Input("clay.bin", clay, p.s.clayFile);
+        p.Input("om.bin", om, p.s.organicMatterFile);
+        p.s.usePedotransfer = pedotransfer;
+        p.s.saveTotalGpp = 1;
+        ASSERT_TRUE(RunModel(p.s).ok);
+        const std::string total = TotalFileName(p.Template(kSlotGpp));
+        const std::string before = testing::ReadBytes(total);
+        fs::remove(total);
+
+        Job job;
+        job.settings = p.s;
+        RecordingSink sink;
+        job.SetSink(&sink);
+        job.Begin();
+        job.RequestStop();
+        EXPECT_EQ(RunModelThread(job), 1);
+        EXPECT_EQ(sink.finishes, 1);
+        EXPECT_FALSE(sink.ok);
+        EXPECT_EQ(job.FailureReason().rfind("cancelled", 0), 0u) << job.FailureReason();
+        // The day files of the first run are still there, so the total is rebuilt from them.
+        EXPECT_EQ(testing::ReadBytes(total), before) << pedotransfer;
+    }
+}
+
+TEST(ModelRun, AFailedDayDeletesNothing) {
+    // Day 31 cannot open its climate: the water table of day 30 is the last complete state
+    // and stays, although the interval of 2 would release it at the end of day 31.
+    RunProject p("faileddayretention", 2, 2, 30, 32);
+    p.s.waterTableInterval = 2;
+    fs::remove(p.DayFile(kSlotPrecip, 31));
+    EXPECT_FALSE(RunModel(p.s).ok);
+    EXPECT_EQ(Size(p.DayFile(kSlotWaterTable, 30)), p.cells() * sizeof(float));
 }
 
 TEST(ModelRun, RepeatedRunsGiveIdenticalFilesAndOverwriteOldOnes) {

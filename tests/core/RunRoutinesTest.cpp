@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/InitialSoilState.h"
+#include "model/LineWindow.h"
 #include "model/Pedotransfer.h"
 #include "model/PixelRecordPacking.h"
 
@@ -131,6 +132,35 @@ TEST(RunRoutines, TextureClassRow) {
     for (const auto& c : cases) EXPECT_EQ(TextureClassRow(uint8_t(c.id)), c.row) << "id " << c.id;
 }
 
+TEST(RunRoutines, LineLatitudeStepsDownFromTheUpperCorner) {
+    RunGrid grid{};
+    grid.lines = 4;
+    grid.ulLatitude = 46.0f;
+    grid.lrLatitude = 45.9f;
+    // The float corner 45.9f is 45.900001525878906; one step is a quarter of the difference.
+    // The first line is already one step down; the values are doubles, not float-rounded.
+    EXPECT_EQ(LineLatitude(grid, 0), 45.9750003814697265625);
+    EXPECT_EQ(LineLatitude(grid, 2), 45.9250011444091796875);
+    EXPECT_EQ(LineLatitude(grid, 3), double(45.9f));  // the last line lies on the lower corner
+}
+
+TEST(RunRoutines, HeadElevationLowersPlausibleCellsOnly) {
+    const struct { float dem, waterTable, head; } cases[] = {
+        {500.0f, 0.5f, 499.5f},
+        {500.0f, -0.5f, 500.0f},  // water above the ground: the head stays at the ground
+        {0.0f, 0.5f, 0.0f},       // the bounds are strict
+        {2000.0f, 0.5f, 2000.0f},
+        {1999.0f, 0.5f, 1998.5f},
+        {500.0f, 10.0f, 500.0f},
+        {500.0f, -10.0f, 500.0f},
+        {500.0f, 9.5f, 490.5f},
+        {9999.0f, 0.5f, 9999.0f},  // no-data elevation
+        {-5.0f, 0.5f, -5.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HeadElevation(c.dem, c.waterTable), c.head) << c.dem << " / " << c.waterTable;
+}
+
 // ---- initial soil state
 
 struct InitLine {
@@ -187,8 +217,10 @@ TEST(InitialSoilState, MatchedTextureTakesRowAndRasters) {
     EXPECT_EQ(s.soilCarbon[8], t.carbon[8][0]);
     EXPECT_EQ(s.biomass[3], 8.0f);
     EXPECT_EQ(s.nitrogen, 0.013f);
-    EXPECT_EQ(s.cnRatio[0], 180.26f);
-    EXPECT_EQ(s.cnRatio[9], 100.32f);
+    // C:N ratios in the order cd, ssd, smd, fsd, fmd, sm, m, s, p, w, fr, l.
+    const float cn[12] = {180.26f, 65.32f, 15.32f, 30.32f, 15.32f, 12.0f,
+                          12.0f,   38.74f, 30.32f, 100.32f, 56.32f, 56.32f};
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(s.cnRatio[k], cn[k]) << "ratio " << k;
     EXPECT_EQ(s.soilTemp[5], 0.0f);
     // z = min(1.2, 0.5): storage at field capacity, the rest of the pore space is deficit.
     const float unsat = float(row.fieldCapacity * 0.5f);

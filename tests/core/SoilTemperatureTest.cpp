@@ -88,6 +88,32 @@ TEST(SoilTemperature, ColdProfileWarmsFromTheTopUnderThinnerSnowLayer) {
     }
 }
 
+// A month under deep snow: the snow layer pushes the lower boundary (3 Z below the top of the
+// column) up into the last soil layer. Up to 3.65 m of snow the conductance to the boundary is
+// that of the formula and stays positive; deeper, the boundary sits at the last layer's lower
+// face. Every layer stays between the boundaries and its start value, as an implicit step must.
+TEST(SoilTemperature, DeepSnowKeepsTheStepStable) {
+    const float snowDepth[] = {3.0f, 3.64f, 3.7f, 4.0f, 5.0f, 8.0f};
+    constexpr int n = sizeof snowDepth / sizeof snowDepth[0];
+    std::vector<SoilState> row(n, SoilState{});
+    for (auto& s : row) {
+        for (float& t : s.soilTemp) t = 2.0f;
+    }
+    const std::vector<uint8_t> landCover(n, 4), mask(n, 1);
+    const std::vector<int16_t> tmax(n, -50);
+    const double boundary = SurfaceBoundaryTemperature(-5.0f, 4);
+    for (int day = 0; day < 30; ++day) {
+        ComputeSoilTemperature(GridOf(n), row.data(), snowDepth, landCover.data(), mask.data(),
+                               tmax.data());
+    }
+    for (int p = 0; p < n; ++p) {
+        for (float t : row[p].soilTemp) {
+            EXPECT_GE(t, boundary) << "snow " << snowDepth[p];
+            EXPECT_LE(t, 2.0f) << "snow " << snowDepth[p];
+        }
+    }
+}
+
 TEST(SoilTemperature, InactivePixelsAndClimateFill) {
     std::vector<SoilState> row(4, SoilState{});
     for (auto& s : row) {

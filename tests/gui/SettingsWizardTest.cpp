@@ -150,6 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PathEdit(p, "Soil Texture")->clear();
                   },
                   "Invalid Soil Texture Data File."},
+        Page1Case{"PathLongerThanAFieldIsRefusedNotCut",
+                  [](auto& p, auto&) { PathEdit(p, "DEM")->setText(QString(300, 'd')); },
+                  "The path of \"DEM\" is 300 bytes long; a project path holds at most 259 "
+                  "bytes."},
         Page1Case{"MissingBiomassPool",
                   [](auto& p, auto&) { PathEdit(p, "Fine Root")->clear(); },
                   "Invalid Biomass Pool Data File."}),

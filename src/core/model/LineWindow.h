@@ -14,6 +14,18 @@ inline int CurrentWindowSlot(int line, int lines) {
     return 1;
 }
 
+// Water-table elevation of a window cell: the ground elevation lowered by the depth of the
+// water table where both are plausible (0 < dem < 2000 m, -10 m < water table < 10 m), and
+// never above the ground; elsewhere, no-data elevations of 9999 or more among them, the ground
+// elevation itself.
+inline float HeadElevation(float dem, float waterTable) {
+    if (dem > 0.0f && dem < 2000.0f && waterTable > -10.0f && waterTable < 10.0f) {
+        const float head = dem - waterTable;
+        return head < dem ? head : dem;
+    }
+    return dem;
+}
+
 inline bool HasLineAbove(int line) { return line > 0; }
 inline bool HasLineBelow(int line, int lines) { return line < lines - 1; }
 

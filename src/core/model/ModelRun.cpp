@@ -2,8 +2,10 @@
 // the retention rule, annual totals, and one Finish at the very end.
 #include "model/ModelRun.h"
 
+#include <exception>
 #include <new>
 
+#include "jobs/JobSettingsCheck.h"
 #include "model/OutputCatalogue.h"
 #include "model/PathRoutines.h"
 #include "model/RunContext.h"
@@ -11,33 +13,6 @@
 namespace ostrel {
 
 namespace {
-
-// The grid, the day range and the output tree must be usable before any file is touched.
-bool CheckRunSettings(const ProjectSettings& s, std::string& reason) {
-    auto bad = [&](const std::string& text) {
-        reason = "invalid project settings: " + text;
-        return false;
-    };
-    if (s.lines < 1 || s.lines > 4800)
-        return bad("lines is " + std::to_string(s.lines) + "; allowed 1..4800");
-    if (s.pixels < 1 || s.pixels > 5700)
-        return bad("pixels is " + std::to_string(s.pixels) + "; allowed 1..5700");
-    if (s.startDay < 1 || s.startDay > s.endDay || s.endDay > 366)
-        return bad("days " + std::to_string(s.startDay) + ".." + std::to_string(s.endDay) +
-                   "; allowed 1 <= startDay <= endDay <= 366");
-    if (s.horzResolution < 1 || s.vertResolution < 1)
-        return bad("pixel size " + std::to_string(s.horzResolution) + " x " +
-                   std::to_string(s.vertResolution) + "; both must be at least 1");
-    if (s.nppFactor < 1) return bad("nppFactor is " + std::to_string(s.nppFactor) + "; must be at least 1");
-    const std::string outputDir = PathField(s.outputDir);
-    if (outputDir.empty()) return bad("no output directory is set");
-    for (const std::string& sub : OutputSubdirectories()) {
-        const std::string dir = JoinPath(outputDir, sub);
-        if (!DirectoryExists(JoinPath(dir, "x")))
-            return bad("the output sub-directory '" + dir + "' does not exist");
-    }
-    return true;
-}
 
 void OpenRunInputs(RunContext& run) {
     if (!run.Running()) return;
@@ -59,7 +34,9 @@ void RunDay(RunContext& run, int day) {
     RunSoilPhase(run, day);
     run.step = "day " + std::to_string(day) + ", closing the day's rasters";
     run.CloseDayFiles();
-    ApplyRetention(run, day);
+    // A cancelled day still applies the retention rule; a failed one deletes nothing, so the
+    // last complete state (the day before) is not released on the way out.
+    if (!run.error) ApplyRetention(run, day);
 }
 
 }  // namespace
@@ -68,9 +45,8 @@ int RunModelThread(Job& job) {
     bool ok = false;
     try {
         const ProjectSettings& s = job.settings;
-        std::string reason;
-        if (!CheckRunSettings(s, reason)) {
-            job.Fail(reason);
+        if (auto reason = CheckJobSettings(s, true)) {
+            job.Fail("invalid project settings: " + *reason);
         } else {
             RunContext run(job, s);
             if (run.Allocate()) {
@@ -88,6 +64,10 @@ int RunModelThread(Job& job) {
         }  // every file is closed and every buffer freed here
     } catch (const std::bad_alloc&) {
         job.Fail("the model run ran out of memory");
+        ok = false;
+    } catch (const std::exception& e) {
+        // Whatever goes wrong, the job still ends with its one Finish.
+        job.Fail(std::string("the model run stopped: ") + e.what());
         ok = false;
     }
     job.Finish(ok);

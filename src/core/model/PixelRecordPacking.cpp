@@ -87,6 +87,12 @@ void UnpackSnowLine(int n, const SnowState* records, float* swe, float* depth, f
     }
 }
 
+double LineLatitude(const RunGrid& grid, int line) {
+    const double ul = grid.ulLatitude;
+    const double lr = grid.lrLatitude;
+    return ul - (ul - lr) / grid.lines * (line + 1);
+}
+
 int TextureClassRow(uint8_t textureId) {
     if (textureId == 0 || textureId > 120) return 1;
     const int row = textureId / 10 - 1;

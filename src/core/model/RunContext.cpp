@@ -24,7 +24,9 @@ const int kSoilFieldSlot[kSoilStateFields] = {
     21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,              // C:N ratios
     33, 34, 35, 36, 37, 38};                                     // soil temperature layers
 
-const std::array<int, 6> kStaticSoilFields = {0, 1, 2, 3, 4, 10};
+// File order of the static rasters: Soil_K0DecayM, Soil_SatSuction, Soil_SatKv, Soil_SatKh,
+// Soil_MaxDepthZ, Soil_B. The canopy phase rewinds the first four of them.
+const std::array<int, 6> kStaticSoilFields = {0, 2, 4, 3, 10, 1};
 const std::array<int, kSoilStateDayFields> kDaySoilFields = {
     5,  6,  7,  8,  9,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
     25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};

@@ -24,7 +24,8 @@ extern const int kClimateSlot[kClimateRows];
 
 // Output slot of each SoilState field (index = field).
 extern const int kSoilFieldSlot[kSoilStateFields];
-// The six static fields (written once by the initial state) and the 37 day fields.
+// The six static fields (written once by the initial state), in the order of their rasters,
+// and the 37 day fields.
 extern const std::array<int, 6> kStaticSoilFields;
 extern const std::array<int, kSoilStateDayFields> kDaySoilFields;
 

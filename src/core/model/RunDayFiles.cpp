@@ -43,6 +43,7 @@ void OpenDayFiles(RunContext& run, int day) {
                       "climate raster (run the climate interpolation for day " +
                           std::to_string(day) + " first)");
     for (RasterRowReader* r : {&run.texture, &run.landCover, &run.lai, &run.mask}) run.Rewind(*r);
+    // Soil_K0DecayM, Soil_SatSuction, Soil_SatKv and Soil_SatKh.
     for (int k = 0; k < 4; ++k) run.Rewind(run.staticSoil[k]);
 }
 

@@ -59,10 +59,7 @@ void RunCanopyPhase(RunContext& run, int day) {
     const float factor = static_cast<float>(s.nppFactor);
     const bool writeConductance = run.canopyWaterOut[7].IsOpen();
     for (int line = 0; line < run.lines && run.Running(); ++line) {
-        const double latitude =
-            static_cast<double>(s.ulLatitude) -
-            (static_cast<double>(s.ulLatitude) - static_cast<double>(s.lrLatitude)) / run.lines *
-                (line + 1);
+        const double latitude = LineLatitude(run.grid, line);
 
         for (int k = kGppRow; k <= kRhRow; ++k)
             std::fill(run.carbonFluxRows[k].begin(), run.carbonFluxRows[k].end(), 0.0f);

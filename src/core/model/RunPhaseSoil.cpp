@@ -54,18 +54,12 @@ void PackWindow(RunContext& run) {
     PackSoilStateLines(run.n * kWindowSlots, rows, run.soilWindow.data());
 }
 
-// Water-table elevation of the cells of the first `slots` window slots. Only plausible
-// elevations and water tables lower the head below the ground surface.
+// Water-table elevation of the cells of the first `slots` window slots.
 void ComputeHeadElevation(RunContext& run, int slots) {
     const std::size_t cells = static_cast<std::size_t>(slots) * run.n;
     const float* waterTable = run.fieldWindows[7].data();
-    for (std::size_t c = 0; c < cells; ++c) {
-        const float dem = run.demWindow[c];
-        const float wt = waterTable[c];
-        run.headElevation[c] = (dem > 0.0f && dem < 2000.0f && wt > -10.0f && wt < 10.0f)
-                                   ? std::min(dem, dem - wt)
-                                   : dem;
-    }
+    for (std::size_t c = 0; c < cells; ++c)
+        run.headElevation[c] = HeadElevation(run.demWindow[c], waterTable[c]);
 }
 
 // Brings the windows to `line` and returns the slot of the current line.

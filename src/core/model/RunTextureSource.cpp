@@ -36,7 +36,9 @@ void BuildTextureSource(RunContext& run) {
     }
     for (auto& r : sources) r.Close();
     run.CloseOutput(derived);
-    run.OpenInput(run.texture, derivedPath, 1, "derived soil texture raster");
+    // After a cancel the derived raster is incomplete and nothing of the run reads it again;
+    // opening it would count its short length as a failure and skip the annual totals.
+    if (run.Running()) run.OpenInput(run.texture, derivedPath, 1, "derived soil texture raster");
 }
 
 }  // namespace ostrel

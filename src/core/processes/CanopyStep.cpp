@@ -1,10 +1,78 @@
+// The canopy step: phase 1 of a simulated day for one active pixel. The pixel's canopy
+// state is copied into a working copy; radiation and meteorology come first, then the
+// canopy water routine (interception, snow, conductances, photosynthesis and respiration,
+// transpiration and evaporation, bookkeeping); the working copy is copied back and the
+// day's canopy water fluxes are written in mm. The step keeps nothing between calls.
 #include "processes/CanopyStep.h"
 
-namespace ostrel {
+#include "processes/CanopyRadiation.h"
+#include "processes/CanopyWater.h"
+#include "processes/LandCoverClass.h"
 
-// Placeholder bodies until the canopy step lands; they change nothing.
-void LookupClassParameters(VegetationParameters&, int, const ProjectSettings&) {}
-void RunCanopyStep(int, int, int, double, double, int, VegetationParameters&, const DailyClimate&,
-                   CanopyState&, CanopyWaterFluxes&, CanopyWorkAreas&, const int32_t*) {}
+namespace ostrel {
+namespace {
+
+// Fields of the canopy state the step carries in and out: 1..26 and 28..36 (field 0 is not
+// carried, field 27, the pond water, passes through untouched).
+bool IsCarriedField(int i) { return i >= 1 && i <= 36 && i != 27; }
+
+// Fields cleared on the first simulated day: 3..7, 11..19, 29 and 30.
+bool IsFirstDayClearedField(int i) {
+    return (i >= 3 && i <= 7) || (i >= 11 && i <= 19) || i == 29 || i == 30;
+}
+
+}  // namespace
+
+void LookupClassParameters(VegetationParameters& params, int landCoverCode,
+                           const ProjectSettings& settings) {
+    const int32_t* ranges = settings.landCoverRanges;
+    int column = kOther;
+    if (landCoverCode == 1) column = kConifer;
+    else if (landCoverCode == 2) column = kDeciduous;
+    else if (landCoverCode == 3) column = kMixed;
+    else if (InLandCoverRange(landCoverCode, kAgricultural, ranges)) column = kAgricultural;
+    else if (landCoverCode >= 5) column = kPasture;
+    else if (InLandCoverRange(landCoverCode, kWater, ranges)) column = kWater;
+
+    double* fields = VegetationParameterFields(params);
+    for (int row = 0; row < kVegetationParameterRows; ++row)
+        fields[row] = settings.vegParams[row][column];
+}
+
+void RunCanopyStep(int day, int startDay, int /*pixel*/, double latitude, double lai,
+                   int landCoverCode, VegetationParameters& params, const DailyClimate& climate,
+                   CanopyState& state, CanopyWaterFluxes& water, CanopyWorkAreas& work,
+                   const int32_t* landCoverRanges) {
+    work = CanopyWorkAreas{};  // every work record starts the pixel at 0
+
+    double* working = CanopyStateFields(work.state);
+    const double* pixelState = CanopyStateFields(state);
+    for (int i = 0; i < kCanopyStateFields; ++i)
+        if (IsCarriedField(i)) working[i] = pixelState[i];
+
+    if (day == startDay)
+        for (int i = 0; i < kCanopyStateFields; ++i)
+            if (IsFirstDayClearedField(i)) working[i] = 0.0;
+
+    ComputeCanopyRadiation(day, latitude, landCoverCode, lai, params, work.env, climate,
+                           landCoverRanges);
+    ComputeCanopyWater(day, landCoverCode, params, work, landCoverRanges);
+
+    double* out = CanopyStateFields(state);
+    for (int i = 0; i < kCanopyStateFields; ++i)
+        if (IsCarriedField(i)) out[i] = working[i];
+
+    const CanopyFluxes& f = work.fluxes;
+    const double transpUnsat = f.transpirationUnsat * 1000.0;
+    const double transpSat = f.transpirationSat * 1000.0;
+    water.interceptedEvap = static_cast<float>(f.interceptedEvaporation * 1000.0);
+    water.transpUnsat = static_cast<float>(transpUnsat < 0.0 ? 0.0 : transpUnsat);
+    water.transpSat = static_cast<float>(transpSat < 0.0 ? 0.0 : transpSat);
+    water.intercepted = static_cast<float>(f.interception * 1000.0);
+    water.understoryTransp = static_cast<float>(f.understoryTranspiration * 1000.0);
+    water.mossTransp = 0.0f;
+    water.groundEvap = static_cast<float>(f.groundEvaporation * 1000.0);
+    water.conductanceOut = static_cast<float>(f.canopyConductance * 1000.0 / 2.0);
+}
 
 }  // namespace ostrel

@@ -10,7 +10,9 @@
 
 namespace ostrel {
 
-// Copies the class column of the pixel's land-cover code into `params`.
+// Copies the class column of the pixel's land-cover code into the 36 parameters of
+// `params`: codes 1, 2, 3 take the Conifer, Deciduous, Mixed columns; then the
+// Agricultural range; any other code of 5 or more Pasture; then the Water range; else Other.
 void LookupClassParameters(VegetationParameters& params, int landCoverCode,
                            const ProjectSettings& settings);
 

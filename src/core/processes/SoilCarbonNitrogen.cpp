@@ -30,12 +30,15 @@ constexpr int16_t kClimateNoDataTenths = -9999;
 constexpr double kMicrobialCn = 12.0;
 
 // A new C:N ratio is kept only when its nitrogen denominator is positive and finite and the
-// ratio itself is finite; otherwise the pool keeps its start-of-day ratio (an empty pool that
-// receives no nitrogen, for instance, has no ratio of its own yet).
+// ratio itself is positive and finite; otherwise the pool keeps its start-of-day ratio. An
+// empty pool that receives no nitrogen has no ratio of its own yet; a pool that receives
+// nitrogen but no carbon (litter carbon comes from the start-of-day vegetation, litter
+// nitrogen from the updated one) or whose carbon fell below zero has none either, and a zero
+// ratio would divide the next day's mineralisation by zero.
 double NewCnRatio(double carbon, double nitrogen, double startOfDay) {
     if (!(nitrogen > 0.0) || !std::isfinite(nitrogen)) return startOfDay;
     const double ratio = carbon / nitrogen;
-    return std::isfinite(ratio) ? ratio : startOfDay;
+    return (ratio > 0.0 && std::isfinite(ratio)) ? ratio : startOfDay;
 }
 
 void FillInactivePixel(SoilState& st, float* nep) {

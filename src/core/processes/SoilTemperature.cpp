@@ -84,8 +84,15 @@ void BuildHeatSystem(int first, int last, double depthZ, double tBottom, double 
         k[i] = 1.0 / (0.5 * thickness[i - 1] / conductivity[i - 1] +
                       0.5 * thickness[i] / conductivity[i]);
     }
-    k[last + 1] = 1.0 / (0.5 * thickness[last] / conductivity[last] +
-                         0.5 * (3.0 * depthZ - totalThickness) / conductivity[last]);
+    // The lower boundary lies at 3 Z below the top of the column, snow layer included. A snow
+    // layer deep enough to put it above the middle of the last layer would make this a negative
+    // conductance, and the implicit step then amplifies instead of damping (hundreds of
+    // thousands of degrees within a month); the boundary is then taken at the last layer's
+    // lower face.
+    const double lowerResistance = 0.5 * thickness[last] / conductivity[last] +
+                                   0.5 * (3.0 * depthZ - totalThickness) / conductivity[last];
+    k[last + 1] = lowerResistance > 0.0 ? 1.0 / lowerResistance
+                                        : 2.0 * conductivity[last] / thickness[last];
 
     for (int i = first; i <= last; ++i) {
         const double f = kDayLength / thickness[i];

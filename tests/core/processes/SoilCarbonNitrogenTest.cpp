@@ -137,6 +137,62 @@ TEST(SoilCarbonNitrogen, OneDayByHandForExactFactors) {
     EXPECT_EQ(s.cnRatio[cn::kS], 38.74f);
 }
 
+// The nitrogen side of the same kind of day, with soil microbes as well: supply from the
+// microbes, mineralisation of the start-of-day pools at their start-of-day ratios, uptake,
+// and ratios that mix start-of-day and updated values exactly where the model does.
+TEST(SoilCarbonNitrogen, NitrogenUptakeAndRatiosByHand) {
+    Line line(1);
+    SoilState& s = line.state[0];
+    s.surfaceTemp = 27.0f;  // fT = 1
+    s.waterTable = 0.0f;    // fW = 0.4
+    for (float& c : s.soilCarbon) c = 0.0f;
+    s.soilCarbon[cp::kSmd] = 100.0f;
+    s.soilCarbon[cp::kM] = 50.0f;
+    for (float& b : s.biomass) b = 100.0f;
+    line.npp[0] = 10.0f;
+    line.waterIn[0] = 0.009f;
+    line.tmax[0] = 209;  // 20 whole degrees: fN = 2.5 x 2.5^2
+    line.Run();
+
+    const double e = 0.4;
+    const double t = 0.6, clay = 0.2, km = 7.3 * (1.0 - 0.75 * t);  // texture 50: loam
+    const double kMCo2 = (0.85 - 0.68 * t) * km * e / 365.0;
+    const double kMP = (0.003 + 0.032 * clay) * km * e / 365.0;
+    const double kMS =
+        (1.0 - (0.003 + 0.032 * clay) - (0.85 - 0.68 * t) - (0.01 + 0.04 * (1.0 - t)) / 3.6) *
+        km * e / 365.0;
+    const double kSmdSm = 5.92 * e / 365.0, kSmd = 8.88 * e / 365.0 + kSmdSm;
+    const double kL = 0.1925 / 365.0, kFR = 0.548 / 365.0;
+    const double cnL = 56.32f, cnFr = 56.32f, cnW = 100.32f, cnSmd = 15.32f;
+    const double cnS = 38.74f, cnP = 30.32f;
+
+    const double supply = static_cast<double>(static_cast<float>(0.15 / 365.0)) *
+                          std::pow(2.0, 2.7) * (static_cast<double>(0.009f) / 0.45) * 0.25;
+    const double mineral = kSmd * 100.0 / cnSmd + (kMCo2 + kMP + kMS) * 50.0 / 12.0 -
+                           kSmdSm * 100.0 / 12.0 - kMP * 50.0 / cnP - kMS * 50.0 / cnS;
+    const double nav = supply + mineral + 0.3 / 365.0;
+    const double uptake = 15.625 * nav / (0.35 * nav / 100.0 + 1.0);
+    EXPECT_FLOAT_EQ(s.nitrogen, uptake);
+
+    const double share = uptake / (0.2128 / cnL + 0.3479 / cnFr + (0.301 + 0.1483) / cnW);
+    const double cnL1 = (0.2128 * 10.0 + (1.0 - kL) * 100.0) /
+                        ((1.0 - kL) * 100.0 / cnL + share * 0.2128 / cnL);
+    const double cnFr1 = (0.3479 * 10.0 + (1.0 - kFR) * 100.0) /
+                         ((1.0 - kFR) * 100.0 / cnFr + share * 0.3479 / cnFr);
+    EXPECT_FLOAT_EQ(s.cnRatio[cn::kL], cnL1);
+    EXPECT_FLOAT_EQ(s.cnRatio[cn::kFr], cnFr1);
+    EXPECT_FLOAT_EQ(s.cnRatio[cn::kW], ((0.301 + 0.1483) * 10.0 + 200.0) /
+                                           (200.0 / cnW + share * (0.301 + 0.1483) / cnW));
+    // Structural litter takes its nitrogen from the updated leaves and fine roots at their new
+    // ratios; the metabolic pool only loses nitrogen with its own carbon.
+    const double leaf1 = 100.0 + 0.2128 * 10.0 - kL * 100.0;
+    EXPECT_FLOAT_EQ(s.cnRatio[cn::kSsd], s.soilCarbon[cp::kSsd] / (kL * leaf1 / cnL1));
+    const double smd1 = 100.0 + (0.121 * kL * 100.0 - kSmd * 100.0) / (kSmd + 1.0);
+    EXPECT_FLOAT_EQ(s.cnRatio[cn::kSmd], smd1 / (100.0 / cnSmd - kSmd * 100.0 / cnSmd));
+    // The passive pool's only input is the start-of-day microbes at 12.
+    EXPECT_FLOAT_EQ(s.cnRatio[cn::kP], s.soilCarbon[cp::kP] / (kMP * 50.0 / 12.0));
+}
+
 TEST(SoilCarbonNitrogen, NepIsFlooredAtTheFillValue) {
     Line line(2);
     line.npp = {0.0f, 0.0f};
@@ -352,6 +408,38 @@ TEST(SoilCarbonNitrogen, RatioWithoutNitrogenKeepsItsStartOfDayValue) {
     EXPECT_EQ(s.cnRatio[cn::kFmd], 18.5f);
     // The structural pools have nitrogen of their own and move.
     EXPECT_NE(s.cnRatio[cn::kSsd], 65.32f);
+}
+
+// Litter carbon enters from the start-of-day vegetation, litter nitrogen from the updated one.
+// A pixel without wood, coarse roots and coarse debris therefore gets nitrogen but no carbon
+// into its empty debris pool on the first day, and the leaf pool of a leafless pixel goes
+// below zero on a day of negative NPP. Neither gives a ratio (0, or below 0): the start-of-day
+// ratio stays, and the uptake of the following days does not collapse to 0 through a
+// division by a zero ratio.
+TEST(SoilCarbonNitrogen, RatioThatIsNotPositiveKeepsItsStartOfDayValue) {
+    Line line(2);
+    SoilState& noWood = line.state[0];
+    noWood.biomass[bp::kWood] = 0.0f;
+    noWood.biomass[bp::kCoarseRoot] = 0.0f;
+    noWood.soilCarbon[cp::kCd] = 0.0f;
+    SoilState& leafless = line.state[1];
+    leafless.biomass[bp::kLeaf] = 0.0f;
+    line.npp = {3.0f, -2.0f};
+    line.Run();
+    EXPECT_EQ(noWood.soilCarbon[cp::kCd], 0.0f);
+    EXPECT_EQ(noWood.cnRatio[cn::kCd], 180.26f);
+    EXPECT_LT(leafless.biomass[bp::kLeaf], 0.0f);
+    EXPECT_EQ(leafless.cnRatio[cn::kL], 56.32f);
+
+    line.npp = {3.0f, 3.0f};
+    for (int day = 0; day < 3; ++day) {
+        line.Run();
+        for (const SoilState& s : line.state) {
+            EXPECT_GT(s.nitrogen, 0.0f) << "day " << day;
+            for (float v : s.cnRatio) EXPECT_TRUE(std::isfinite(v) && v > 0.0f) << "day " << day;
+        }
+    }
+    EXPECT_GT(noWood.soilCarbon[cp::kCd], 0.0f);
 }
 
 TEST(SoilCarbonNitrogen, RowsRunPixelByPixelIndependently) {

@@ -1,0 +1,189 @@
+// Canopy radiation and daily meteorology.
+//
+// Daytime temperature and vapour pressure deficit follow the daily-climate conventions of
+// Running, Nemani and Hungerford (1987); day length comes from a sine of the day of year.
+// The canopy is split into sunlit and shaded leaves (Norman 1982; Chen et al. 1999): the
+// sunlit leaf area is 2 cos(Z) (1 - exp(-0.5 Omega L / cos(Z))), a clumped canopy with
+// clumping index Omega. Diffuse light below the canopy decays with an extinction that grows
+// with L, the beam is scattered onto shaded leaves, and the net longwave of overstory,
+// understory and ground is exchanged between layers that radiate at air temperature under
+// an atmosphere of Brutsaert-type emissivity 1.24 (ea / T)^(1/7).
+//
+// pi is 3.1415926 and pi/2 is 1.5707963 throughout, as the model has always used them.
+#include "processes/CanopyRadiation.h"
+
+#include <cmath>
+
+#include "processes/LandCoverClass.h"
+
+namespace ostrel {
+namespace {
+
+constexpr double kPi = 3.1415926;
+constexpr double kHalfPi = 1.5707963;
+constexpr double kStefanBoltzmann = 5.67e-08;
+
+// Leaf area of the understory below an overstory of leaf area index `lai`.
+double UnderstoryLeafArea(int landCoverCode, double lai, const int32_t* landCoverRanges) {
+    switch (landCoverClass(landCoverCode, landCoverRanges,
+                           {kConifer, kDeciduous, kMixed, kAgricultural, kPasture, kOpen, kWater})) {
+        case kConifer: return 1.175 * std::exp(-0.991 * lai);
+        case kDeciduous: return 1.5;
+        case kMixed: return 0.5 * (1.175 * std::exp(-0.991 * lai) + 1.5);
+        default: return 0.0;
+    }
+}
+
+}  // namespace
+
+double SaturationVapourPressure(double tCelsius) {
+    return 6.1078 * std::exp(17.269 * tCelsius / (237.3 + tCelsius));
+}
+
+LeafIrradiance SplitLeafIrradiance(double direct, double diffuse, double cosZenith, double lai,
+                                   double clumping) {
+    // Multiple scattering of the beam onto shaded leaves.
+    const double scattered =
+        0.07 * clumping * direct * (1.1 - 0.1 * lai) * std::exp(-cosZenith);
+    const double k = 0.537 + 0.025 * lai;  // diffuse extinction
+    const double diffuseBelow = diffuse * std::exp(-0.5 * clumping * lai / k);
+    LeafIrradiance out{};
+    out.shaded = lai >= 0.01 ? (diffuse - diffuseBelow) / lai + scattered : 0.0;
+    out.sunlit = cosZenith >= 0.01 ? 0.5 * direct / cosZenith + out.shaded : 0.0;
+    return out;
+}
+
+ShortwaveSplit SplitShortwave(double direct, double diffuse, double cosZenith, double lai,
+                              double clumping, double laiUnderstory) {
+    const LeafIrradiance leaves = SplitLeafIrradiance(direct, diffuse, cosZenith, lai, clumping);
+    const double scattered =
+        0.25 * clumping * direct * (1.1 - 0.1 * lai) * std::exp(-cosZenith);
+    const double k = 0.537 + 0.025 * lai;
+    const double diffuseBelow = diffuse * std::exp(-0.5 * clumping * lai / k);
+    const double ku = 0.537 + 0.025 * laiUnderstory;
+
+    // Beam reaching the understory and the ground. A day without direct beam (the caller
+    // passes 0) has none, also where the exponent has no value (cosZenith near or below 0).
+    const double beamUnderstory =
+        direct == 0.0 ? 0.0 : direct * std::exp(-0.5 * clumping * lai / cosZenith);
+    const double beamGround =
+        direct == 0.0 ? 0.0
+                      : direct * std::exp(-0.5 * clumping * (lai + laiUnderstory) / cosZenith);
+
+    ShortwaveSplit out{};
+    out.sunlit = leaves.sunlit;
+    out.shaded = leaves.shaded;
+    out.netShaded = lai >= 0.01 ? (diffuse - diffuseBelow) / lai + scattered : 0.0;
+    out.netSunlit = (1.0 - 0.25) * leaves.sunlit + out.netShaded;
+    out.netUnderstory = (1.0 - 0.25) * (beamUnderstory + diffuseBelow);
+    out.netGround =
+        (1.0 - 0.2) *
+        (diffuseBelow * std::exp(-0.5 * clumping * laiUnderstory / ku) + beamGround);
+    return out;
+}
+
+NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, double ea,
+                            double tK) {
+    const double tK4 = std::pow(tK, 4.0);
+    const double emissivity = 1.24 * std::pow(ea / tK, 1.0 / 7.0);
+    const double incoming = emissivity * kStefanBoltzmann * tK4;
+    const double emittedOverstory = 0.98 * kStefanBoltzmann * tK4;
+    const double emittedUnderstory = 0.98 * kStefanBoltzmann * tK4;
+    const double emittedGround = 0.95 * kStefanBoltzmann * tK4;
+    const double tauO = std::exp(-0.5 * lai * clumping / (0.573 + 0.025 * lai));
+    const double tauU =
+        std::exp(-0.5 * laiUnderstory * clumping / (0.573 + 0.025 * laiUnderstory));
+
+    NetLongwave out{};
+    const double ro = (1.0 - tauO) * (incoming + emittedUnderstory * (1.0 - tauU) +
+                                      emittedGround * tauU - 2.0 * emittedOverstory);
+    out.overstory = lai > 0.01 ? ro / lai : 0.0;
+    const double ru = (1.0 - tauU) * (incoming * tauO + (1.0 - tauO) * emittedOverstory +
+                                      emittedGround - 2.0 * emittedUnderstory);
+    out.understory = laiUnderstory != 0.0 ? ru / laiUnderstory : 0.0;
+    out.ground = (incoming * tauO + (1.0 - tauO) * emittedOverstory) * tauU +
+                 (1.0 - tauU) * emittedUnderstory - emittedGround;
+    return out;
+}
+
+void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double lai,
+                            VegetationParameters& params, CanopyEnvironment& env,
+                            const DailyClimate& climate, const int32_t* landCoverRanges) {
+    // Meteorology.
+    env.precipitation = climate.precip / 1000.0;
+    env.tMax = climate.tmax;
+    env.tMin = climate.tmin;
+    const double tMean = (env.tMax + env.tMin) / 2.0;
+    env.tDay = tMean + 0.212 * (env.tMax - tMean);
+    const double ea = SaturationVapourPressure(climate.dewPoint);
+    const double esDay = SaturationVapourPressure(env.tDay);
+    env.vpd = esDay - ea > 0.0 ? esDay - ea : 0.0;
+    env.relHumidity = 100.0 * ea / esDay;
+
+    int dayFromEquinox = day - 79;
+    if (dayFromEquinox < 0) dayFromEquinox = day + 286;
+    const double dayLengthHours =
+        12.0 + std::sin(0.01721 * dayFromEquinox) * std::exp(7.42 + 0.045 * latitude) / 3600.0;
+    env.effDayLength = dayLengthHours * 3600.0 * 0.85;
+    params.effDayLength = env.effDayLength;
+
+    const double direct = climate.directRad;
+    const double diffuse = climate.diffuseRad;
+    env.shortwave = direct + diffuse;
+    env.shortwaveDay = env.shortwave * env.effDayLength / 1000.0;
+    env.windSpeed = climate.wind;
+    env.lai = lai;
+    env.landCover = static_cast<double>(landCoverCode);
+
+    // Sun position: noon zenith angle and a representative zenith of the day.
+    const double theta =
+        (latitude - 23.5 * std::sin(kPi * (2 * day - 162) / 365.0)) * kPi / 180.0;
+    env.cosNoonZenith = std::cos(theta);
+    env.cosMeanZenith = std::cos(0.75 * theta + 0.392699075);
+
+    const double clumping = params.clumpingIndex;
+
+    // Daily shortwave absorbed by the canopy.
+    double f = 0.0;
+    double tau = 0.0;
+    if (std::fabs(kHalfPi - theta) < 0.01) {
+        f = 0.05;
+        tau = 0.1;
+    } else {
+        f = (std::cos(theta) - std::sin(theta) * (kHalfPi - theta)) /
+            ((1.0 - std::sin(theta)) * (kHalfPi - theta));
+        tau = std::exp(-0.4 * clumping * lai / std::cos(theta));
+    }
+    double absorbed = 0.95 - 0.94 * f * tau;
+    if (absorbed < 0.0) absorbed = 0.0;
+    env.absorbedShortwaveDay = env.shortwaveDay * absorbed;
+    env.absorbedShortwave = env.absorbedShortwaveDay * 1000.0 / env.effDayLength;
+
+    // Sunlit and shaded leaf area. With the representative sun too low (cos < 0.01) the day
+    // has no direct beam: no sunlit leaves, and the daily calls below get no beam either.
+    const double c = env.cosMeanZenith;
+    const bool directBeam = c >= 0.01;
+    env.laiSunlit = directBeam ? 2.0 * c * (1.0 - std::exp(-0.5 * clumping * lai / c)) : 0.0;
+    env.laiShaded = lai - env.laiSunlit;
+    const double dailyDirect = directBeam ? direct : 0.0;
+
+    const LeafIrradiance daily = SplitLeafIrradiance(dailyDirect, diffuse, c, lai, clumping);
+    env.irrSunlit = daily.sunlit;
+    env.irrShaded = daily.shaded;
+    const LeafIrradiance noon = SplitLeafIrradiance(direct * kHalfPi, diffuse * kHalfPi,
+                                                    env.cosNoonZenith, lai, clumping);
+    env.irrSunlitNoon = noon.sunlit;
+    env.irrShadedNoon = noon.shaded;
+
+    const double laiUnder = UnderstoryLeafArea(landCoverCode, lai, landCoverRanges);
+    env.laiUnderstory = laiUnder;
+
+    const ShortwaveSplit net = SplitShortwave(dailyDirect, diffuse, c, lai, clumping, laiUnder);
+    const NetLongwave longwave = ComputeLongwave(lai, laiUnder, clumping, ea, env.tDay + 275.0);
+    env.netRadSunlit = net.netSunlit + longwave.overstory;
+    env.netRadShaded = net.netShaded + longwave.overstory;
+    env.netRadUnderstory = net.netUnderstory + longwave.understory;
+    env.netRadGround = net.netGround + longwave.ground;
+}
+
+}  // namespace ostrel

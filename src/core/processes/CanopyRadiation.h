@@ -1,0 +1,60 @@
+// Daily meteorology and the radiation regime of a two-layer canopy (overstory, understory)
+// over the ground: sunlit and shaded leaf area, leaf irradiances, net radiation.
+#pragma once
+
+#include <cstdint>
+
+#include "model/PixelRecords.h"
+#include "processes/CanopyRecords.h"
+
+namespace ostrel {
+
+// Shortwave irradiance (W/m2) per unit area of sunlit and of shaded leaves.
+struct LeafIrradiance {
+    double sunlit;
+    double shaded;
+};
+
+// Leaf irradiances plus the net shortwave of sunlit leaves, shaded leaves (per unit leaf
+// area), the understory and the ground.
+struct ShortwaveSplit {
+    double sunlit;
+    double shaded;
+    double netSunlit;
+    double netShaded;
+    double netUnderstory;
+    double netGround;
+};
+
+// Net longwave per unit leaf area of the overstory and of the understory, and of the ground.
+struct NetLongwave {
+    double overstory;
+    double understory;
+    double ground;
+};
+
+// Saturation vapour pressure (hPa) of the daily meteorology: Magnus-Tetens form with 237.3.
+double SaturationVapourPressure(double tCelsius);
+
+// Leaf irradiances from direct and diffuse shortwave, the cosine of the solar zenith angle,
+// the leaf area index and the clumping index.
+LeafIrradiance SplitLeafIrradiance(double direct, double diffuse, double cosZenith, double lai,
+                                   double clumping);
+
+// As SplitLeafIrradiance, with the net shortwave of the four surfaces (canopy reflectance
+// 0.25, ground reflectance 0.2) under an understory of leaf area `laiUnderstory`.
+ShortwaveSplit SplitShortwave(double direct, double diffuse, double cosZenith, double lai,
+                              double clumping, double laiUnderstory);
+
+// Net longwave of the two leaf layers and the ground, all radiating at air temperature tK
+// (kelvin) under an atmosphere of vapour pressure ea (hPa).
+NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, double ea,
+                            double tK);
+
+// Fills `env` for the day from the pixel's climate, latitude (degrees), leaf area index and
+// class. Also stores the effective day length in the scratch part of `params`.
+void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double lai,
+                            VegetationParameters& params, CanopyEnvironment& env,
+                            const DailyClimate& climate, const int32_t* landCoverRanges);
+
+}  // namespace ostrel

@@ -1,0 +1,61 @@
+// Canopy water routine: interception and snow first (so intercepted rain evaporates with
+// the radiative term alone, before the aerodynamic conductances exist), then the
+// aerodynamic, stomatal and soil-surface conductances, the carbon fluxes that need the leaf
+// conductances, and the evapotranspiration that needs all of them. The bookkeeping adds
+// intercepted snow that did not sublimate to the snowpack and sends throughfall, snowmelt
+// and intercepted rain to the ground; snow throughfall, melt and snowpack sublimation do
+// not change the snow water equivalent here.
+#include "processes/CanopyWater.h"
+
+#include "processes/AerodynamicConductance.h"
+#include "processes/CarbonFluxes.h"
+#include "processes/Evapotranspiration.h"
+#include "processes/Interception.h"
+#include "processes/SoilSurfaceConductance.h"
+#include "processes/Snowpack.h"
+#include "processes/StomatalConductance.h"
+
+namespace ostrel {
+
+void BookCanopyDay(const CanopyFluxes& fluxes, CanopyState& state) {
+    const double swe = state.snowSwe + fluxes.interceptedSnowLeft;
+    state.snowSwe = swe > 0.0 ? swe : 0.0;
+    state.waterInput = fluxes.rainThroughfall + fluxes.interceptedSnowLeft + fluxes.snowmelt +
+                       fluxes.interceptedRainLeft;
+    const double excess = state.unsatStorage - state.fieldCapacity;
+    state.excessWater = excess > 0.0 ? excess : 0.0;
+    state.transpiration = fluxes.overstoryTranspiration + fluxes.understoryTranspiration;
+    state.canopyEvaporation = fluxes.interceptedEvaporation + fluxes.interceptedSublimation;
+    state.npp = fluxes.npp;
+    state.gpp = fluxes.gpp;
+    state.ra = state.gpp - state.npp;
+    state.rh = 0.0;
+}
+
+void ComputeCanopyWater(int day, int landCoverCode, VegetationParameters& params,
+                        CanopyWorkAreas& work, const int32_t* landCoverRanges) {
+    CanopyState& state = work.state;
+    CanopyFluxes& fluxes = work.fluxes;
+    const CanopyEnvironment& env = work.env;
+
+    params.wiltingPoint = state.wiltingPoint;
+    params.fieldCapacity = state.fieldCapacity;
+    params.porosity = state.porosity;
+
+    ComputeInterception(params, fluxes, env);
+    ComputeSnowpack(day, params, fluxes, state, env);
+    ComputeAeroConductance(fluxes, env);
+    ComputeStomatalConductance(day, landCoverCode, params, fluxes, state, env);
+    ComputeSoilSurfaceConductance(params, fluxes, state);
+    ComputeCarbonFluxes(day, landCoverCode, params, fluxes, state, env, landCoverRanges);
+
+    ComputeOverstoryTranspiration(params, fluxes, state, env);
+    ComputeGroundEvaporation(landCoverCode, fluxes, state, env);
+    ComputeUnderstoryTranspiration(landCoverCode, params, fluxes, state, env);
+
+    const double excess = state.unsatStorage - state.fieldCapacity;
+    fluxes.excessWater = excess > 0.0 ? excess : 0.0;
+    BookCanopyDay(fluxes, state);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,19 @@
+// The water, conductance and carbon sub-steps of the canopy step and its bookkeeping.
+#pragma once
+
+#include <cstdint>
+
+#include "processes/CanopyRecords.h"
+
+namespace ostrel {
+
+// Runs interception, snowpack, the conductances, the carbon fluxes, transpiration and
+// evaporation in that order on `work`, then books the day's results into `work.state`.
+void ComputeCanopyWater(int day, int landCoverCode, VegetationParameters& params,
+                        CanopyWorkAreas& work, const int32_t* landCoverRanges);
+
+// The end-of-step bookkeeping: snow water equivalent, water reaching the ground, excess
+// water, transpiration, canopy evaporation and the carbon fluxes of the canopy state.
+void BookCanopyDay(const CanopyFluxes& fluxes, CanopyState& state);
+
+}  // namespace ostrel

@@ -1,0 +1,25 @@
+// Moss layer: an empirical fifth-order polynomial of x = 18.8 - 12.5 z (z the water-table
+// depth in m) gives the moss conductance, which drops as the water table falls and the moss
+// dries. Divided by R T it serves as the CO2 conductance of moss photosynthesis; 1.6 times
+// that is its conductance to water vapour for ground evaporation.
+#include "processes/MossLayer.h"
+
+#include <cmath>
+
+namespace ostrel {
+
+double MossPolynomial(double waterTable) {
+    const double x = 18.8 - 12.5 * waterTable;
+    return 0.134 * x - 0.195 - 0.0256 * (x * x) + 0.00288 * std::pow(x, 3.0) -
+           9.84e-05 * std::pow(x, 4.0) + 1.68e-06 * std::pow(x, 5.0);
+}
+
+double MossConductance(double waterTable, double tDay) {
+    return MossPolynomial(waterTable) / ((tDay + 273.0) * 8.3143);
+}
+
+double MossSurfaceConductance(double waterTable, double tDay) {
+    return 1.6 * MossPolynomial(waterTable) / ((tDay + 273.0) * 8.3143);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,27 @@
+// Daily leaf photosynthesis of the overstory leaf groups, the understory and the moss.
+#pragma once
+
+#include "model/PixelRecords.h"
+#include "processes/CanopyRecords.h"
+
+namespace ostrel {
+
+// Day-mean net assimilation (umol CO2/m2 leaf/s) of one leaf layer: CO2 conductance g
+// (mol/m2/s), photon flux (umol/m2/s), Vmax at 25 deg C, nitrogen factor, daytime
+// temperature and the class's optimum temperature. 0 for a degenerate layer.
+double DailyLeafAssimilation(double g, double photonFlux, double vmax25, double nitrogenFactor,
+                             double tDay, double psOptTemp);
+
+// Fill assimSunlitUnsat, assimSunlitSat, assimShadedUnsat, assimShadedSat.
+void IntegrateOverstoryPhotosynthesis(const VegetationParameters& params,
+                                      const CanopyEnvironment& env, const CanopyState& state,
+                                      CanopyFluxes& fluxes);
+// Fills assimUnderstory.
+void IntegrateUnderstoryPhotosynthesis(const VegetationParameters& params,
+                                       const CanopyEnvironment& env, const CanopyState& state,
+                                       CanopyFluxes& fluxes);
+// Fills assimMoss.
+void IntegrateMossPhotosynthesis(const VegetationParameters& params, const CanopyEnvironment& env,
+                                 const CanopyState& state, CanopyFluxes& fluxes);
+
+}  // namespace ostrel

@@ -1,0 +1,438 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CanopyFixtures.h"
+#include "processes/AerodynamicConductance.h"
+#include "processes/Evapotranspiration.h"
+#include "processes/Interception.h"
+#include "processes/PenmanMonteith.h"
+#include "processes/Snowpack.h"
+#include "processes/SoilSurfaceConductance.h"
+#include "processes/StomatalConductance.h"
+
+namespace ostrel {
+namespace {
+
+using namespace ostrel::testing;
+
+CanopyEnvironment MildDay() {
+    CanopyEnvironment env{};
+    env.precipitation = 0.01;
+    env.tMax = 14.0;
+    env.tMin = 4.0;
+    env.tDay = 10.0;
+    env.vpd = 6.0;
+    env.lai = 3.0;
+    env.laiSunlit = 1.2;
+    env.laiShaded = 1.8;
+    env.effDayLength = 40000.0;
+    env.shortwave = 300.0;
+    env.shortwaveDay = 12000.0;
+    env.absorbedShortwave = 200.0;
+    env.absorbedShortwaveDay = 8000.0;
+    env.netRadSunlit = 150.0;
+    env.netRadShaded = 40.0;
+    env.netRadUnderstory = 30.0;
+    env.netRadGround = 60.0;
+    env.irrSunlitNoon = 500.0;
+    env.irrShadedNoon = 80.0;
+    env.windSpeed = 2.0;
+    return env;
+}
+
+TEST(CanopyPenmanMonteith, RateAgainstHandValues) {
+    // Hand-computed: gamma 0.658, rho 1.2064, Delta from es over T +- 0.5 with 237.0.
+    EXPECT_NEAR(PenmanMonteithRate(20.0, 10.0, 400.0, 0.02, 0.01), 1.0937261759757e-07, 1e-18);
+    EXPECT_NEAR(PenmanMonteithRate(-5.0, 2.0, -50.0, 0.01, 0.005), 2.1266362476761e-09, 1e-19);
+    // No wind: the radiative term alone, whatever the surface conductance.
+    EXPECT_NEAR(PenmanMonteithRate(20.0, 10.0, 400.0, 0.0, 0.01), 1.2509663986634e-07, 1e-18);
+    EXPECT_EQ(PenmanMonteithRate(20.0, 10.0, 400.0, 0.0, 1000.0),
+              PenmanMonteithRate(20.0, 10.0, 400.0, 0.0, 0.01));
+    // A closed surface does not evaporate.
+    EXPECT_EQ(PenmanMonteithRate(20.0, 10.0, 400.0, 0.02, 0.0), 0.0);
+    // Negative net radiation and a small deficit: condensation.
+    EXPECT_LT(PenmanMonteithRate(5.0, 0.5, -80.0, 0.01, 0.005), 0.0);
+}
+
+TEST(CanopyInterception, SplitsPrecipitationIntoInterceptionAndRainOrSnow) {
+    VegetationParameters params = DefaultParameters(kConifer);
+    params.interceptionCoeff = 0.0005;
+    params.snowAbsorption = 0.7;
+    struct Case { double tMin; double tDay; double rain; double snow; };
+    const Case cases[] = {{-1.0, 2.0, 0.0, 0.0085}, {0.0, 3.0, 0.0, 0.0085}, {2.0, 8.0, 0.0085, 0.0}};
+    for (const Case& c : cases) {
+        CanopyEnvironment env = MildDay();
+        env.tMin = c.tMin;
+        env.tDay = c.tDay;
+        CanopyFluxes f{};
+        ComputeInterception(params, f, env);
+        EXPECT_DOUBLE_EQ(f.interception, 0.0015);
+        EXPECT_DOUBLE_EQ(f.rainThroughfall, c.rain) << c.tMin;
+        EXPECT_DOUBLE_EQ(f.snowThroughfall, c.snow) << c.tMin;
+        EXPECT_EQ(params.snowAbsorption, 0.1);
+    }
+    // More capacity than rain: everything is intercepted.
+    CanopyEnvironment env = MildDay();
+    env.precipitation = 0.001;
+    CanopyFluxes f{};
+    ComputeInterception(params, f, env);
+    EXPECT_DOUBLE_EQ(f.interception, 0.001);
+    EXPECT_EQ(f.rainThroughfall, 0.0);
+}
+
+TEST(CanopyInterception, EvaporatesOnWarmDaysAndSublimatesAtOrBelowZero) {
+    VegetationParameters params = DefaultParameters(kConifer);
+    params.interceptionCoeff = 0.0005;
+
+    // Warm day: the radiative rate of sunlit and shaded leaves (no aerodynamic term yet).
+    CanopyEnvironment env = MildDay();
+    env.netRadSunlit = 50.0;
+    env.netRadShaded = 10.0;
+    CanopyFluxes f{};
+    ComputeInterception(params, f, env);
+    const double radiative = (PenmanMonteithRate(10.0, 6.0, 50.0, 0.0, 1.0) * 1.2 +
+                              PenmanMonteithRate(10.0, 6.0, 10.0, 0.0, 1.0) * 1.8) *
+                             40000.0;
+    ASSERT_LT(radiative, 0.0015);
+    EXPECT_DOUBLE_EQ(f.interceptedEvaporation, radiative);
+    EXPECT_EQ(f.interceptedSublimation, 0.0);
+    EXPECT_DOUBLE_EQ(f.interceptedRainLeft, 0.0015 - radiative);
+    EXPECT_EQ(f.interceptedSnowLeft, 0.0);
+
+    // A strong radiation load evaporates at most what was intercepted.
+    env.netRadSunlit = 5000.0;
+    f = CanopyFluxes{};
+    ComputeInterception(params, f, env);
+    EXPECT_DOUBLE_EQ(f.interceptedEvaporation, 0.0015);
+    EXPECT_EQ(f.interceptedRainLeft, 0.0);
+
+    // Condensing leaves do not add water.
+    env.netRadSunlit = -300.0;
+    env.netRadShaded = -300.0;
+    f = CanopyFluxes{};
+    ComputeInterception(params, f, env);
+    EXPECT_EQ(f.interceptedEvaporation, 0.0);
+    EXPECT_DOUBLE_EQ(f.interceptedRainLeft, 0.0015);
+
+    // tDay exactly 0 sublimates: 12000 x 0.1 / 2.8e6 = 0.000428571.
+    env = MildDay();
+    env.tDay = 0.0;
+    f = CanopyFluxes{};
+    ComputeInterception(params, f, env);
+    EXPECT_EQ(f.interceptedEvaporation, 0.0);
+    EXPECT_DOUBLE_EQ(f.interceptedSublimation, 12000.0 * 0.1 / 2800000.0);
+    EXPECT_DOUBLE_EQ(f.interceptedSnowLeft, 0.0015 - 12000.0 * 0.1 / 2800000.0);
+    EXPECT_EQ(f.interceptedRainLeft, 0.0);
+}
+
+struct SnowCase {
+    const char* what;
+    int day;
+    double tDay;
+    double snowFall;  // snow throughfall of the day
+    double rainLeft;  // intercepted rain left
+    double swe, density, depth;
+    double expectSwe, expectDensity;
+};
+
+TEST(CanopySnowpack, DensityAndWaterEquivalentByCase) {
+    const SnowCase cases[] = {
+        // Warm compaction to a density of 300 loses (12.9 - 10.8) / 200 = 0.0105 m.
+        {"warm compaction", 200, 10.0, 0.0, 0.0, 0.1, 300.0 - 0.95 * 0.2, 0.2, 0.1 - 0.0105, 300.0},
+        {"settling in summer", 200, 4.0, 0.0, 0.0, 0.1, 250.0, 0.4, 0.1, 250.0},
+        {"fresh snow in winter", 40, -5.0, 0.004, 0.0, 0.1, 200.0, 0.5, 0.1, 155.0},
+        {"fresh snow in late autumn", 340, -5.0, 0.004, 0.0, 0.1, 200.0, 0.5, 0.1, 117.5},
+        {"fresh snow in summer", 150, -1.0, 0.004, 0.0, 0.1, 200.0, 0.5, 0.1, 200.0},
+        {"cold settling in winter", 40, -5.0, 0.0, 0.0, 0.1, 200.0, 0.5, 0.1, 200.6},
+        {"no snow at all", 40, -5.0, 0.0, 0.0, 0.0, 200.0, 0.0, 0.0, 0.0},
+        {"day 1 without snow", 1, -5.0, 0.0, 0.0, 0.3, 200.0, 0.0, 0.072, 0.0},
+        {"day 1 with a pack", 1, -5.0, 0.0, 0.0, 0.3, 200.0, 0.5, 0.072, 120.0 + 1.2 * 0.5},
+    };
+    for (const SnowCase& c : cases) {
+        VegetationParameters params = DefaultParameters(kConifer);
+        CanopyEnvironment env = MildDay();
+        env.tDay = c.tDay;
+        CanopyFluxes f{};
+        f.snowThroughfall = c.snowFall;
+        f.interceptedRainLeft = c.rainLeft;
+        CanopyState s{};
+        s.snowSwe = c.swe;
+        s.snowDensity = c.density;
+        s.snowDepth = c.depth;
+        ComputeSnowpack(c.day, params, f, s, env);
+        EXPECT_NEAR(s.snowSwe, c.expectSwe, 1e-12) << c.what;
+        EXPECT_NEAR(s.snowDensity, c.expectDensity, 1e-9) << c.what;
+        const double depth =
+            c.expectDensity > 0.0 ? static_cast<float>(s.snowSwe * 1000.0 / s.snowDensity) : 0.0;
+        EXPECT_EQ(s.snowDepth, depth) << c.what;  // rounded to single precision
+    }
+}
+
+TEST(CanopySnowpack, MeltAndSublimationInTheSeasonalWindows) {
+    VegetationParameters params = DefaultParameters(kConifer);  // snowmeltTempCoeff 0.001
+    struct Case { int day; double tDay; double rainLeft; double melt; double radMelt; double subl; };
+    const double sun = 12000.0 * 0.1 * 0.4 / 350000.0;
+    const double below = (12000.0 - 8000.0) * 0.1 / 2800000.0;
+    const Case cases[] = {
+        {150, 15.0, 0.0, sun + 0.001 * 0.4 * 15.0, sun, 0.0},           // melt without any snow
+        {100, 5.0, 0.002, 5.0 * 0.002 * 4180.0 * 2.5 / 350000.0, 0.0, 0.0},  // rain on snow
+        {100, 0.0, 0.0, 0.0, 0.0, below},                               // tDay 0: no melt
+        {176, -2.0, 0.0, 0.0, 0.0, below},
+        {177, 15.0, 0.0, 0.0, 0.0, 0.0},                                // summer: nothing
+        {290, -2.0, 0.0, 0.0, 0.0, 0.0},
+        {300, 5.0, 0.0, 0.0, 0.0, below},                               // autumn sublimation
+        {80, 5.0, 0.0, 0.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        CanopyEnvironment env = MildDay();
+        env.tDay = c.tDay;
+        CanopyFluxes f{};
+        f.interceptedRainLeft = c.rainLeft;
+        CanopyState s{};
+        s.snowSwe = 0.05;
+        ComputeSnowpack(c.day, params, f, s, env);
+        EXPECT_DOUBLE_EQ(f.snowmelt, c.melt) << "day " << c.day;
+        EXPECT_DOUBLE_EQ(f.radiationMelt, c.radMelt) << "day " << c.day;
+        if (c.rainLeft == 0.0)  // rain-on-snow melt has neither a radiation nor a temperature part
+            EXPECT_DOUBLE_EQ(f.snowmelt, f.radiationMelt + f.temperatureMelt) << "day " << c.day;
+        else
+            EXPECT_EQ(f.temperatureMelt, 0.0);
+        EXPECT_DOUBLE_EQ(f.snowSublimation, c.subl) << "day " << c.day;
+    }
+    // Spring sublimation is at most the snow water equivalent; autumn has no bound.
+    CanopyEnvironment env = MildDay();
+    env.tDay = -3.0;
+    for (int day : {120, 320}) {
+        CanopyFluxes f{};
+        CanopyState s{};
+        s.snowSwe = 1e-5;
+        ComputeSnowpack(day, params, f, s, env);
+        EXPECT_DOUBLE_EQ(f.snowSublimation, day == 120 ? 1e-5 : below) << day;
+    }
+}
+
+TEST(CanopyAeroConductance, LayersInSeriesAndStillAir) {
+    CanopyEnvironment env = MildDay();
+    CanopyFluxes f{};
+    ComputeAeroConductance(f, env);
+    // 1 / r_o with r_o = ln(18)^2 / (0.41^2 x 0.4 u).
+    EXPECT_NEAR(f.aeroConductanceOverstory, 0.01609719815968281, 1e-15);
+    EXPECT_GT(f.aeroConductanceUnderstory, 0.0);
+    EXPECT_LT(f.aeroConductanceUnderstory, f.aeroConductanceOverstory);
+    EXPECT_GT(f.aeroConductanceGround, 0.0);
+    EXPECT_LT(f.aeroConductanceGround, f.aeroConductanceUnderstory);
+
+    env.windSpeed = 4.0;
+    CanopyFluxes twice{};
+    ComputeAeroConductance(twice, env);
+    EXPECT_NEAR(twice.aeroConductanceGround, 2.0 * f.aeroConductanceGround, 1e-15);
+
+    env.windSpeed = 0.0;
+    CanopyFluxes still{};
+    ComputeAeroConductance(still, env);
+    EXPECT_EQ(still.aeroConductanceOverstory, 0.0);
+    EXPECT_EQ(still.aeroConductanceUnderstory, 0.0);
+    EXPECT_EQ(still.aeroConductanceGround, 0.0);
+}
+
+TEST(CanopyStomatalConductance, TemperatureAndDeficitFactors) {
+    VegetationParameters p = DefaultParameters(kConifer);  // min 0, max 37, optimum 20
+    struct Case { double tDay; double minT, maxT, optT; double fT; };
+    const Case cases[] = {
+        {20.0, 0.0, 37.0, 20.0, 1.0},
+        {10.0, 0.0, 37.0, 20.0, std::log(10.0) / std::log(20.0)},
+        {28.5, 0.0, 37.0, 20.0, std::cos(8.5 * 3.1415926 / 34.0)},
+        {-2.0, 0.0, 37.0, 20.0, 0.0},   // below the minimum
+        {25.0, 0.0, 42.0, 20.0, 0.0},   // a maximum above 40 closes the stomata
+        {0.0, 0.0, 37.0, 20.0, 0.0},    // logarithm of 0
+        {-1.0, -5.0, 37.0, 20.0, 0.0},  // logarithm of a negative temperature
+        {0.5, 0.0, 37.0, 1.0, 0.0},     // ln 1 in the denominator
+        {0.5, 0.0, 37.0, 20.0, 0.0},    // below 1 deg C: shut, not a negative logarithm
+        {1.0, 0.0, 37.0, 20.0, 0.0},    // ln 1 = 0 at 1 deg C
+        {0.5, 0.0, 37.0, 0.8, std::log(0.5) / std::log(0.8)},  // optimum below 1: both negative
+        {5.0, 0.0, 37.0, -3.0, 0.0},    // cosine branch, fine
+        {3.0, 0.0, 0.0, 0.0, 0.0},      // water: maximum = optimum
+        {-3.0, -5.0, 0.0, 0.0, 0.0},    // logarithm branch with an optimum of 0
+        {44.0, 0.0, 37.0, 20.0, 0.0},   // above the maximum: shut, not a negative cosine
+        {37.0, 0.0, 37.0, 20.0, std::cos(17.0 * 3.1415926 / 34.0)},  // at the maximum
+    };
+    for (const Case& c : cases) {
+        p.psMinTemp = c.minT;
+        p.psMaxTemp = c.maxT;
+        p.psOptTemp = c.optT;
+        const double fT = StomatalTemperatureFactor(c.tDay, p);
+        if (c.tDay == 5.0)
+            EXPECT_NEAR(fT, std::cos(8.0 * 3.1415926 / 80.0), 1e-15);
+        else
+            EXPECT_NEAR(fT, c.fT, 1e-15) << c.tDay << " " << c.optT;
+    }
+    EXPECT_EQ(StomatalVpdFactor(10.0), 1.0);
+    EXPECT_EQ(StomatalVpdFactor(20.0), 1.0);
+    EXPECT_NEAR(StomatalVpdFactor(50.0), 0.8333, 5e-5);
+    EXPECT_EQ(StomatalVpdFactor(200.0), 0.0);
+    EXPECT_EQ(StomatalVpdFactor(250.0), 0.0);
+}
+
+TEST(CanopyStomatalConductance, SeasonMoistureAndUnderstory) {
+    VegetationParameters p = DefaultParameters(kConifer);
+    p.wiltingPoint = 0.1;
+    p.fieldCapacity = 0.3;
+    p.porosity = 0.45;
+    CanopyState s = MakePixelState();  // theta = 0.15 / 0.6 = 0.25
+    const CanopyEnvironment env = MildDay();
+
+    CanopyFluxes late{}, early{};
+    ComputeStomatalConductance(250, kCodeConifer, p, late, s, env);
+    ComputeStomatalConductance(100, kCodeConifer, p, early, s, env);
+    // Before day 200 both factors are scaled by 0.45 d / 100: 0.45^2 on day 100.
+    EXPECT_NEAR(early.understoryConductanceUnsat / late.understoryConductanceUnsat, 0.2025, 1e-12);
+    EXPECT_GT(late.leafConductanceSunlitUnsat, late.leafConductanceShadedUnsat);
+    EXPECT_DOUBLE_EQ(late.canopyConductance, late.leafConductanceSunlitUnsat * 1.2 +
+                                                 late.leafConductanceShadedUnsat * 1.8);
+    // theta 0.25 is 0.75 of the way from wilting point to field capacity; the saturated
+    // zone supplies at 0.5.
+    EXPECT_NEAR(late.understoryConductanceUnsat / late.understoryConductanceSat, 1.5, 1e-12);
+    // Boundary layer in series: below both the boundary-layer and the stomatal limits.
+    EXPECT_LT(late.leafConductanceSunlitUnsat, p.boundaryLayerConductance);
+
+    // Water table at the surface: both root zones at 0.5.
+    s.waterTable = 0.0;
+    CanopyFluxes wet{};
+    ComputeStomatalConductance(250, kCodeConifer, p, wet, s, env);
+    EXPECT_EQ(wet.leafConductanceSunlitUnsat, wet.leafConductanceSunlitSat);
+
+    // Dry soil closes the unsaturated-zone stomata; the leaf conductance is then 0.
+    s.waterTable = 0.6;
+    s.unsatStorage = 0.03;
+    CanopyFluxes dry{};
+    ComputeStomatalConductance(250, kCodeConifer, p, dry, s, env);
+    EXPECT_EQ(dry.leafConductanceSunlitUnsat, 0.0);
+    EXPECT_GT(dry.leafConductanceSunlitSat, 0.0);
+
+    // Just above freezing the temperature factor shuts the stomata: no negative
+    // understory conductance feeds transpiration or photosynthesis.
+    s = MakePixelState();
+    CanopyEnvironment nearFreezing = env;
+    nearFreezing.tDay = 0.5;
+    CanopyFluxes cold{};
+    ComputeStomatalConductance(250, kCodeConifer, p, cold, s, nearFreezing);
+    EXPECT_EQ(cold.understoryConductanceUnsat, 0.0);
+    EXPECT_EQ(cold.understoryConductanceSat, 0.0);
+
+    // Understory multiplier by code: 1.5, 2, 2, then 0 from code 4 on.
+    s = MakePixelState();
+    CanopyFluxes byCode[5]{};
+    for (int code = 1; code <= 5; ++code)
+        ComputeStomatalConductance(250, code, p, byCode[code - 1], s, env);
+    EXPECT_NEAR(byCode[1].understoryConductanceUnsat / byCode[0].understoryConductanceUnsat,
+                2.0 / 1.5, 1e-12);
+    EXPECT_EQ(byCode[2].understoryConductanceUnsat, byCode[1].understoryConductanceUnsat);
+    EXPECT_EQ(byCode[3].understoryConductanceUnsat, 0.0);
+    EXPECT_EQ(byCode[4].understoryConductanceSat, 0.0);
+
+    // A class without a positive Gmax ratio has no understory conductance (not 0/0).
+    p.gmaxRatio = 0.0;
+    p.maxStomatalConductance = 0.0;
+    CanopyFluxes noRatio{};
+    ComputeStomatalConductance(250, kCodeConifer, p, noRatio, s, env);
+    EXPECT_EQ(noRatio.understoryConductanceUnsat, 0.0);
+    EXPECT_EQ(noRatio.understoryConductanceSat, 0.0);
+    EXPECT_EQ(noRatio.leafConductanceSunlitUnsat, 0.0);
+}
+
+TEST(CanopySoilSurfaceConductance, FollowsTheMoistureOfTheUnsaturatedZone) {
+    VegetationParameters p{};
+    p.wiltingPoint = 0.1;
+    p.porosity = 0.45;
+    struct Case { double waterTable; double storage; double g; };
+    const Case cases[] = {
+        {0.05, 0.0, 0.01},                                   // shallow water table
+        {0.0, 0.0, 0.01},
+        {0.5, 0.04, 0.0001},                                 // theta 0.08
+        {0.5, 0.05, 0.0001},                                 // theta at wilting point
+        {0.5, 0.15, (0.01 - 0.0001) * (0.3 - 0.1) / 0.35 + 0.0001},
+        {0.5, 0.225, 0.01},                                  // theta at porosity
+        {0.5, 0.3, 0.0},                                     // theta above porosity
+    };
+    for (const Case& c : cases) {
+        CanopyState s{};
+        s.waterTable = c.waterTable;
+        s.unsatStorage = c.storage;
+        s.maxSurfaceConductance = 0.01;
+        CanopyFluxes f{};
+        ComputeSoilSurfaceConductance(p, f, s);
+        EXPECT_NEAR(f.soilSurfaceConductance, c.g, 1e-15) << c.waterTable << " " << c.storage;
+    }
+}
+
+TEST(CanopyEvapotranspiration, RootZonesMossAndSoil) {
+    VegetationParameters p = DefaultParameters(kConifer);
+    CanopyEnvironment env = MildDay();
+    env.laiUnderstory = 0.5;
+    CanopyState s = MakePixelState();
+    CanopyFluxes f{};
+    f.aeroConductanceOverstory = 0.016;
+    f.aeroConductanceUnderstory = 0.01;
+    f.aeroConductanceGround = 0.008;
+    f.leafConductanceSunlitUnsat = 0.004;
+    f.leafConductanceShadedUnsat = 0.002;
+    f.leafConductanceSunlitSat = 0.003;
+    f.leafConductanceShadedSat = 0.001;
+    f.understoryConductanceUnsat = 0.002;
+    f.understoryConductanceSat = 0.001;
+    f.soilSurfaceConductance = 0.005;
+
+    ComputeOverstoryTranspiration(p, f, s, env);
+    const double fr = std::pow(0.95, 60.0);
+    EXPECT_NEAR(f.transpRateSunlitSat,
+                fr * PenmanMonteithRate(10.0, 6.0, 150.0, 0.016, 0.003) * 1.2, 1e-20);
+    EXPECT_DOUBLE_EQ(f.overstoryTranspiration, f.transpirationUnsat + f.transpirationSat);
+    EXPECT_GT(f.transpirationUnsat, 0.0);
+
+    // Water table at the surface: all roots in the saturated zone.
+    s.waterTable = 0.0;
+    ComputeOverstoryTranspiration(p, f, s, env);
+    EXPECT_EQ(f.transpirationUnsat, 0.0);
+    EXPECT_GT(f.transpirationSat, 0.0);
+
+    // Ground: 15 % soil, 85 % moss at x = 18.8.
+    ComputeGroundEvaporation(kCodeConifer, f, s, env);
+    const double gm = 1.6 * 4.066147758182398 / (283.0 * 8.3143);
+    const double expected = (0.15f * PenmanMonteithRate(10.0, 6.0, 60.0, 0.008, 0.005) +
+                             0.85f * PenmanMonteithRate(10.0, 6.0, 60.0, 0.008, gm)) *
+                            40000.0;
+    EXPECT_NEAR(f.groundEvaporation, expected, 1e-15);
+    ComputeGroundEvaporation(29, f, s, env);
+    EXPECT_NEAR(f.groundEvaporation, 0.25 * expected, 1e-15);
+    ComputeGroundEvaporation(31, f, s, env);
+    EXPECT_EQ(f.groundEvaporation, 0.0);
+    env.tDay = -0.5;
+    ComputeGroundEvaporation(kCodeConifer, f, s, env);
+    EXPECT_EQ(f.groundEvaporation, 0.0);
+    // Negative ground radiation with a small deficit: condensation, not clamped.
+    env.tDay = 3.0;
+    env.vpd = 0.2;
+    env.netRadGround = -60.0;
+    ComputeGroundEvaporation(kCodeConifer, f, s, env);
+    EXPECT_LT(f.groundEvaporation, 0.0);
+
+    // Understory: none below 0 deg C, for code 31 or without understory leaves.
+    env = MildDay();
+    env.laiUnderstory = 0.5;
+    s = MakePixelState();
+    ComputeUnderstoryTranspiration(kCodeConifer, p, f, s, env);
+    const double fru = std::pow(0.95 / 1.25, 60.0);
+    EXPECT_NEAR(f.understoryTranspiration,
+                ((1.0 - fru) * PenmanMonteithRate(10.0, 6.0, 30.0, 0.01, 0.002) +
+                 fru * PenmanMonteithRate(10.0, 6.0, 30.0, 0.01, 0.001)) * 40000.0,
+                1e-15);
+    ComputeUnderstoryTranspiration(31, p, f, s, env);
+    EXPECT_EQ(f.understoryTranspiration, 0.0);
+    env.laiUnderstory = 0.0;
+    ComputeUnderstoryTranspiration(kCodeConifer, p, f, s, env);
+    EXPECT_EQ(f.understoryTranspiration, 0.0);
+}
+
+}  // namespace
+}  // namespace ostrel
