@@ -33,7 +33,6 @@ QString ShotDir() { return qEnvironmentVariable("OSTREL_SCREENSHOT_DIR"); }
 
 void Save(QWidget& widget, const char* name) {
     widget.show();
-    widget.adjustSize();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     widget.grab().save(QDir(ShotDir()).filePath(QString(name) + ".png"));
 }

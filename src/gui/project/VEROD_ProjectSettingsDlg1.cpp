@@ -111,12 +111,11 @@ CProjectSettingsDlg1::CProjectSettingsDlg1(QWidget* parent) : CProjectSettingsPa
     buttons->addWidget(next);
     buttons->addWidget(cancel);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(10);
-    layout->addLayout(top);
-    layout->addLayout(bottom, 1);
-    layout->addLayout(buttons);
+    auto* body = new QVBoxLayout;
+    body->setSpacing(10);
+    body->addLayout(top);
+    body->addLayout(bottom, 1);
+    SetPageLayout(body, buttons);
     setWindowTitle("Project Settings: Step 1 of 3");
 }
 

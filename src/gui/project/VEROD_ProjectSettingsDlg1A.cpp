@@ -118,12 +118,11 @@ CProjectSettingsDlg1A::CProjectSettingsDlg1A(QWidget* parent) : CProjectSettings
     buttons->addWidget(next);
     buttons->addWidget(cancel);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(10);
-    layout->addLayout(dirRow);
-    layout->addLayout(columns, 1);
-    layout->addLayout(buttons);
+    auto* body = new QVBoxLayout;
+    body->setSpacing(10);
+    body->addLayout(dirRow);
+    body->addLayout(columns, 1);
+    SetPageLayout(body, buttons);
     setWindowTitle("Project Settings: Step 2 of 3");
 }
 

@@ -144,12 +144,11 @@ CProjectSettingsDlg2::CProjectSettingsDlg2(QWidget* parent) : CProjectSettingsPa
     bottom->addWidget(ranges, 0);
     bottom->addLayout(right, 1);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(10);
-    layout->addWidget(params, 1);
-    layout->addLayout(bottom);
-    layout->addLayout(buttons);
+    auto* body = new QVBoxLayout;
+    body->setSpacing(10);
+    body->addWidget(params, 1);
+    body->addLayout(bottom);
+    SetPageLayout(body, buttons);
     setWindowTitle("Project Settings: Step 3 of 3");
 }
 

@@ -1,6 +1,10 @@
 #include "project/VEROD_ProjectSettingsPage.h"
 
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
 #include <cstring>
@@ -19,8 +23,51 @@ CProjectSettingsPage::CProjectSettingsPage(QWidget* parent)
 }
 
 void CProjectSettingsPage::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) OnInitDialog();
+    if (!event->spontaneous()) {
+        OnInitDialog();
+        if (!m_fitted) FitToScreen();
+    }
     QDialog::showEvent(event);
+}
+
+void CProjectSettingsPage::SetPageLayout(QLayout* body, QLayout* buttons) {
+    m_body = new QWidget;
+    m_body->setLayout(body);
+    body->setContentsMargins(12, 12, 12, 4);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_body);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 12);
+    layout->setSpacing(8);
+    layout->addWidget(m_scroll, 1);
+    buttons->setContentsMargins(12, 0, 12, 0);
+    layout->addLayout(buttons);
+}
+
+void CProjectSettingsPage::FitToScreen() {
+    // The whole page when the screen has room for it, otherwise as much as fits, with the
+    // body scrolling.
+    if (!m_scroll) return;
+    m_fitted = true;
+    m_body->ensurePolished();
+    m_body->layout()->activate();
+    const QSize content = m_body->minimumSizeHint();
+    const int buttons = layout()->itemAt(1)->sizeHint().height() + 20;
+    QSize wanted(content.width(), content.height() + buttons);
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        const int maxWidth = room.width() * 95 / 100;
+        const int maxHeight = room.height() * 92 / 100;
+        if (wanted.height() > maxHeight)
+            wanted.rwidth() += m_scroll->verticalScrollBar()->sizeHint().width();
+        if (wanted.width() > maxWidth)
+            wanted.rheight() += m_scroll->horizontalScrollBar()->sizeHint().height();
+        wanted = wanted.boundedTo(QSize(maxWidth, maxHeight));
+    }
+    m_scroll->setMinimumSize(0, 0);
+    resize(wanted);
 }
 
 void CProjectSettingsPage::Leave(int nextPage) {

@@ -8,7 +8,9 @@
 
 #include "project/VEROD_ProjectSettings.h"
 
+class QLayout;
 class QLineEdit;
+class QScrollArea;
 class QPushButton;
 
 namespace ostrel::gui {
@@ -50,9 +52,19 @@ protected:
 
     void showEvent(QShowEvent* event) override;
 
+    // Puts the page together: the body scrolls when the screen is too small for it, the
+    // row of buttons stays in view.
+    void SetPageLayout(QLayout* body, QLayout* buttons);
+
     // Helpers for building the pages.
     QPushButton* MakeButton(const QString& text, const QString& name);
     QLineEdit* MakeEdit(const QString& name, int minimumChars = 10);
+
+private:
+    void FitToScreen();
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_body = nullptr;
+    bool m_fitted = false;
 };
 
 }  // namespace ostrel::gui
