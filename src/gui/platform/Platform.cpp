@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QSettings>
 #include <QUrl>
 
@@ -28,7 +29,19 @@ QString FilterText(const FileFilter& filter) {
     return filter.description + " (" + filter.pattern + ")";
 }
 
+class ProgramStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay) return 200;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
+
+void InstallProgramStyle() { QApplication::setStyle(new ProgramStyle); }
 
 Platform& CurrentPlatform() { return g_platform ? *g_platform : DesktopPlatform(); }
 

@@ -85,6 +85,9 @@ private:
     QSettings* settings_ = nullptr;
 };
 
+// The program's look: tool tips appear after 200 ms. Called once by the program's main.
+void InstallProgramStyle();
+
 // The program's title, shown in captions of message boxes and of the main window.
 inline const char* kProgramTitle = "KOVA-Selvage V2.0.";
 

@@ -6,7 +6,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QShowEvent>
+#include <QToolTip>
 #include <cstring>
 
 #include "platform/Icons.h"
@@ -25,9 +27,25 @@ CProjectSettingsPage::CProjectSettingsPage(QWidget* parent)
 void CProjectSettingsPage::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         OnInitDialog();
-        if (!m_fitted) FitToScreen();
+        if (!m_fitted) {
+            FitToScreen();
+            for (QWidget* child : findChildren<QWidget*>())
+                if (!child->toolTip().isEmpty()) child->installEventFilter(this);
+        }
     }
     QDialog::showEvent(event);
+}
+
+bool CProjectSettingsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && !widget->toolTip().isEmpty()) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            QToolTip::showText(help->globalPos(), widget->toolTip(), widget, QRect(), 32767);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CProjectSettingsPage::SetPageLayout(QLayout* body, QLayout* buttons) {

@@ -51,6 +51,8 @@ protected:
     void ShowMessage(const QString& text);
 
     void showEvent(QShowEvent* event) override;
+    // Tips stay up long enough to read the longer input descriptions.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Puts the page together: the body scrolls when the screen is too small for it, the
     // row of buttons stays in view.
