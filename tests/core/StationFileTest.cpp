@@ -10,7 +10,9 @@ const char* kHeader = "45.0 -75.0 100.0 -75.0\n";
 
 TEST(StationFile, KeepsTheSimulatedDaysAndConvertsRadiation) {
     const std::string text = std::string(kHeader) +
-                             "150 20 10 0 8 0 15000 2\n"       // before the run: skipped
+                             "0 20 10 0 8 0 15000 2\n"         // before the run: skipped,
+                             "-2 20 10 0 8 0 15000 2\n"        // whatever the day number
+                             "150 20 10 0 8 0 15000 2\n"
                              "151 21 11 0 9999 1.5 9999 -1\n"  // missing dew, radiation, wind
                              "152\t22 12 0 7 0 0 3\n"          // radiation 0: missing
                              "153 23 13 0 6 0 20000 4\n"
@@ -61,6 +63,7 @@ TEST(StationFile, ErrorsNameTheLineAndTheProblem) {
         {"disorder", h + "151 1 1 0 9 0 1 2\n152 1 1 0 9 0 1 2\n150 1 1 0 9 0 1 2\n",
          "line 4: expected day 153, found day 150"},
         {"fractional day", h + "151.5 21 11 0 9 0 100 2\n", "not a whole number"},
+        {"day beyond the year", h + "400 21 11 0 9 0 100 2\n", "expected day 151, found day 400"},
         {"too few day lines", h + "151 21 11 0 9 0 100 2\n152 1 1 0 9 0 1 2\n", "no line for day 153"},
     };
     for (const auto& c : cases) {

@@ -93,21 +93,23 @@ bool ParseStationText(const std::string& text, const std::string& name, int star
                         "\" is not a number";
                 return false;
             }
-        if (v[0] != std::trunc(v[0]) || v[0] < 1 || v[0] > 366) {
+        if (v[0] != std::trunc(v[0])) {
             error = Where(name, lineNumber) + "the day of year \"" + tokens[0] +
-                    "\" is not a whole number of 1..366";
+                    "\" is not a whole number";
             return false;
         }
-        const int day = static_cast<int>(v[0]);
+        // Every line before the simulated period is skipped, whatever its day (a record may
+        // start with a day 0 or with the end of the previous year numbered below 1).
+        if (data.days.empty() && v[0] < startDay) continue;
         const int expected = startDay + static_cast<int>(data.days.size());
-        if (data.days.empty() && day < startDay) continue;  // before the simulated period
-        if (day != expected) {
+        if (v[0] != expected) {
             error = Where(name, lineNumber) + "expected day " + std::to_string(expected) +
-                    ", found day " + std::to_string(day) +
+                    ", found day " + tokens[0] +
                     " (the day lines must follow each other without gaps, from the first "
                     "simulated day)";
             return false;
         }
+        const int day = expected;
         StationDay record{};
         record.day = day;
         record.tmax = v[1];
