@@ -208,7 +208,13 @@ TEST_F(ClimateJob, StopRequestedDuringTheFirstDayFailsTheJob) {
     EXPECT_EQ(Run(job), 1);
     EXPECT_EQ(job.StatusText(), "Failure To Complete!");
     EXPECT_NE(job.FailureReason().find("stopped by the user during day 200"), std::string::npos);
-    EXPECT_FALSE(fs::exists(OutputOf(kSlotTmax, 201)));
+    // The day in progress keeps the line finished before the stop, in all seven rasters;
+    // no later day is started.
+    for (int slot : {kSlotRadDirect, kSlotRadDiffuse, kSlotTmin, kSlotTmax, kSlotPrecip,
+                     kSlotDewPoint, kSlotWind}) {
+        EXPECT_EQ(fs::file_size(OutputOf(slot, 200)), kPixels * sizeof(int16_t)) << slot;
+        EXPECT_FALSE(fs::exists(OutputOf(slot, 201))) << slot;
+    }
 }
 
 TEST_F(ClimateJob, BadInputsFailWithTheirReason) {
