@@ -59,6 +59,22 @@ TEST(SolarGeometry, SlopeRadiationSplitsOnEveryAspect) {
     }
 }
 
+TEST(SolarGeometry, ClearnessOfExactly08StillUsesThePolynomial) {
+    // Only a clearness index above 0.8 switches to 13 % diffuse; at 0.8 itself the
+    // polynomial gives 15.5 %.
+    const SolarNoon noon = ComputeSolarNoon({45.0, -75.0, 100.0, -75.0}, 172);
+    const double zenith = 0.75 * std::acos(noon.cosZenith12) + 0.392699075;
+    const double denominator = 1367.0 * std::cos(zenith);
+    const double globalRad = 0.8 * denominator;
+    ASSERT_EQ(globalRad / denominator, 0.8);
+    const double k = 0.8;
+    const double polynomial = 0.943 + 0.732 * k - 4.9 * std::pow(k, 2) +
+                              1.796 * std::pow(k, 3) + 2.058 * std::pow(k, 4);
+    EXPECT_DOUBLE_EQ(SplitGlobalRadiation(noon, globalRad).diffuse, globalRad * polynomial);
+    EXPECT_DOUBLE_EQ(SplitGlobalRadiation(noon, globalRad * 1.0001).diffuse,
+                     0.13 * globalRad * 1.0001);
+}
+
 TEST(SolarGeometry, FaceTurnedAwayFromTheSunKeepsTheMagnitudeOfItsIncidence) {
     // A steep north face in December sees the sun from behind: cos i < 0, and the direct
     // radiation is its magnitude, not 0.
