@@ -407,6 +407,46 @@ TEST(WizardPage3, FreshProjectRefusedAndDefaultsLeaveRanges) {
     EXPECT_EQ(p.page.m_nPage, 3);
 }
 
+TEST(WizardPage3, ParameterTableEditing) {
+    ScriptedPlatform platform;
+    ProjectSettings record = ZeroRecord();
+    Opened<CProjectSettingsDlg2> p(record, 3);
+    auto* list = p.page.findChild<QTreeWidget*>("parameterList");
+
+    // Without a selected row, "Edit This Line" and "Reset To Default" change nothing.
+    p.page.ValueEdit(0)->setText("5");
+    p.page.OnEditRow();
+    p.page.OnResetRow();
+    for (const auto& row : p.page.m_params)
+        for (double value : row) EXPECT_EQ(value, 0.0);
+
+    // A row is edited as typed, a text that does not parse leaves its value, a reset
+    // brings back the default row of the same index.
+    p.page.SelectRow(17);
+    p.page.ValueEdit(kDeciduous)->setText("0.5 ");
+    p.page.ValueEdit(kWater)->setText("none");
+    p.page.OnEditRow();
+    EXPECT_DOUBLE_EQ(p.page.m_params[17][kDeciduous], 0.5);
+    EXPECT_EQ(p.page.m_params[17][kWater], 0.0);
+    EXPECT_EQ(list->topLevelItem(17)->text(1 + kDeciduous), "0.5 ");
+    p.page.OnResetRow();
+    EXPECT_DOUBLE_EQ(p.page.m_params[17][kDeciduous], 0.429);
+    EXPECT_EQ(p.page.ValueEdit(kDeciduous)->text(), "0.429000");
+    EXPECT_EQ(list->topLevelItem(17)->text(1 + kWater), "0.010000");
+
+    // A click on the selected row refills the edits from the working table.
+    p.page.ValueEdit(kConifer)->setText("typed, not taken over");
+    emit list->itemClicked(list->topLevelItem(17), 0);
+    EXPECT_EQ(p.page.ValueEdit(kConifer)->text(), "0.076000");
+
+    // Up and Down move the selection and refill the edits; the stored table is untouched
+    // until the page is left.
+    list->setCurrentItem(list->topLevelItem(18));
+    EXPECT_EQ(p.page.m_nCurRow, 18);
+    EXPECT_EQ(p.page.ValueEdit(kConifer)->text(), "0.000000");
+    EXPECT_EQ(record.vegParams[17][kDeciduous], 0.0);
+}
+
 struct RangeCase {
     const char* name;
     int row;
