@@ -176,6 +176,24 @@ TEST(WizardPage1, LeavingStoresParsedValuesAndTheSoilTable) {
     EXPECT_EQ(record.usePedotransfer, 0);
 }
 
+TEST(WizardPage1, PathsInAnotherEncodingKeepTheirBytesUnlessRetyped) {
+    ScriptedPlatform platform;
+    platform.answers = {kYes};  // "Keep current settings?"
+    ProjectOnDisk project;
+    // Latin-1 bytes, as a settings file written elsewhere may hold them.
+    SetPathField(project.settings.sandFile, "/data/d\xE9p\xF4t/sand.bin");
+    SetPathField(project.settings.demFile, "/data/\xE9l\xE9vation.bin");
+    ProjectSettings record = project.settings;
+    Opened<CProjectSettingsDlg1> p(record, 1);
+    PathEdit(p, "DEM")->setText("/data/dem.bin");
+    p.page.OnCancel();
+    ASSERT_EQ(p.page.m_nPage, 0);
+    EXPECT_EQ(PathField(record.sandFile), "/data/d\xE9p\xF4t/sand.bin");
+    EXPECT_EQ(PathField(record.demFile), "/data/dem.bin");
+    SetPathField(record.demFile, PathField(project.settings.demFile));
+    EXPECT_TRUE(SameBytes(record, project.settings));
+}
+
 TEST(WizardPage1, SoilTableEditing) {
     ScriptedPlatform platform;
     ProjectSettings record = ZeroRecord();
