@@ -19,6 +19,7 @@
 #include "ModalScript.h"
 #include "ScriptedPlatform.h"
 #include "WizardFixture.h"
+#include "app/VEROD_AboutDlg.h"
 #include "app/VEROD_MFrame.h"
 #include "app/VEROD_QX_WIN32.h"
 #include "model/OutputCatalogue.h"
@@ -239,6 +240,18 @@ TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {
     for (const char* name : {"indicatorCAP", "indicatorNUM", "indicatorSCRL"})
         panes << frame.statusBar()->findChild<QLabel*>(name)->text();
     EXPECT_EQ(panes, (QStringList{"CAP", "NUM", "SCRL"}));
+}
+
+TEST(AboutBox, CaptionTextAndOkButtonOnly) {
+    CAboutDlg about;
+    EXPECT_EQ(about.windowTitle(), "About KOVA-Selvage V2.0.");
+    QStringList texts;
+    for (QLabel* label : about.findChildren<QLabel*>())
+        if (!label->text().isEmpty()) texts << label->text();
+    EXPECT_EQ(texts, QStringList{"KOVA-Selvage V2.0 "});
+    QStringList buttons;
+    for (QPushButton* button : about.findChildren<QPushButton*>()) buttons << button->text();
+    EXPECT_EQ(buttons, QStringList{"OK"});
 }
 
 }  // namespace
