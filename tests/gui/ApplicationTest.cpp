@@ -232,7 +232,16 @@ TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {
     QList<QAction*> buttons;
     for (QAction* action : frame.toolBar()->actions())
         if (!action->isSeparator()) buttons << action;
-    EXPECT_EQ(buttons, (QList<QAction*>{settings, frame.Action("about")}));
+    QAction* unassigned = frame.Action("unassigned");
+    EXPECT_EQ(buttons, (QList<QAction*>{settings, frame.Action("about"), unassigned}));
+    // The last button: no command serves it, so it stays disabled whatever the state,
+    // and it has neither tool tip nor prompt.
+    app.m_bProjectDefined = app.m_bClimateReady = app.m_bModelReady = 1;
+    EXPECT_FALSE(Enabled("unassigned"));
+    EXPECT_TRUE(Enabled("projectSettings"));
+    EXPECT_TRUE(Enabled("about"));
+    EXPECT_EQ(unassigned->toolTip(), "");
+    EXPECT_EQ(unassigned->statusTip(), "");
     EXPECT_EQ(frame.Action("about")->statusTip(),
               "Display program information, version number and copyright");
 
