@@ -19,6 +19,7 @@
 #include "ModalScript.h"
 #include "ScriptedPlatform.h"
 #include "WizardFixture.h"
+#include "app/VEROD_AboutDlg.h"
 #include "app/VEROD_MFrame.h"
 #include "app/VEROD_QX_WIN32.h"
 #include "model/OutputCatalogue.h"
@@ -231,7 +232,16 @@ TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {
     QList<QAction*> buttons;
     for (QAction* action : frame.toolBar()->actions())
         if (!action->isSeparator()) buttons << action;
-    EXPECT_EQ(buttons, (QList<QAction*>{settings, frame.Action("about")}));
+    QAction* unassigned = frame.Action("unassigned");
+    EXPECT_EQ(buttons, (QList<QAction*>{settings, frame.Action("about"), unassigned}));
+    // The last button: no command serves it, so it stays disabled whatever the state,
+    // and it has neither tool tip nor prompt.
+    app.m_bProjectDefined = app.m_bClimateReady = app.m_bModelReady = 1;
+    EXPECT_FALSE(Enabled("unassigned"));
+    EXPECT_TRUE(Enabled("projectSettings"));
+    EXPECT_TRUE(Enabled("about"));
+    EXPECT_EQ(unassigned->toolTip(), "");
+    EXPECT_EQ(unassigned->statusTip(), "");
     EXPECT_EQ(frame.Action("about")->statusTip(),
               "Display program information, version number and copyright");
 
@@ -239,6 +249,18 @@ TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {
     for (const char* name : {"indicatorCAP", "indicatorNUM", "indicatorSCRL"})
         panes << frame.statusBar()->findChild<QLabel*>(name)->text();
     EXPECT_EQ(panes, (QStringList{"CAP", "NUM", "SCRL"}));
+}
+
+TEST(AboutBox, CaptionTextAndOkButtonOnly) {
+    CAboutDlg about;
+    EXPECT_EQ(about.windowTitle(), "About KOVA-Selvage V2.0.");
+    QStringList texts;
+    for (QLabel* label : about.findChildren<QLabel*>())
+        if (!label->text().isEmpty()) texts << label->text();
+    EXPECT_EQ(texts, QStringList{"KOVA-Selvage V2.0 "});
+    QStringList buttons;
+    for (QPushButton* button : about.findChildren<QPushButton*>()) buttons << button->text();
+    EXPECT_EQ(buttons, QStringList{"OK"});
 }
 
 }  // namespace

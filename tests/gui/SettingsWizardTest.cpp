@@ -176,6 +176,24 @@ TEST(WizardPage1, LeavingStoresParsedValuesAndTheSoilTable) {
     EXPECT_EQ(record.usePedotransfer, 0);
 }
 
+TEST(WizardPage1, PathsInAnotherEncodingKeepTheirBytesUnlessRetyped) {
+    ScriptedPlatform platform;
+    platform.answers = {kYes};  // "Keep current settings?"
+    ProjectOnDisk project;
+    // Latin-1 bytes, as a settings file written elsewhere may hold them.
+    SetPathField(project.settings.sandFile, "/data/d\xE9p\xF4t/sand.bin");
+    SetPathField(project.settings.demFile, "/data/\xE9l\xE9vation.bin");
+    ProjectSettings record = project.settings;
+    Opened<CProjectSettingsDlg1> p(record, 1);
+    PathEdit(p, "DEM")->setText("/data/dem.bin");
+    p.page.OnCancel();
+    ASSERT_EQ(p.page.m_nPage, 0);
+    EXPECT_EQ(PathField(record.sandFile), "/data/d\xE9p\xF4t/sand.bin");
+    EXPECT_EQ(PathField(record.demFile), "/data/dem.bin");
+    SetPathField(record.demFile, PathField(project.settings.demFile));
+    EXPECT_TRUE(SameBytes(record, project.settings));
+}
+
 TEST(WizardPage1, SoilTableEditing) {
     ScriptedPlatform platform;
     ProjectSettings record = ZeroRecord();
@@ -405,6 +423,46 @@ TEST(WizardPage3, FreshProjectRefusedAndDefaultsLeaveRanges) {
     p.page.OnFinish();
     EXPECT_EQ(platform.messages, QStringList{"Invalid Conifer Minimum."});
     EXPECT_EQ(p.page.m_nPage, 3);
+}
+
+TEST(WizardPage3, ParameterTableEditing) {
+    ScriptedPlatform platform;
+    ProjectSettings record = ZeroRecord();
+    Opened<CProjectSettingsDlg2> p(record, 3);
+    auto* list = p.page.findChild<QTreeWidget*>("parameterList");
+
+    // Without a selected row, "Edit This Line" and "Reset To Default" change nothing.
+    p.page.ValueEdit(0)->setText("5");
+    p.page.OnEditRow();
+    p.page.OnResetRow();
+    for (const auto& row : p.page.m_params)
+        for (double value : row) EXPECT_EQ(value, 0.0);
+
+    // A row is edited as typed, a text that does not parse leaves its value, a reset
+    // brings back the default row of the same index.
+    p.page.SelectRow(17);
+    p.page.ValueEdit(kDeciduous)->setText("0.5 ");
+    p.page.ValueEdit(kWater)->setText("none");
+    p.page.OnEditRow();
+    EXPECT_DOUBLE_EQ(p.page.m_params[17][kDeciduous], 0.5);
+    EXPECT_EQ(p.page.m_params[17][kWater], 0.0);
+    EXPECT_EQ(list->topLevelItem(17)->text(1 + kDeciduous), "0.5 ");
+    p.page.OnResetRow();
+    EXPECT_DOUBLE_EQ(p.page.m_params[17][kDeciduous], 0.429);
+    EXPECT_EQ(p.page.ValueEdit(kDeciduous)->text(), "0.429000");
+    EXPECT_EQ(list->topLevelItem(17)->text(1 + kWater), "0.010000");
+
+    // A click on the selected row refills the edits from the working table.
+    p.page.ValueEdit(kConifer)->setText("typed, not taken over");
+    emit list->itemClicked(list->topLevelItem(17), 0);
+    EXPECT_EQ(p.page.ValueEdit(kConifer)->text(), "0.076000");
+
+    // Up and Down move the selection and refill the edits; the stored table is untouched
+    // until the page is left.
+    list->setCurrentItem(list->topLevelItem(18));
+    EXPECT_EQ(p.page.m_nCurRow, 18);
+    EXPECT_EQ(p.page.ValueEdit(kConifer)->text(), "0.000000");
+    EXPECT_EQ(record.vegParams[17][kDeciduous], 0.0);
 }
 
 struct RangeCase {

@@ -23,17 +23,12 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.25);
     name->setFont(bold);
-    auto* detail = new QLabel(
-        "Ostrel: the KOVA ecosystem model coupled with the Selvage hydrology,\n"
-        "a daily, spatially distributed eco-hydrological model of a watershed.",
-        this);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* text = new QVBoxLayout;
     text->addWidget(name);
-    text->addWidget(detail);
     text->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addWidget(icon);

@@ -117,6 +117,12 @@ void COstrelMFrame::CreateToolBar() {
     m_toolBar->addAction(Action("projectSettings"));
     m_toolBar->addSeparator();
     m_toolBar->addAction(Action("about"));
+    // The last button belongs to a command that nothing serves: always disabled, with
+    // neither a tool tip nor a prompt.
+    QAction* unassigned = MakeAction("unassigned", QString(), QString());
+    unassigned->setIcon(UnassignedIcon());
+    unassigned->setEnabled(false);
+    m_toolBar->addAction(unassigned);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 }
 

@@ -27,7 +27,7 @@ public:
     void UpdateCommandUI();
 
     // The program's actions, by name ("projectSettings", "runClimate", "runModel",
-    // "viewReadme", "about", "exit", "nextPane", "prevPane").
+    // "viewReadme", "about", "exit", "nextPane", "prevPane", "unassigned").
     QAction* Action(const char* name) const;
 
 protected:

@@ -90,6 +90,17 @@ QPixmap DrawAbout(int size) {
     return pixmap;
 }
 
+QPixmap DrawUnassigned(int size) {
+    // A plain framed square: the face of a button that no command serves.
+    QPixmap pixmap = Canvas(size);
+    QPainter p(&pixmap);
+    p.scale(size / 16.0, size / 16.0);
+    p.setPen(QPen(QColor(90, 90, 90), 1.0));
+    p.setBrush(QColor(200, 200, 200));
+    p.drawRect(QRectF(3.5, 3.5, 9, 9));
+    return pixmap;
+}
+
 QPixmap DrawClimate(int size) {
     QPixmap pixmap = Canvas(size);
     QPainter p(&pixmap);
@@ -165,6 +176,7 @@ QPixmap ProgramPixmap(int size) { return DrawProgram(size); }
 QIcon ProgramIcon() { return IconOf(DrawProgram); }
 QIcon ProjectSettingsIcon() { return IconOf(DrawSettings); }
 QIcon AboutIcon() { return IconOf(DrawAbout); }
+QIcon UnassignedIcon() { return IconOf(DrawUnassigned); }
 QIcon ClimateIcon() { return IconOf(DrawClimate); }
 QIcon ModelRunIcon() { return IconOf(DrawModelRun); }
 QPixmap JobPixmap(int size) { return DrawJob(size); }

@@ -10,6 +10,7 @@ QPixmap ProgramPixmap(int size);       // the program icon: a watershed under a 
 QIcon ProgramIcon();
 QIcon ProjectSettingsIcon();            // tool bar: "Project Settings"
 QIcon AboutIcon();                      // tool bar: "About"
+QIcon UnassignedIcon();                 // tool bar: the last button, which no command serves
 QIcon ClimateIcon();                    // Run menu: climate interpolation
 QIcon ModelRunIcon();                   // Run menu: model run
 QPixmap JobPixmap(int size);            // the progress dialog's icon

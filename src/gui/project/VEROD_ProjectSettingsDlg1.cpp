@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -33,6 +35,22 @@ QLabel* Caption(const QString& text, QWidget* parent) {
     bold.setBold(true);
     label->setFont(bold);
     return label;
+}
+
+// A small square grid of `cells` x `cells` pixels: one of the pictures of spatial scales.
+QPixmap GridPicture(int cells) {
+    constexpr int kSize = 24;
+    QPixmap pixmap(kSize + 1, kSize + 1);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(QRect(0, 0, kSize, kSize), QColor(214, 232, 200));
+    painter.setPen(QColor(80, 110, 70));
+    for (int i = 0; i <= cells; ++i) {
+        const int at = i * kSize / cells;
+        painter.drawLine(at, 0, at, kSize);
+        painter.drawLine(0, at, kSize, at);
+    }
+    return pixmap;
 }
 
 }  // namespace
@@ -141,6 +159,18 @@ QWidget* CProjectSettingsDlg1::BuildSimulationGroup() {
     row(3, 2, "Horizontal Pixel Resolution:", m_horzRes, "horzResolution");
     grid->setColumnMinimumWidth(2, 0);
     grid->addItem(new QSpacerItem(12, 1), 0, 2);
+
+    // Beside the resolutions: the caption and pictures of grids from coarse to fine.
+    auto* scales = new QHBoxLayout;
+    scales->setSpacing(6);
+    scales->addWidget(new QLabel("Possible Spatial Scales", group));
+    for (int cells : {2, 4, 8}) {
+        auto* picture = new QLabel(group);
+        picture->setPixmap(GridPicture(cells));
+        scales->addWidget(picture);
+    }
+    scales->addStretch(1);
+    grid->addLayout(scales, 4, 2, 1, 2);
 
     // The corners: latitude and longitude side by side.
     auto* corners = new QGridLayout;

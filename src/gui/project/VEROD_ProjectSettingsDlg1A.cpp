@@ -83,15 +83,17 @@ CProjectSettingsDlg1A::CProjectSettingsDlg1A(QWidget* parent) : CProjectSettings
     legend->setContentsMargins(8, 6, 8, 6);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(BuildGroup("Water Fluxes", 0, 9, 0, 1, false));
-    left->addWidget(BuildGroup("Energy fluxes", 9, 3, 0, 0, false));
+    // The ET total sits right under the ET interval it depends on; the other totals
+    // follow the carbon fluxes.
+    left->addWidget(BuildGroup("Water Fluxes", 0, 9, 0, 1, 1));
+    left->addWidget(BuildGroup("Energy fluxes", 9, 3, 0, 0, 3));
     left->addStretch(1);
     auto* middle = new QVBoxLayout;
-    middle->addWidget(BuildGroup("Carbon Fluxes", 12, 5, 1, 3, false));
+    middle->addWidget(BuildGroup("Carbon Fluxes", 12, 5, 1, 3, 5));
     middle->addWidget(legend);
     middle->addStretch(1);
     auto* right = new QVBoxLayout;
-    right->addWidget(BuildGroup("Soil Water ", 17, 12, 0, 0, false));
+    right->addWidget(BuildGroup("Soil Water ", 17, 12, 0, 0, 12));
     right->addStretch(1);
     auto* columns = new QHBoxLayout;
     columns->setSpacing(12);
@@ -127,12 +129,21 @@ CProjectSettingsDlg1A::CProjectSettingsDlg1A(QWidget* parent) : CProjectSettings
 }
 
 QWidget* CProjectSettingsDlg1A::BuildGroup(const char* title, int first, int count,
-                                           int firstTotal, int totals, bool) {
+                                           int firstTotal, int totals, int totalsAfter) {
     auto* group = new QGroupBox(title, this);
     auto* grid = new QGridLayout(group);
     grid->setVerticalSpacing(4);
     int r = 0;
+    auto addTotals = [&] {
+        for (int t = firstTotal; t < firstTotal + totals; ++t) {
+            TotalFlag& total = m_totals[std::size_t(t)];
+            total.box = new QCheckBox(total.label, group);
+            total.box->setObjectName(QString("total%1").arg(t));
+            grid->addWidget(total.box, r++, 0, 1, 2);
+        }
+    };
     for (int i = first; i < first + count; ++i) {
+        if (i - first == totalsAfter) addTotals();
         IntervalField& interval = m_intervals[std::size_t(i)];
         interval.edit = MakeEdit(QString("interval%1").arg(i), 5);
         interval.edit->setMaximumWidth(interval.edit->minimumWidth() + 20);
@@ -143,12 +154,7 @@ QWidget* CProjectSettingsDlg1A::BuildGroup(const char* title, int first, int cou
         grid->addWidget(interval.edit, r, 1);
         ++r;
     }
-    for (int t = firstTotal; t < firstTotal + totals; ++t) {
-        TotalFlag& total = m_totals[std::size_t(t)];
-        total.box = new QCheckBox(total.label, group);
-        total.box->setObjectName(QString("total%1").arg(t));
-        grid->addWidget(total.box, r++, 0, 1, 2);
-    }
+    if (totalsAfter >= count) addTotals();
     grid->setColumnStretch(0, 1);
     return group;
 }

@@ -44,8 +44,10 @@ private:
     // The directory and the four flags into `record`; then the intervals that parse.
     bool ReadDirectoryAndFlags(ProjectSettings& record);
     void ReadIntervals(ProjectSettings& record);
+    // A frame of `count` interval rows from `firstInterval`, with the check boxes of
+    // `totals` annual totals from `firstTotal` placed after its first `totalsAfter` rows.
     QWidget* BuildGroup(const char* title, int firstInterval, int count, int firstTotal,
-                        int totals, bool totalsFirst);
+                        int totals, int totalsAfter);
 
     QLineEdit* m_outputDir = nullptr;
     std::vector<IntervalField> m_intervals;

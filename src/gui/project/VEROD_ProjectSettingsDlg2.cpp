@@ -81,6 +81,10 @@ CProjectSettingsDlg2::CProjectSettingsDlg2(QWidget* parent) : CProjectSettingsPa
         m_nCurRow = row;
         FillRowEdits();
     });
+    // A click on a row fills the edit fields from it, also when it is the selected row
+    // already (what was typed there and not taken over with "Edit This Line" is dropped).
+    connect(m_list, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { SelectRow(m_list->indexOfTopLevelItem(item)); });
     QPushButton* loadDefaults = MakeButton("Load All Default Values", "loadDefaults");
     connect(loadDefaults, &QPushButton::clicked, this, &CProjectSettingsDlg2::OnLoadDefaults);
     auto* paramsLayout = new QVBoxLayout(params);

@@ -13,6 +13,7 @@
 
 #include "platform/Icons.h"
 #include "platform/Platform.h"
+#include "project/DialogText.h"
 #include "project/SettingsChecks.h"
 
 namespace ostrel::gui {
@@ -111,6 +112,9 @@ void CProjectSettingsPage::OnAnyNotes() { CurrentPlatform().ShellOpen(m_strReadm
 
 bool CProjectSettingsPage::StorePath(char (&field)[kPathSize], const QLineEdit* edit,
                                      const QString& label) {
+    // A path the user left as it was shown keeps its bytes: a path in another 8-bit
+    // encoding does not survive the trip through the edit field's text unchanged.
+    if (edit->text() == PathText(field)) return true;
     const std::optional<std::string> refused =
         StorePathField(field, edit->text().toStdString(), label.trimmed().toStdString());
     if (refused) {
