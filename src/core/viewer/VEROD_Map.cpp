@@ -328,8 +328,15 @@ void CMap::SetDefaultHeaderAndPalette() {
 
 bool CMap::Serialize(bool storing) {
     if (m_error) return false;
-    if (storing) return WriteColorFile(m_strColorFile, true, true);
-    return Load(m_strPath, true);
+    if (!storing) return Load(m_strPath, true);
+    // Saving rewrites the colour file with the palette in memory and the classification.
+    // Outside colour editing the value table is not in memory (it lives in the colour file):
+    // it is read back for the write, so the save never leaves an empty table behind.
+    const bool borrowed = !m_hashTable.IsBuilt();
+    if (borrowed && !ReadColorFile(m_strColorFile, false, true)) return false;
+    const bool ok = WriteColorFile(m_strColorFile, true, true);
+    if (borrowed) m_hashTable.Clear();
+    return ok;
 }
 
 bool CMap::Load(const std::string& path, bool fitZoom) {
