@@ -13,6 +13,7 @@
 #include "project/RasterConventions.h"
 #include "viewer/BitmapFiles.h"
 #include "viewer/LittleEndian.h"
+#include "viewer/SessionTempDirectory.h"
 
 namespace ostrel {
 
@@ -154,10 +155,7 @@ CMap::~CMap() {
     }
     m_hashTable.Clear();
     m_classBuffer.reset();
-    if (!m_strColorFile.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(m_strColorFile, ec);
-    }
+    DeleteColorFile(m_strColorFile);
 }
 
 bool CMap::Fail(const std::string& reason) {

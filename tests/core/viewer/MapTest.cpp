@@ -18,7 +18,7 @@ void Prepare(CMap& map, const std::string& path, int32_t pixels, int32_t lines, 
              int32_t decimals, int32_t availWidth, int32_t availHeight) {
     map.m_strPath = path;
     map.m_strName = std::filesystem::path(path).filename().string();
-    map.m_strColorFile = ColorFilePath(map.m_strName + std::to_string(reinterpret_cast<uintptr_t>(&map)));
+    map.m_strColorFile = ColorFilePath(map.m_strName);
     map.SetAvailableSize(availHeight, availWidth);
     map.SetSpecs(0, pixels, lines, type, 0, decimals, "");
 }
@@ -187,6 +187,31 @@ TEST(Map, LoadClassifiesWritesColourFileAndImage) {
     const std::string colorFile = map.m_strColorFile;
     { CMap gone; gone.m_strColorFile = colorFile; }
     EXPECT_FALSE(std::filesystem::exists(colorFile));  // deleted with its map
+}
+
+TEST(Map, MapsOfOneFileNameKeepSeparateColourFiles) {
+    // The same day file of two projects, open side by side.
+    test::ScratchDir a;
+    test::ScratchDir b;
+    test::WriteRaster<uint8_t>(a.File("Daily_NPP180.bin"), {1, 2, 3, 4});
+    test::WriteRaster<uint8_t>(b.File("Daily_NPP180.bin"), {7, 7, 9, 9});
+    auto first = std::make_unique<CMap>();
+    CMap second;
+    Prepare(*first, a.File("Daily_NPP180.bin"), 4, 1, kUInt8, 0, 4, 1);
+    Prepare(second, b.File("Daily_NPP180.bin"), 4, 1, kUInt8, 0, 4, 1);
+    ASSERT_NE(first->m_strColorFile, second.m_strColorFile);
+    EXPECT_EQ(std::filesystem::path(second.m_strColorFile).filename(), "Daily_NPP180.bin.aux");
+    EXPECT_EQ(std::filesystem::path(second.m_strColorFile).parent_path().parent_path(),
+              std::filesystem::path(SessionTempDirectory()).parent_path());
+    ASSERT_TRUE(first->Serialize(false));
+    ASSERT_TRUE(second.Serialize(false));
+
+    const std::string firstDir = std::filesystem::path(first->m_strColorFile).parent_path();
+    first.reset();  // closing one map removes its colour file and directory only
+    EXPECT_FALSE(std::filesystem::exists(firstDir));
+    ASSERT_TRUE(second.BeginColorEdit());
+    EXPECT_EQ(second.GetIntervalCount(), 2);
+    EXPECT_EQ(second.GetIntervalStart(1), 9);
 }
 
 TEST(Map, FailuresEnterTheStickyErrorState) {
