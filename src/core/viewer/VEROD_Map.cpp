@@ -98,6 +98,11 @@ double ValueOf(int32_t type, const uint8_t* p) {
     }
 }
 
+// a / b rounded up, for a >= 0 and b >= 1, without overflowing near INT32_MAX.
+int32_t CeilDiv(int32_t a, int32_t b) {
+    return static_cast<int32_t>((static_cast<int64_t>(a) + b - 1) / b);
+}
+
 }  // namespace
 
 int32_t RoundToInt(float value) {
@@ -227,14 +232,14 @@ void CMap::UpdateDisplaySize() {
 
 bool CMap::FitReduceByWidth(int32_t aw, int32_t ah) {
     m_zoomMode = 1;
-    m_zoomFactor = (m_pixels + aw - 1) / aw;
+    m_zoomFactor = CeilDiv(m_pixels, aw);
     UpdateDisplaySize();
     return m_displayHeight <= ah;
 }
 
 bool CMap::FitReduceByHeight(int32_t aw, int32_t ah) {
     m_zoomMode = 1;
-    m_zoomFactor = (m_lines + ah - 1) / ah;
+    m_zoomFactor = CeilDiv(m_lines, ah);
     UpdateDisplaySize();
     return m_displayWidth <= aw;
 }

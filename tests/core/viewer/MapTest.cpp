@@ -99,6 +99,8 @@ TEST(Map, ZoomFits) {
         {50, 100, 400, 400, -1, 4, 200, 400},  // tall map enlarged by height
         {100, 50, 400, 0, -1, 1, 100, 50},     // no height available counts as 1
         {100, 50, 0, 0, 1, 100, 0, 0},         // nothing available: reduced to nothing
+        {INT32_MAX, 1, 1000, 1000, 1, 2147484, 996, 0},  // ceil without int32 overflow
+        {1, INT32_MAX, 1000, 1000, 1, 2147484, 0, 999},
     };
     for (const auto& c : cases) {
         CMap map;
