@@ -48,8 +48,11 @@ inline int32_t ElementKey(const uint8_t* p, int32_t factor10) {
         const uint64_t bits = static_cast<uint64_t>(le::Get32(p)) |
                               (static_cast<uint64_t>(le::Get32(p + 4)) << 32);
         // The product is formed in double, then narrowed to float32 before rounding.
-        const double v = std::bit_cast<double>(bits);
-        return RoundToInt(static_cast<float>(static_cast<double>(factor10) * v));
+        const double product = static_cast<double>(factor10) * std::bit_cast<double>(bits);
+        // Beyond the int32 range (or NaN) the key is INT32_MIN whatever the narrowing gives;
+        // this also keeps a product beyond the float range from being narrowed at all.
+        if (!(std::fabs(product) < 2147483648.0)) return std::numeric_limits<int32_t>::min();
+        return RoundToInt(static_cast<float>(product));
     }
 }
 

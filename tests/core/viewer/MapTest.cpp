@@ -72,6 +72,9 @@ TEST(Map, ElementConversionOfEveryType) {
     // 2.675 x 100 is 267.4999... in double but 267.5 once narrowed to float: rounds to 268.
     test::WriteRaster<double>(path, {0.125, 2.675, -0.5, 1e12});
     EXPECT_EQ(run(kFloat64, 2), (std::vector<int32_t>{12, 268, -50, INT32_MIN}));
+    // Beyond the float range, NaN, and a product just inside int32 that the float rounds out.
+    test::WriteRaster<double>(path, {1e300, std::nan(""), -21474836.48, 21474836.47});
+    EXPECT_EQ(run(kFloat64, 2), (std::vector<int32_t>{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}));
 }
 
 TEST(Map, PaletteRunsBlueToRed) {
