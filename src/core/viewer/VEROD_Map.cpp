@@ -648,7 +648,8 @@ bool CMap::BuildIntervals() {
 }
 
 bool CMap::ReadColorFile(const std::string& path, bool palette, bool table) {
-    if (!m_bitmapInfo) return false;
+    // The error state is final: the colour file is neither read nor written any more.
+    if (m_error || !m_bitmapInfo) return false;
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) return Fail("cannot open the colour file " + path);
     std::array<RgbQuad, kPaletteEntries> colors{};
@@ -668,6 +669,7 @@ bool CMap::ReadColorFile(const std::string& path, bool palette, bool table) {
 }
 
 bool CMap::WriteColorFile(const std::string& path, bool palette, bool table) {
+    if (m_error) return false;
     if (!m_bitmapInfo || path.empty()) return Fail("no colour file");
     // The palette opens the file; the table alone updates the block behind it in place.
     std::FILE* raw = std::fopen(path.c_str(), palette ? "wb" : "r+b");

@@ -143,6 +143,16 @@ TEST_F(ColorEdit, TruncatedColourFileEntersTheErrorState) {
     EXPECT_FALSE(map.IsColorEditing());
     EXPECT_EQ(map.GetHashTable().GetCount(), 0);
     EXPECT_EQ(Pixels(), before);  // the last good image is still shown
+
+    // The error state is final: a whole colour file again changes nothing, and nothing is
+    // written over it.
+    std::filesystem::resize_file(map.m_strColorFile, size);
+    const auto whole = test::ReadAll(map.m_strColorFile);
+    EXPECT_FALSE(map.BeginColorEdit());
+    EXPECT_FALSE(map.IsColorEditing());
+    EXPECT_FALSE(map.WriteColorFile(map.m_strColorFile, true, true));
+    EXPECT_FALSE(map.Serialize(true));
+    EXPECT_EQ(test::ReadAll(map.m_strColorFile), whole);
 }
 
 }  // namespace
