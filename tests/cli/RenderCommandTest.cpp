@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +67,49 @@ TEST_F(Render, WritesBitmapAndRefusesBadInput) {
     EXPECT_NE(RunCli("render " + raster() + " -o " + file("bad.png") + " --type 4 --pixels 40 --lines 31").status, 0);
     EXPECT_FALSE(std::filesystem::exists(file("bad.png")));
     EXPECT_NE(RunCli("render " + raster() + " -o " + file("map.gif") + " --type 4 --pixels 40 --lines 30").status, 0);
+}
+
+TEST_F(Render, DrawsADayOfAProjectOutputAsTheMapWindowClassifiesIt) {
+    const std::string project = file("p/sample.qxps");
+    ASSERT_EQ(RunCli("sample " + file("p") + " --lines 20 --pixels 20").status, 0);
+    ASSERT_EQ(RunCli("settings set " + project + " startDay=180 endDay=180").status, 0);
+    ASSERT_EQ(RunCli("climate " + project).status, 0);
+    ASSERT_EQ(RunCli("run " + project).status, 0);
+    const Result r = RunCli("render --project " + project +
+                            " --output Daily_NPP --day 180 -o " + file("npp.bmp"));
+    ASSERT_EQ(r.status, 0);
+
+    // Expected classes straight from the day file: float32 keys at 2 decimals (ties to
+    // even), one class per distinct key spaced floor(256 / count) apart, rows bottom-up.
+    std::ifstream in(file("p/output/carbonflux/Daily_NPP180.bin"), std::ios::binary);
+    std::vector<float> v(20 * 20);
+    ASSERT_TRUE(in.read(reinterpret_cast<char*>(v.data()), static_cast<std::streamsize>(v.size() * 4)));
+    std::vector<long> keys;
+    for (float x : v) keys.push_back(std::lrint(100.0f * x));
+    std::vector<long> distinct = keys;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    ASSERT_LE(distinct.size(), 256u);
+    const auto step = static_cast<long>(256 / distinct.size());
+    std::vector<unsigned char> expected;
+    for (int line = 19; line >= 0; --line) {
+        for (int pixel = 0; pixel < 20; ++pixel) {
+            const long key = keys[static_cast<std::size_t>(line * 20 + pixel)];
+            expected.push_back(static_cast<unsigned char>(
+                step * (std::lower_bound(distinct.begin(), distinct.end(), key) - distinct.begin())));
+        }
+    }
+    std::ifstream bmp(file("npp.bmp"), std::ios::binary);
+    const std::vector<unsigned char> b(std::istreambuf_iterator<char>(bmp), {});
+    ASSERT_EQ(b.size(), 1078u + 400);
+    EXPECT_EQ(std::vector<unsigned char>(b.begin() + 1078, b.end()), expected);
+
+    // A day the run did not write, and a daily output without a day, are refused.
+    EXPECT_NE(RunCli("render --project " + project + " --output Daily_NPP --day 181 -o " +
+                     file("none.bmp")).status, 0);
+    EXPECT_NE(RunCli("render --project " + project + " --output Daily_NPP -o " +
+                     file("none.bmp")).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(file("none.bmp")));
 }
 
 }  // namespace

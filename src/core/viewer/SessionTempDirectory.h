@@ -1,7 +1,7 @@
 // The private directory of this running program below the system temporary directory. The
 // colour files of the open maps and the animation frames live there, so that two maps of
-// the same file name in two programs never share a colour file. Created on first use with
-// owner-only access, removed with its contents when the program ends.
+// the same file name, or two running programs, never share a colour file. Created on first
+// use with owner-only access, removed with its contents when the program ends.
 #pragma once
 
 #include <string>
@@ -11,8 +11,14 @@ namespace ostrel {
 // The directory, ending with '/'; empty when it cannot be created.
 std::string SessionTempDirectory();
 
-// The colour file of a map whose raster is named `mapName` (file name with extension):
-// the session directory, the name, then ".aux".
+// A fresh colour file path for a map whose raster is named `mapName` (file name with
+// extension): a directory of its own inside the session directory, then the name, then
+// ".aux" (Daily_NPP180.bin gives .../<n>/Daily_NPP180.bin.aux). Every call gives another
+// directory, so two open maps of one file name keep separate colour files. Empty when the
+// directory cannot be created.
 std::string ColorFilePath(const std::string& mapName);
+
+// Removes a colour file and, when it was handed out by ColorFilePath, its directory.
+void DeleteColorFile(const std::string& path);
 
 }  // namespace ostrel

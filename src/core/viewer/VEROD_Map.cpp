@@ -13,6 +13,7 @@
 #include "project/RasterConventions.h"
 #include "viewer/BitmapFiles.h"
 #include "viewer/LittleEndian.h"
+#include "viewer/SessionTempDirectory.h"
 
 namespace ostrel {
 
@@ -47,8 +48,11 @@ inline int32_t ElementKey(const uint8_t* p, int32_t factor10) {
         const uint64_t bits = static_cast<uint64_t>(le::Get32(p)) |
                               (static_cast<uint64_t>(le::Get32(p + 4)) << 32);
         // The product is formed in double, then narrowed to float32 before rounding.
-        const double v = std::bit_cast<double>(bits);
-        return RoundToInt(static_cast<float>(static_cast<double>(factor10) * v));
+        const double product = static_cast<double>(factor10) * std::bit_cast<double>(bits);
+        // Beyond the int32 range (or NaN) the key is INT32_MIN whatever the narrowing gives;
+        // this also keeps a product beyond the float range from being narrowed at all.
+        if (!(std::fabs(product) < 2147483648.0)) return std::numeric_limits<int32_t>::min();
+        return RoundToInt(static_cast<float>(product));
     }
 }
 
@@ -95,6 +99,11 @@ double ValueOf(int32_t type, const uint8_t* p) {
         case kFloat32: return ElementValue<kFloat32>(p);
         default: return ElementValue<kFloat64>(p);
     }
+}
+
+// a / b rounded up, for a >= 0 and b >= 1, without overflowing near INT32_MAX.
+int32_t CeilDiv(int32_t a, int32_t b) {
+    return static_cast<int32_t>((static_cast<int64_t>(a) + b - 1) / b);
 }
 
 }  // namespace
@@ -154,10 +163,7 @@ CMap::~CMap() {
     }
     m_hashTable.Clear();
     m_classBuffer.reset();
-    if (!m_strColorFile.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(m_strColorFile, ec);
-    }
+    DeleteColorFile(m_strColorFile);
 }
 
 bool CMap::Fail(const std::string& reason) {
@@ -229,14 +235,14 @@ void CMap::UpdateDisplaySize() {
 
 bool CMap::FitReduceByWidth(int32_t aw, int32_t ah) {
     m_zoomMode = 1;
-    m_zoomFactor = (m_pixels + aw - 1) / aw;
+    m_zoomFactor = CeilDiv(m_pixels, aw);
     UpdateDisplaySize();
     return m_displayHeight <= ah;
 }
 
 bool CMap::FitReduceByHeight(int32_t aw, int32_t ah) {
     m_zoomMode = 1;
-    m_zoomFactor = (m_lines + ah - 1) / ah;
+    m_zoomFactor = CeilDiv(m_lines, ah);
     UpdateDisplaySize();
     return m_displayWidth <= aw;
 }
@@ -328,8 +334,15 @@ void CMap::SetDefaultHeaderAndPalette() {
 
 bool CMap::Serialize(bool storing) {
     if (m_error) return false;
-    if (storing) return WriteColorFile(m_strColorFile, true, true);
-    return Load(m_strPath, true);
+    if (!storing) return Load(m_strPath, true);
+    // Saving rewrites the colour file with the palette in memory and the classification.
+    // Outside colour editing the value table is not in memory (it lives in the colour file):
+    // it is read back for the write, so the save never leaves an empty table behind.
+    const bool borrowed = !m_hashTable.IsBuilt();
+    if (borrowed && !ReadColorFile(m_strColorFile, false, true)) return false;
+    const bool ok = WriteColorFile(m_strColorFile, true, true);
+    if (borrowed) m_hashTable.Clear();
+    return ok;
 }
 
 bool CMap::Load(const std::string& path, bool fitZoom) {
@@ -635,7 +648,8 @@ bool CMap::BuildIntervals() {
 }
 
 bool CMap::ReadColorFile(const std::string& path, bool palette, bool table) {
-    if (!m_bitmapInfo) return false;
+    // The error state is final: the colour file is neither read nor written any more.
+    if (m_error || !m_bitmapInfo) return false;
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) return Fail("cannot open the colour file " + path);
     std::array<RgbQuad, kPaletteEntries> colors{};
@@ -655,6 +669,7 @@ bool CMap::ReadColorFile(const std::string& path, bool palette, bool table) {
 }
 
 bool CMap::WriteColorFile(const std::string& path, bool palette, bool table) {
+    if (m_error) return false;
     if (!m_bitmapInfo || path.empty()) return Fail("no colour file");
     // The palette opens the file; the table alone updates the block behind it in place.
     std::FILE* raw = std::fopen(path.c_str(), palette ? "wb" : "r+b");

@@ -72,7 +72,8 @@ public:
                   int32_t byteOrder, int32_t decimals, const std::string& title);
 
     // ---- Loading and drawing
-    // Loading: Load(m_strPath, fit). Storing: rewrites the colour file. Nothing when in error.
+    // Loading: Load(m_strPath, fit). Storing: rewrites the colour file (palette and value
+    // table). Nothing when in error.
     bool Serialize(bool storing);
     bool Load(const std::string& path, bool fitZoom);
     // Fills m_displayWidth x m_displayHeight int32 keys, rows bottom-up.

@@ -101,6 +101,30 @@ TEST_F(ColorEdit, KeptEditsSurviveInTheColourFile) {
     EXPECT_EQ(map.InsertInterval(3), -1);  // no longer editing
 }
 
+TEST_F(ColorEdit, SavingTheDocumentKeepsTheClassification) {
+    // Saving rewrites the colour file; after a load the table lives only in that file, so
+    // the save must carry it over rather than lose it.
+    Open();
+    ASSERT_TRUE(map.SetIntervalColor(3, 1, 2, 3));
+    ASSERT_TRUE(map.EndColorEdit(true));
+    const auto kept = test::ReadAll(map.m_strColorFile);
+    ASSERT_TRUE(map.Serialize(true));
+    EXPECT_EQ(test::ReadAll(map.m_strColorFile), kept);
+    EXPECT_EQ(map.GetHashTable().GetCount(), 0);
+    EXPECT_FALSE(map.HasError());
+    ASSERT_TRUE(map.BeginColorEdit());
+    EXPECT_EQ(map.GetIntervalCount(), 10);
+    EXPECT_EQ(Rgb(map.GetIntervalColor(3)), (std::vector<int>{1, 2, 3}));
+
+    // While editing, the save writes the table being edited.
+    int32_t n = 5;
+    ASSERT_TRUE(map.SetClassCount(n));
+    ASSERT_TRUE(map.Serialize(true));
+    EXPECT_EQ(test::U32(test::ReadAll(map.m_strColorFile), 1028), 10u);
+    EXPECT_EQ(test::ReadAll(map.m_strColorFile)[1024 + 8 + 5 * 2 + 4], 51);
+    EXPECT_TRUE(map.GetHashTable().IsBuilt());
+}
+
 TEST_F(ColorEdit, NoInsertBeyond256Intervals) {
     Open(300);
     ASSERT_EQ(map.GetIntervalCount(), 256);
@@ -119,6 +143,16 @@ TEST_F(ColorEdit, TruncatedColourFileEntersTheErrorState) {
     EXPECT_FALSE(map.IsColorEditing());
     EXPECT_EQ(map.GetHashTable().GetCount(), 0);
     EXPECT_EQ(Pixels(), before);  // the last good image is still shown
+
+    // The error state is final: a whole colour file again changes nothing, and nothing is
+    // written over it.
+    std::filesystem::resize_file(map.m_strColorFile, size);
+    const auto whole = test::ReadAll(map.m_strColorFile);
+    EXPECT_FALSE(map.BeginColorEdit());
+    EXPECT_FALSE(map.IsColorEditing());
+    EXPECT_FALSE(map.WriteColorFile(map.m_strColorFile, true, true));
+    EXPECT_FALSE(map.Serialize(true));
+    EXPECT_EQ(test::ReadAll(map.m_strColorFile), whole);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ void Prepare(CMap& map, const std::string& path, int32_t pixels, int32_t lines, 
              int32_t decimals, int32_t availWidth, int32_t availHeight) {
     map.m_strPath = path;
     map.m_strName = std::filesystem::path(path).filename().string();
-    map.m_strColorFile = ColorFilePath(map.m_strName + std::to_string(reinterpret_cast<uintptr_t>(&map)));
+    map.m_strColorFile = ColorFilePath(map.m_strName);
     map.SetAvailableSize(availHeight, availWidth);
     map.SetSpecs(0, pixels, lines, type, 0, decimals, "");
 }
@@ -72,6 +72,9 @@ TEST(Map, ElementConversionOfEveryType) {
     // 2.675 x 100 is 267.4999... in double but 267.5 once narrowed to float: rounds to 268.
     test::WriteRaster<double>(path, {0.125, 2.675, -0.5, 1e12});
     EXPECT_EQ(run(kFloat64, 2), (std::vector<int32_t>{12, 268, -50, INT32_MIN}));
+    // Beyond the float range, NaN, and a product just inside int32 that the float rounds out.
+    test::WriteRaster<double>(path, {1e300, std::nan(""), -21474836.48, 21474836.47});
+    EXPECT_EQ(run(kFloat64, 2), (std::vector<int32_t>{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}));
 }
 
 TEST(Map, PaletteRunsBlueToRed) {
@@ -99,6 +102,8 @@ TEST(Map, ZoomFits) {
         {50, 100, 400, 400, -1, 4, 200, 400},  // tall map enlarged by height
         {100, 50, 400, 0, -1, 1, 100, 50},     // no height available counts as 1
         {100, 50, 0, 0, 1, 100, 0, 0},         // nothing available: reduced to nothing
+        {INT32_MAX, 1, 1000, 1000, 1, 2147484, 996, 0},  // ceil without int32 overflow
+        {1, INT32_MAX, 1000, 1000, 1, 2147484, 0, 999},
     };
     for (const auto& c : cases) {
         CMap map;
@@ -187,6 +192,31 @@ TEST(Map, LoadClassifiesWritesColourFileAndImage) {
     const std::string colorFile = map.m_strColorFile;
     { CMap gone; gone.m_strColorFile = colorFile; }
     EXPECT_FALSE(std::filesystem::exists(colorFile));  // deleted with its map
+}
+
+TEST(Map, MapsOfOneFileNameKeepSeparateColourFiles) {
+    // The same day file of two projects, open side by side.
+    test::ScratchDir a;
+    test::ScratchDir b;
+    test::WriteRaster<uint8_t>(a.File("Daily_NPP180.bin"), {1, 2, 3, 4});
+    test::WriteRaster<uint8_t>(b.File("Daily_NPP180.bin"), {7, 7, 9, 9});
+    auto first = std::make_unique<CMap>();
+    CMap second;
+    Prepare(*first, a.File("Daily_NPP180.bin"), 4, 1, kUInt8, 0, 4, 1);
+    Prepare(second, b.File("Daily_NPP180.bin"), 4, 1, kUInt8, 0, 4, 1);
+    ASSERT_NE(first->m_strColorFile, second.m_strColorFile);
+    EXPECT_EQ(std::filesystem::path(second.m_strColorFile).filename(), "Daily_NPP180.bin.aux");
+    EXPECT_EQ(std::filesystem::path(second.m_strColorFile).parent_path().parent_path(),
+              std::filesystem::path(SessionTempDirectory()).parent_path());
+    ASSERT_TRUE(first->Serialize(false));
+    ASSERT_TRUE(second.Serialize(false));
+
+    const std::string firstDir = std::filesystem::path(first->m_strColorFile).parent_path();
+    first.reset();  // closing one map removes its colour file and directory only
+    EXPECT_FALSE(std::filesystem::exists(firstDir));
+    ASSERT_TRUE(second.BeginColorEdit());
+    EXPECT_EQ(second.GetIntervalCount(), 2);
+    EXPECT_EQ(second.GetIntervalStart(1), 9);
 }
 
 TEST(Map, FailuresEnterTheStickyErrorState) {
