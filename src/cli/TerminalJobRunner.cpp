@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -96,13 +95,17 @@ std::string ProgressLine(const TerminalSink::Snapshot& s, double elapsed, double
 }  // namespace
 
 double OverallFractionFromDayText(const std::string& status, double barFraction) {
-    const std::regex dayOf(R"(day (\d+) of (\d+))");
-    std::smatch m;
-    if (!std::regex_search(status, m, dayOf)) return -1.0;
-    const double n = std::stod(m[1].str());
-    const double count = std::stod(m[2].str());
-    if (count <= 0.0 || n < 1.0) return -1.0;
-    return std::min(1.0, ((n - 1.0) + barFraction) / count);
+    // Called on every progress report, so a plain scan rather than a regular expression.
+    for (std::size_t at = status.find("day "); at != std::string::npos;
+         at = status.find("day ", at + 1)) {
+        int n = 0, count = 0, consumed = 0;
+        if (std::sscanf(status.c_str() + at, "day %d of %d%n", &n, &count, &consumed) == 2 &&
+            consumed > 0) {
+            if (count <= 0 || n < 1) return -1.0;
+            return std::min(1.0, ((n - 1.0) + barFraction) / count);
+        }
+    }
+    return -1.0;
 }
 
 std::string FormatDuration(double seconds) {
