@@ -1,55 +1,15 @@
-// Shared fixtures of the canopy tests: the default vegetation parameter table of the
-// settings wizard, a set of class ranges, and realistic pixel states and weather.
+// Shared fixtures of the canopy tests: a set of class ranges, the settings wizard's default
+// parameter columns, and realistic pixel states and weather.
 #pragma once
 
 #include <cstring>
 
 #include "model/PixelRecords.h"
 #include "processes/CanopyRecords.h"
+#include "project/DefaultTables.h"
 #include "project/VEROD_ProjectSettings.h"
 
 namespace ostrel::testing {
-
-// Rows as in vegParams; columns Conifer, Deciduous, Mixed, Agricultural, Pasture, Open,
-// Water, Urban, Other.
-inline constexpr double kDefaultVegParams[kVegParamRows][kVegClasses] = {
-    {10, 25, 17, 25, 25, 25, 0, 0, 25},
-    {0.0003, 0.0003, 0.0003, 0.0003, 0.0003, 0.0003, 0, 0, 0.0003},
-    {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 1, 1, 0.5},
-    {0.12, 0.12, 0.12, 0.12, 0.12, 0.12, 1, 1, 0.12},
-    {0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001},
-    {-30, -30, -30, -30, -30, -25, 0, 0, -30},
-    {0.2, 0.2, 0.2, 0.2, 0.2, 0.25, 0, 0, 0.2},
-    {0.5, 0.7, 0.6, 0.9, 0.9, 0.9, 1, 1, 1},
-    {20, 30, 30, 30, 30, 30, 30, 30, 30},
-    {1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5},
-    {1.2, 1.2, 1.2, 1.2, 1.2, 1.2, 1.2, 1.2, 1.2},
-    {0.08, 0.08, 0.08, 0.08, 0.08, 0.08, 0.08, 0.08, 0.08},
-    {5e-05, 5e-05, 5e-05, 5e-05, 5e-05, 5e-05, 5e-05, 5e-05, 5e-05},
-    {0.0016, 0.005, 0.003, 0.005, 0.005, 0.005, 0, 0, 0.0016},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {2, 0.5, 1, 1, 1, 1, 0, 0, 1},
-    {0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01},
-    {0.076, 0.429, 0.253, 0.076, 0.076, 0.076, 0.01, 0.01, 0.076},
-    {1, 1, 1, 1, 1, 1, 1, 1, 1},
-    {4, 8, 8, 8, 8, 8, 8, 8, 8},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {37, 37, 37, 37, 37, 37, 0, 0, 37},
-    {20, 20, 20, 20, 20, 20, 0, 0, 20},
-    {0.002, 0.006, 0.004, 0.0008, 0.0008, 0.0005, 0, 0, 0.0008},
-    {0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0, 0, 0.001},
-    {0.001, 0.001, 0.001, 0.0015, 0.0015, 0.0015, 0, 0, 0.0015},
-    {0.003, 0.003, 0.003, 0.003, 0.003, 0.003, 0, 0, 0.003},
-    {2.1, 2.1, 2.1, 2.1, 2.1, 2.5, 0, 0, 2.1},
-    {1.7, 1.3, 1.5, 1.5, 1.5, 2.5, 0, 0, 1.5},
-    {1.9, 1.9, 1.9, 1.9, 1.9, 2.5, 0, 0, 1.9},
-    {0.95, 0.95, 0.95, 0.95, 0.95, 0.95, 0.95, 0.95, 0.95},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0, 0, 0.4},
-    {0.35, 0.35, 0.35, 0.35, 0.35, 0.35, 0, 0, 0.35},
-    {0.3, 0.3, 0.3, 0.3, 0.3, 0.25, 0, 0, 0.3},
-    {0.35, 0.35, 0.35, 0.35, 0.35, 0.25, 0, 0, 0.35},
-};
 
 // Class codes of the fixture project: Conifer 1, Deciduous 2, Mixed 3, Water 4,
 // Agricultural 10..19, Pasture 20..29, Open 30..39, Urban 40..49.
@@ -70,7 +30,7 @@ inline constexpr int32_t kRanges[16] = {1, 1, 2, 2, 3, 3, 19, 10, 29, 20, 39, 30
 inline ProjectSettings MakeVegetationSettings() {
     ProjectSettings s{};
     std::memcpy(s.landCoverRanges, kRanges, sizeof kRanges);
-    std::memcpy(s.vegParams, kDefaultVegParams, sizeof kDefaultVegParams);
+    LoadDefaultVegParams(s.vegParams);
     return s;
 }
 
@@ -78,7 +38,8 @@ inline ProjectSettings MakeVegetationSettings() {
 inline VegetationParameters DefaultParameters(VegClass column) {
     VegetationParameters p{};
     double* f = VegetationParameterFields(p);
-    for (int row = 0; row < kVegParamRows; ++row) f[row] = kDefaultVegParams[row][column];
+    const VegParamTable table = DefaultVegParamTable();
+    for (int row = 0; row < kVegParamRows; ++row) f[row] = table[row][column];
     return p;
 }
 

@@ -49,7 +49,7 @@ TEST(CanopyStep, LookupTakesTheColumnOfTheFixedRule) {
         p.effDayLength = 123.0;  // scratch is not cleared by the lookup
         LookupClassParameters(p, c.code, settings);
         EXPECT_EQ(p.rootGrowthResp, 100.0 + c.column) << "code " << c.code;
-        EXPECT_EQ(p.specificLeafArea, kDefaultVegParams[0][c.column]) << "code " << c.code;
+        EXPECT_EQ(p.specificLeafArea, DefaultVegParamTable()[0][c.column]) << "code " << c.code;
         EXPECT_EQ(p.effDayLength, 123.0);
     }
     // Code 4 outside the Water range has no column but Other.
