@@ -220,17 +220,10 @@ QWidget* CProjectSettingsDlg1::BuildInputsGroup() {
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
         InputRow& input = m_inputs[i];
         if (input.kind == InputKind::SoilCarbonPool) break;
-        input.edit = MakeEdit(QString("path%1").arg(i), 44);
-        input.labelWidget = new QLabel(input.label, group);
+        AddInputRow(grid, group, r, i, 44);
         const QString tip = QString::fromUtf8(InfoOf(input.kind).description);
         input.labelWidget->setToolTip(tip);
         input.edit->setToolTip(tip);
-        QPushButton* browse = MakeButton("Browse", QString("browse%1").arg(i));
-        browse->setMinimumWidth(72);
-        connect(browse, &QPushButton::clicked, this, [this, i] { OnBrowse(int(i)); });
-        grid->addWidget(input.labelWidget, r, 0);
-        grid->addWidget(browse, r, 1);
-        grid->addWidget(input.edit, r, 2);
         ++r;
     }
     grid->setColumnStretch(2, 1);
@@ -251,19 +244,25 @@ QWidget* CProjectSettingsDlg1::BuildPoolsGroup() {
             grid->addWidget(Caption("Biomass Pools", group), r, 0, 1, 3);
             ++r;
         }
-        input.edit = MakeEdit(QString("path%1").arg(i), 26);
-        input.labelWidget = new QLabel(input.label, group);
-        QPushButton* browse = MakeButton("Browse", QString("browse%1").arg(i));
-        browse->setMinimumWidth(72);
-        connect(browse, &QPushButton::clicked, this, [this, i] { OnBrowse(int(i)); });
-        grid->addWidget(input.labelWidget, r, 0);
-        grid->addWidget(browse, r, 1);
-        grid->addWidget(input.edit, r, 2);
+        AddInputRow(grid, group, r, i, 26);
         ++r;
     }
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(r, 1);
     return group;
+}
+
+void CProjectSettingsDlg1::AddInputRow(QGridLayout* grid, QWidget* group, int row,
+                                       std::size_t index, int editChars) {
+    InputRow& input = m_inputs[index];
+    input.edit = MakeEdit(QString("path%1").arg(index), editChars);
+    input.labelWidget = new QLabel(input.label, group);
+    QPushButton* browse = MakeButton("Browse", QString("browse%1").arg(index));
+    browse->setMinimumWidth(72);
+    connect(browse, &QPushButton::clicked, this, [this, index] { OnBrowse(int(index)); });
+    grid->addWidget(input.labelWidget, row, 0);
+    grid->addWidget(browse, row, 1);
+    grid->addWidget(input.edit, row, 2);
 }
 
 QWidget* CProjectSettingsDlg1::BuildSoilGroup() {

@@ -15,6 +15,7 @@ class QLineEdit;
 class QRadioButton;
 class QTreeWidget;
 class QLabel;
+class QGridLayout;
 
 namespace ostrel::gui {
 
@@ -66,6 +67,8 @@ private:
     QWidget* BuildPedotransferGroup();
     QWidget* BuildInputsGroup();
     QWidget* BuildPoolsGroup();
+    // One raster row: label, "Browse" button and path field at grid row `row`.
+    void AddInputRow(QGridLayout* grid, QWidget* group, int row, std::size_t input, int editChars);
     QWidget* BuildSoilGroup();
     QWidget* BuildModifyGroup();
 
