@@ -152,18 +152,6 @@ std::vector<SettingsField> BuildFields() {
     return f;
 }
 
-template <typename T>
-T Load(const ProjectSettings& s, std::size_t offset) {
-    T value;
-    std::memcpy(&value, reinterpret_cast<const char*>(&s) + offset, sizeof value);
-    return value;
-}
-
-template <typename T>
-void Store(ProjectSettings& s, std::size_t offset, T value) {
-    std::memcpy(reinterpret_cast<char*>(&s) + offset, &value, sizeof value);
-}
-
 // The shortest text that reads back to the same value; plain decimals for everyday
 // magnitudes (0.0003 rather than 3e-04), exponent notation only for very small or large.
 template <typename T>

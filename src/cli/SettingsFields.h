@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,5 +51,19 @@ std::string FormatFieldValue(const ProjectSettings& settings, const SettingsFiel
 // bytes.
 std::optional<std::string> ParseFieldValue(ProjectSettings& settings, const SettingsField& field,
                                            const std::string& text);
+
+// The value of type T at a byte offset of the record, and its store (the record is a plain
+// byte image, so a copy is the well-defined way to reach a field by offset).
+template <typename T>
+T Load(const ProjectSettings& s, std::size_t offset) {
+    T value;
+    std::memcpy(&value, reinterpret_cast<const char*>(&s) + offset, sizeof value);
+    return value;
+}
+
+template <typename T>
+void Store(ProjectSettings& s, std::size_t offset, T value) {
+    std::memcpy(reinterpret_cast<char*>(&s) + offset, &value, sizeof value);
+}
 
 }  // namespace ostrel::cli

@@ -16,18 +16,6 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-template <typename T>
-T Load(const ProjectSettings& s, std::size_t offset) {
-    T value;
-    std::memcpy(&value, reinterpret_cast<const char*>(&s) + offset, sizeof value);
-    return value;
-}
-
-template <typename T>
-void Store(ProjectSettings& s, std::size_t offset, T value) {
-    std::memcpy(reinterpret_cast<char*>(&s) + offset, &value, sizeof value);
-}
-
 ordered_json NonFinite(double value) {
     if (std::isnan(value)) return "NaN";
     return value > 0 ? "Infinity" : "-Infinity";
