@@ -1,7 +1,8 @@
 // Speed and memory of the model run on a synthetic watershed of a given size:
-//   ostrel_run_bench DIR LINES PIXELS DAYS
+//   ostrel_run_bench DIR LINES PIXELS DAYS [THREADS]
 // writes the inputs and the climate rasters into DIR, runs the model over DAYS days and
-// prints pixel-days per second and the peak resident memory of the process.
+// prints pixel-days per second and the peak resident memory of the process. THREADS (default
+// 0: all cores) is the run's thread count for its pixel loops.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 
 #include "jobs/Job.h"
 #include "model/ModelRun.h"
+#include "model/PixelWorkers.h"
 #include "model/OutputCatalogue.h"
 #include "model/PathRoutines.h"
 #include "project/VEROD_ProjectSettings.h"
@@ -44,12 +46,13 @@ long PeakRssKb() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s DIR LINES PIXELS DAYS\n", argv[0]);
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: %s DIR LINES PIXELS DAYS [THREADS]\n", argv[0]);
         return 2;
     }
     const fs::path dir = argv[1];
     const int lines = std::atoi(argv[2]), pixels = std::atoi(argv[3]), days = std::atoi(argv[4]);
+    const int threads = argc == 6 ? std::atoi(argv[5]) : 0;
     fs::create_directories(dir / "in");
 
     ProjectSettings s = MakeStartupSettings();
@@ -125,6 +128,7 @@ int main(int argc, char** argv) {
     const long rssBefore = PeakRssKb();
     Job job;
     job.settings = s;
+    job.threads = threads;
     job.Begin();
     const auto start = std::chrono::steady_clock::now();
     const int status = RunModelThread(job);
@@ -135,8 +139,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double pixelDays = double(lines) * pixels * days;
-    std::printf("%d x %d pixels, %d days: %.2f s, %.0f pixel-days/s, peak RSS %ld kB "
+    std::printf("%d x %d pixels, %d days, %d threads: %.2f s, %.0f pixel-days/s, peak RSS %ld kB "
                 "(%ld kB before the run)\n",
-                lines, pixels, days, seconds, pixelDays / seconds, PeakRssKb(), rssBefore);
+                lines, pixels, days, ResolveWorkerCount(threads), seconds, pixelDays / seconds, PeakRssKb(), rssBefore);
     return 0;
 }

@@ -17,9 +17,10 @@ namespace ostrel::cli {
 
 namespace {
 
-int RunModelCommand(const std::string& projectPath) {
+int RunModelCommand(const std::string& projectPath, int threads) {
     auto job = std::make_unique<Job>();
     job->jobKind = kJobModelRun;
+    job->threads = threads;
     if (!ReadSettingsFile(projectPath, job->settings)) {
         std::cerr << "error: cannot read project settings file " << projectPath
                   << " (missing, or shorter than " << kSettingsFileSize << " bytes)\n";
@@ -56,8 +57,13 @@ void AddRunCommand(CLI::App& app) {
     command->add_option("project", *project, "Project settings file (.qxps)")
         ->required()
         ->check(CLI::ExistingFile);
-    command->callback([project] {
-        const int status = RunModelCommand(*project);
+    auto threads = std::make_shared<int>(0);
+    command->add_option("--threads", *threads,
+                        "Threads for the pixel loops (default: all cores); the files written "
+                        "are the same for every count")
+        ->check(CLI::Range(1, 1024));
+    command->callback([project, threads] {
+        const int status = RunModelCommand(*project, *threads);
         if (status != 0) throw CLI::RuntimeError(status);
     });
 }

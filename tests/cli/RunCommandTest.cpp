@@ -69,5 +69,25 @@ TEST(RunCommand, RunsAProjectAndPrintsTheSummary) {
     EXPECT_NE(failed.find("Climate_Wind121.bin"), std::string::npos) << failed;
 }
 
+TEST(RunCommand, ThreadsOptionSetsTheCountWithoutChangingTheFiles) {
+    RunProject p("cli_threads", 4, 7, 120, 121);
+    const std::string project = (p.dir / "project.qxps").string();
+    ASSERT_TRUE(WriteSettingsFile(project, p.s));
+    const std::string command = std::string(OSTREL_CLI_PATH) + " run " + project;
+    int status = 0;
+    std::string output = Capture(command + " --threads 1", status);
+    ASSERT_EQ(status, 0) << output;
+    const auto one = p.Snapshot();
+    output = Capture(command + " --threads 2", status);
+    ASSERT_EQ(status, 0) << output;
+    const auto two = p.Snapshot();
+    ASSERT_EQ(one.size(), two.size());
+    for (const auto& [path, bytes] : one) EXPECT_TRUE(two.at(path) == bytes) << path;
+
+    output = Capture(command + " --threads 0", status);
+    EXPECT_NE(status, 0) << output;
+    EXPECT_NE(output.find("--threads"), std::string::npos) << output;
+}
+
 }  // namespace
 }  // namespace ostrel::cli

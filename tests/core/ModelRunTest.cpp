@@ -1,6 +1,7 @@
 // End-to-end runs of the model on small grids: the file tree, fill values, retention, annual
-// totals, cancel, overwrite, determinism and bad input. Values computed by the process
-// routines are checked only through what the driver guarantees about them.
+// totals, cancel, overwrite, determinism (also across thread counts) and bad input. Values
+// computed by the process routines are checked only through what the driver guarantees
+// about them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,10 +48,11 @@ struct RunResult {
     std::string reason;
 };
 
-RunResult RunModel(const ProjectSettings& settings, RecordingSink* sink = nullptr) {
+RunResult RunModel(const ProjectSettings& settings, RecordingSink* sink = nullptr, int threads = 0) {
     Job job;
     job.jobKind = kJobModelRun;
     job.settings = settings;
+    job.threads = threads;
     RecordingSink local;
     RecordingSink& use = sink ? *sink : local;
     job.SetSink(&use);
@@ -280,6 +282,41 @@ TEST(ModelRun, RepeatedRunsGiveIdenticalFilesAndOverwriteOldOnes) {
     const auto second = p.Snapshot();
     ASSERT_EQ(first.size(), second.size());
     for (const auto& [path, bytes] : first) EXPECT_TRUE(second.at(path) == bytes) << path;
+}
+
+TEST(ModelRun, EveryOutputByteIsTheSameForOneTwoAndThreeThreads) {
+    // 5 lines of 11 pixels (more than the thread counts, and no count divides them), four
+    // days, several classes, pixels masked out, land cover 0 and an elevation void.
+    std::map<std::string, std::string> reference;
+    for (int threads : {1, 2, 3}) {
+        RunProject p("threads" + std::to_string(threads), 5, 11, 150, 153);
+        auto lc = ReadRaster<uint8_t>(PathField(p.s.landCoverFile));
+        auto mask = ReadRaster<uint8_t>(PathField(p.s.watershedFile));
+        auto dem = ReadRaster<float>(PathField(p.s.demFile));
+        for (int i : {0, 5, 12, 20, 21, 32, 43, 54}) mask[i] = 0;
+        for (int i : {3, 16, 38}) lc[i] = 0;
+        dem[27] = 9999.0f;
+        WriteRaster(PathField(p.s.landCoverFile), lc);
+        WriteRaster(PathField(p.s.watershedFile), mask);
+        WriteRaster(PathField(p.s.demFile), dem);
+        p.s.saveTotalGpp = p.s.saveTotalNpp = p.s.saveTotalNep = p.s.saveTotalEt = 1;
+
+        const RunResult r = RunModel(p.s, nullptr, threads);
+        ASSERT_TRUE(r.ok) << threads << " threads: " << r.reason;
+        std::map<std::string, std::string> files;
+        for (auto& [path, bytes] : p.Snapshot())
+            files[fs::relative(path, p.dir).string()] = std::move(bytes);
+        if (threads == 1) {
+            reference = std::move(files);
+            ASSERT_GT(reference.size(), 100u);
+            continue;
+        }
+        ASSERT_EQ(files.size(), reference.size()) << threads << " threads";
+        for (const auto& [path, bytes] : reference) {
+            ASSERT_TRUE(files.count(path)) << path;
+            EXPECT_TRUE(files.at(path) == bytes) << threads << " threads: " << path;
+        }
+    }
 }
 
 TEST(ModelRun, OneAndTwoLineGridsRun) {

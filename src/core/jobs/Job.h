@@ -47,6 +47,9 @@ public:
     std::atomic<int32_t> keepRunning{0};
     std::atomic<int32_t> running{0};
     std::atomic<int32_t> succeeded{0};
+    // Threads the model run splits its pixel loops over; 0 = one per hardware thread. The
+    // files a run writes are the same for every count.
+    int threads = 0;
 
     void SetSink(JobSink* sink) { sink_ = sink; }
 

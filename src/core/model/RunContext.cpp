@@ -44,7 +44,7 @@ const int kSoilOutSlot[kSoilOutRows] = {kSlotCapillaryRise, kSlotPercolation, kS
                                         kSlotOutflow};
 
 RunContext::RunContext(Job& j, const ProjectSettings& settings)
-    : job(j), s(settings), progress(j) {
+    : job(j), s(settings), progress(j), workers(ResolveWorkerCount(j.threads)) {
     grid.startDay = s.startDay;
     grid.endDay = s.endDay;
     grid.lines = s.lines;
@@ -177,6 +177,9 @@ bool RunContext::Allocate() {
         headElevation.assign(window, 0.0f);
         flowFlag.assign(window, 0);
         soilWindow.assign(window, SoilState{});
+        const auto perWorker = static_cast<std::size_t>(workers.Count());
+        vegetation.assign(perWorker, VegetationParameters{});
+        work.assign(perWorker, CanopyWorkAreas{});
     } catch (const std::bad_alloc&) {
         Fail("not enough memory for the line buffers of " + std::to_string(n) + " pixels");
         return false;

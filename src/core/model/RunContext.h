@@ -12,6 +12,7 @@
 #include "model/LineWindow.h"
 #include "model/PixelRecordPacking.h"
 #include "model/PixelRecords.h"
+#include "model/PixelWorkers.h"
 #include "processes/CanopyRecords.h"
 #include "project/RasterRows.h"
 #include "project/VEROD_ProjectSettings.h"
@@ -120,9 +121,11 @@ public:
     std::vector<float> demWindow, headElevation;
     std::vector<int32_t> flowFlag;
     std::vector<SoilState> soilWindow;
-    // ---- canopy work areas, reused for every pixel
-    VegetationParameters vegetation{};
-    CanopyWorkAreas work{};
+    // ---- the threads of the pixel loops, and one set of canopy work areas per worker,
+    // reused for every pixel of that worker's ranges
+    PixelWorkers workers;
+    std::vector<VegetationParameters> vegetation;
+    std::vector<CanopyWorkAreas> work;
 
     // ---- rasters open for the whole run
     RasterRowReader texture, landCover, lai, mask, dem;

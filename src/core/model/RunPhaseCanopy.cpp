@@ -1,5 +1,6 @@
 // Phase 1 of a day: the canopy step of every active pixel, line by line, writing the day's
-// canopy-water, energy, snow, carbon and evapotranspiration rasters.
+// canopy-water, energy, snow, carbon and evapotranspiration rasters. The pixels of a line
+// are split over the run's workers; everything else of a line runs on the run's thread.
 #include <algorithm>
 #include <cstdio>
 
@@ -84,36 +85,44 @@ void RunCanopyPhase(RunContext& run, int day) {
                           cl[kTmax].data(), cl[kPrecip].data(), cl[kDewPoint].data(),
                           cl[kWind].data(), run.dailyClimate.data());
 
-        for (int i = 0; i < n; ++i) {
-            const uint8_t code = run.landCoverRow[i];
-            const bool active = code != 0 && run.maskRow[i] != 0;
-            if (!active) {
-                FillInactive(run, i);
-                run.carbonFluxRows[kEtRow][i] = kInactiveCarbonFill;
-                run.carbonFluxRows[kUtRow][i] = kInactiveCarbonFill;
-                continue;
+        // The canopy steps of the line, split over the workers. A pixel's step reads only the
+        // pixel's own slots of the line's rows and writes only its own output slots; the
+        // parameter and work records are the worker's own.
+        run.workers.Run(n, [&](int worker, int begin, int end) {
+            VegetationParameters& vegetation = run.vegetation[worker];
+            CanopyWorkAreas& work = run.work[worker];
+            for (int i = begin; i < end; ++i) {
+                const uint8_t code = run.landCoverRow[i];
+                const bool active = code != 0 && run.maskRow[i] != 0;
+                if (!active) {
+                    FillInactive(run, i);
+                    run.carbonFluxRows[kEtRow][i] = kInactiveCarbonFill;
+                    run.carbonFluxRows[kUtRow][i] = kInactiveCarbonFill;
+                    continue;
+                }
+                CanopyState& c = run.canopyState[i];
+                c.unsatStorage = run.fieldRows[6][i];
+                c.waterTable = run.fieldRows[7][i];
+                c.pondWater = run.fieldRows[9][i];
+                LookupClassParameters(vegetation, code, s);
+                RunCanopyStep(day, s.startDay, i, latitude, run.laiValues[i], code, vegetation,
+                              run.dailyClimate[i], c, run.canopyWater[i], work, s.landCoverRanges);
+                run.carbonFluxRows[kGppRow][i] = static_cast<float>(c.gpp);
+                run.carbonFluxRows[kNppRow][i] = static_cast<float>(c.npp);
+                run.carbonFluxRows[kRaRow][i] = static_cast<float>(c.ra);
+                run.carbonFluxRows[kRhRow][i] = static_cast<float>(c.rh);
+                const CanopyFluxes& fx = work.fluxes;
+                run.energy[i] = EnergyFluxes{static_cast<float>(fx.snowmelt),
+                                             static_cast<float>(fx.radiationMelt),
+                                             static_cast<float>(fx.temperatureMelt)};
+                run.snow[i] = SnowState{static_cast<float>(c.snowSwe), static_cast<float>(c.snowDepth),
+                                        static_cast<float>(c.snowDensity)};
+                run.waterInRow[i] = static_cast<float>(c.waterInput);
+                run.carbonFluxRows[kEtRow][i] =
+                    static_cast<float>(c.transpiration + c.canopyEvaporation);
+                run.carbonFluxRows[kUtRow][i] = 0.0f;
             }
-            CanopyState& c = run.canopyState[i];
-            c.unsatStorage = run.fieldRows[6][i];
-            c.waterTable = run.fieldRows[7][i];
-            c.pondWater = run.fieldRows[9][i];
-            LookupClassParameters(run.vegetation, code, s);
-            RunCanopyStep(day, s.startDay, i, latitude, run.laiValues[i], code, run.vegetation,
-                          run.dailyClimate[i], c, run.canopyWater[i], run.work, s.landCoverRanges);
-            run.carbonFluxRows[kGppRow][i] = static_cast<float>(c.gpp);
-            run.carbonFluxRows[kNppRow][i] = static_cast<float>(c.npp);
-            run.carbonFluxRows[kRaRow][i] = static_cast<float>(c.ra);
-            run.carbonFluxRows[kRhRow][i] = static_cast<float>(c.rh);
-            const CanopyFluxes& fx = run.work.fluxes;
-            run.energy[i] = EnergyFluxes{static_cast<float>(fx.snowmelt),
-                                         static_cast<float>(fx.radiationMelt),
-                                         static_cast<float>(fx.temperatureMelt)};
-            run.snow[i] = SnowState{static_cast<float>(c.snowSwe), static_cast<float>(c.snowDepth),
-                                    static_cast<float>(c.snowDensity)};
-            run.waterInRow[i] = static_cast<float>(c.waterInput);
-            run.carbonFluxRows[kEtRow][i] = static_cast<float>(c.transpiration + c.canopyEvaporation);
-            run.carbonFluxRows[kUtRow][i] = 0.0f;
-        }
+        });
 
         float* waterRows[kCanopyWaterRasterFields];
         for (int k = 0; k < kCanopyWaterRasterFields; ++k) waterRows[k] = run.canopyWaterRows[k].data();

@@ -1,6 +1,7 @@
 // Phase 2 of a day: per line, with the lines above and below at hand in three-line windows
 // of the day d-1 state, soil temperature, lateral flow, vertical soil water and soil carbon
-// and nitrogen; writes the soil state of day d and the runoff and NEP rasters.
+// and nitrogen; writes the soil state of day d and the runoff and NEP rasters. The per-pixel
+// steps run over the run's workers; the lateral flow runs over the whole line on one thread.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,15 @@ int AdvanceWindows(RunContext& run, std::array<RasterRowReader*, kSoilStateField
     return 1;
 }
 
+// The grid as the per-pixel soil steps see a range [begin, end) of a line: they use the
+// pixel count only as their loop bound and read no neighbouring pixel, so the range runs on
+// rows that start at `begin`.
+RunGrid RangeGrid(const RunGrid& grid, int begin, int end) {
+    RunGrid range = grid;
+    range.pixels = end - begin;
+    return range;
+}
+
 }  // namespace
 
 void RunSoilPhase(RunContext& run, int day) {
@@ -139,21 +149,37 @@ void RunSoilPhase(RunContext& run, int day) {
         // take its -9999 elevation fill as 0 C themselves, and the vertical soil water step
         // takes the -777 base-flow fill as no base flow.
         const int16_t* tmax = run.climateRows[kTmax].data();
-        ComputeSoilTemperature(run.grid, run.currentSoil.data(), run.prevSnowDepthRow.data(),
-                               run.landCoverRow.data(), run.maskRow.data(),
-                               tmax);
+        run.workers.Run(n, [&](int, int begin, int end) {
+            const RunGrid range = RangeGrid(run.grid, begin, end);
+            ComputeSoilTemperature(range, run.currentSoil.data() + begin,
+                                   run.prevSnowDepthRow.data() + begin,
+                                   run.landCoverRow.data() + begin, run.maskRow.data() + begin,
+                                   tmax + begin);
+        });
+        // The lateral flow marks the pixels it has handled left to right and reads those
+        // marks for the pixels after them: one pass over the whole line on this thread.
         ComputeLateralFlow(run.grid, line, run.maskRow.data(), headSlots, flagSlots, soilSlots,
                            out[kBaseflowRow].data(), out[kInflowRow].data(),
                            out[kOutflowRow].data());
-        ComputeVerticalSoilWater(run.grid, out[kBaseflowRow].data(), run.waterInRow.data(),
-                                 out[kRunoffRow].data(), run.textureRow.data(), s.soilTextures,
-                                 run.currentSoil.data(), out[kCapillaryRiseRow].data(),
-                                 out[kPercolationRow].data(), run.canopyWater.data(),
-                                 run.landCoverRow.data(), run.maskRow.data());
-        ComputeSoilCarbonNitrogen(run.grid, run.currentSoil.data(), run.textureRow.data(),
-                                  run.waterInRow.data(), run.nppReadRow.data(),
-                                  run.landCoverRow.data(), tmax,
-                                  run.maskRow.data(), out[kNepRow].data(), s.soilTextures);
+        // Vertical soil water, then carbon and nitrogen, pixel by pixel: the carbon step of a
+        // pixel reads what the water step has just left in that pixel only.
+        run.workers.Run(n, [&](int, int begin, int end) {
+            const RunGrid range = RangeGrid(run.grid, begin, end);
+            ComputeVerticalSoilWater(range, out[kBaseflowRow].data() + begin,
+                                     run.waterInRow.data() + begin, out[kRunoffRow].data() + begin,
+                                     run.textureRow.data() + begin, s.soilTextures,
+                                     run.currentSoil.data() + begin,
+                                     out[kCapillaryRiseRow].data() + begin,
+                                     out[kPercolationRow].data() + begin,
+                                     run.canopyWater.data() + begin,
+                                     run.landCoverRow.data() + begin, run.maskRow.data() + begin);
+            ComputeSoilCarbonNitrogen(range, run.currentSoil.data() + begin,
+                                      run.textureRow.data() + begin, run.waterInRow.data() + begin,
+                                      run.nppReadRow.data() + begin,
+                                      run.landCoverRow.data() + begin, tmax + begin,
+                                      run.maskRow.data() + begin, out[kNepRow].data() + begin,
+                                      s.soilTextures);
+        });
 
         UnpackSoilStateLine(n, run.currentSoil.data(), fieldRows);
         for (int k = 0; k < kSoilStateDayFields; ++k)
