@@ -1,14 +1,12 @@
 // ostrel-cli climate PROJECT.qxps: the climate interpolation of a project, in the terminal.
-#include <iostream>
 #include <memory>
 #include <string>
 
 #include "CliCommands.h"
+#include "ProjectJob.h"
 #include "TerminalJobRunner.h"
 #include "jobs/Job.h"
-#include "jobs/JobSettingsCheck.h"
 #include "model/ClimateInterpolation.h"
-#include "project/VEROD_ProjectSettings.h"
 
 namespace ostrel::cli {
 
@@ -17,20 +15,7 @@ namespace {
 int RunClimateCommand(const std::string& projectPath) {
     auto job = std::make_unique<Job>();
     job->jobKind = kJobClimate;
-    if (!ReadSettingsFile(projectPath, job->settings)) {
-        std::cerr << "error: cannot read project settings file " << projectPath
-                  << " (missing, or shorter than " << kSettingsFileSize << " bytes)\n";
-        return 1;
-    }
-    // The record's values first: nothing is created for a project that cannot run.
-    if (auto reason = CheckJobRecordValues(job->settings)) {
-        std::cerr << "error: " << projectPath << ": " << *reason << "\n";
-        return 1;
-    }
-    if (auto reason = CreateOutputDirectories(job->settings, false)) {
-        std::cerr << "error: " << *reason << "\n";
-        return 1;
-    }
+    if (!PrepareProjectJob(projectPath, *job)) return 1;
     return RunJobInTerminal(*job, RunClimateThread);
 }
 

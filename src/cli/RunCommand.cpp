@@ -6,12 +6,11 @@
 #include <string>
 
 #include "CliCommands.h"
+#include "ProjectJob.h"
 #include "RunSummary.h"
+#include "TerminalJobRunner.h"
 #include "jobs/Job.h"
 #include "model/ModelRun.h"
-#include "TerminalJobRunner.h"
-#include "jobs/JobSettingsCheck.h"
-#include "project/VEROD_ProjectSettings.h"
 
 namespace ostrel::cli {
 
@@ -21,20 +20,7 @@ int RunModelCommand(const std::string& projectPath, int threads) {
     auto job = std::make_unique<Job>();
     job->jobKind = kJobModelRun;
     job->threads = threads;
-    if (!ReadSettingsFile(projectPath, job->settings)) {
-        std::cerr << "error: cannot read project settings file " << projectPath
-                  << " (missing, or shorter than " << kSettingsFileSize << " bytes)\n";
-        return 1;
-    }
-    // The record's values first: nothing is created for a project that cannot run.
-    if (auto reason = CheckJobRecordValues(job->settings)) {
-        std::cerr << "error: " << projectPath << ": " << *reason << "\n";
-        return 1;
-    }
-    if (auto reason = CreateOutputDirectories(job->settings, true)) {
-        std::cerr << "error: " << *reason << "\n";
-        return 1;
-    }
+    if (!PrepareProjectJob(projectPath, *job)) return 1;
     const auto start = std::chrono::steady_clock::now();
     const int status = RunJobInTerminal(*job, RunModelThread);
     const double seconds =
