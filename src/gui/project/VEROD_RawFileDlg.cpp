@@ -117,16 +117,16 @@ bool CRawFileDlg::ReadNumber(QLineEdit* edit, int minimum, int maximum, int& val
 }
 
 void CRawFileDlg::accept() {
-    RawFileSpec spec;
-    if (!ReadNumber(m_header, 0, 10000, spec.headerBytes)) return;
-    if (!ReadNumber(m_pixels, 1, 100000, spec.pixels)) return;
-    if (!ReadNumber(m_lines, 1, 100000, spec.lines)) return;
-    spec.typeCode = 0;
+    RawFileSpec structure;
+    if (!ReadNumber(m_header, 0, 10000, structure.headerBytes)) return;
+    if (!ReadNumber(m_pixels, 1, 100000, structure.pixels)) return;
+    if (!ReadNumber(m_lines, 1, 100000, structure.lines)) return;
+    structure.typeCode = 0;
     for (int code = 0; code < 6; ++code)
-        if (m_types[code]->isChecked()) spec.typeCode = code;
-    spec.byteOrder = m_orders[1]->isChecked() ? 1 : 0;
-    spec.decimals = DefaultDecimals(spec.typeCode);
-    m_result = spec;
+        if (m_types[code]->isChecked()) structure.typeCode = code;
+    structure.byteOrder = m_orders[1]->isChecked() ? 1 : 0;
+    structure.decimals = DefaultDecimals(structure.typeCode);
+    m_result = structure;
     QDialog::accept();
 }
 
