@@ -1,6 +1,7 @@
 #include "model/RunContext.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -201,6 +202,15 @@ void RunContext::CloseDayFiles() {
     for (auto& w : carbonOut) CloseOutput(w);
     CloseOutput(waterInOut);
     for (auto& w : soilOut) CloseOutput(w);
+}
+
+void RunContext::BeginDayPhase(const char* statusFormat, int day, const char* phaseName) {
+    char text[128];
+    std::snprintf(text, sizeof text, statusFormat, day - s.startDay + 1,
+                  s.endDay - s.startDay + 1);
+    job.SetStatusText(text);
+    progress.Restart();
+    step = "day " + std::to_string(day) + ", " + phaseName;
 }
 
 }  // namespace ostrel

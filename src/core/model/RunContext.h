@@ -61,6 +61,11 @@ public:
     ProgressReporter progress;
 
     bool Running() const { return !error && job.ShouldContinue(); }
+
+    // Announces a phase of day `day`: the status text (a format with the day's number in the
+    // run and the run's day count, "(day %d of %d)"), progress restarting at 0, and the step
+    // name that failure reasons carry.
+    void BeginDayPhase(const char* statusFormat, int day, const char* phaseName);
     // Records the reason (the first one is kept) and sets the error flag.
     void Fail(const std::string& reason);
 

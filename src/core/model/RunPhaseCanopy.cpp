@@ -49,12 +49,7 @@ void FillInactive(RunContext& run, int i) {
 void RunCanopyPhase(RunContext& run, int day) {
     if (!run.Running()) return;
     const ProjectSettings& s = run.s;
-    char text[128];
-    std::snprintf(text, sizeof text, "Running Ecophysiology and Photosynthesis (day %d of %d)",
-                  day - s.startDay + 1, s.endDay - s.startDay + 1);
-    run.job.SetStatusText(text);
-    run.progress.Restart();
-    run.step = "day " + std::to_string(day) + ", canopy phase";
+    run.BeginDayPhase("Running Ecophysiology and Photosynthesis (day %d of %d)", day, "canopy phase");
 
     const int n = run.n;
     const float factor = static_cast<float>(s.nppFactor);

@@ -102,12 +102,7 @@ RunGrid RangeGrid(const RunGrid& grid, int begin, int end) {
 void RunSoilPhase(RunContext& run, int day) {
     if (!run.Running()) return;
     const ProjectSettings& s = run.s;
-    char text[128];
-    std::snprintf(text, sizeof text, "Now Hydrological and Biogeochemical Part (day %d of %d)..",
-                  day - s.startDay + 1, s.endDay - s.startDay + 1);
-    run.job.SetStatusText(text);
-    run.progress.Restart();
-    run.step = "day " + std::to_string(day) + ", soil phase";
+    run.BeginDayPhase("Now Hydrological and Biogeochemical Part (day %d of %d)..", day, "soil phase");
 
     const int n = run.n;
     std::array<RasterRowReader*, kSoilStateFields> readers{};
