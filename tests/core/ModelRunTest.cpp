@@ -368,6 +368,18 @@ TEST(ModelRun, BadInputFailsWithItsReason) {
         {"impossible days", [](RunProject& p) { p.s.endDay = 367; }, "367"},
         {"missing initial soil temperature",
          [](RunProject& p) { fs::remove(PathField(p.s.initSoilTempFile)); }, "st.bin"},
+        {"full disk",  // the GPP raster of day 31 lands on the always-full device
+         [](RunProject& p) {
+             // Without the device (never expected on Linux) a directory blocks the write.
+             if (fs::exists("/dev/full"))
+                 fs::create_symlink("/dev/full", p.DayFile(kSlotGpp, 31));
+             else
+                 fs::create_directories(p.DayFile(kSlotGpp, 31));
+         },
+         "Daily_GPP31.bin"},
+        {"unwritable output",  // a directory where the NEP raster of day 31 should go
+         [](RunProject& p) { fs::create_directories(p.DayFile(kSlotNep, 31)); },
+         "Daily_NEP31.bin"},
     };
     for (const auto& c : cases) {
         RunProject p("bad", 3, 2, 30, 32);
