@@ -93,6 +93,8 @@ TEST(VerticalSoilWater, CasesByHand) {
          With(0.001f, 0, 0, 0, 5.0f), {0.004f, 0, 0, 0, 0, 0, 0}},
         {"standing water is not carried over", {-0.2f, 0.0f, 0.0f}, With(0, 0.01f, 0, 0),
          {0, 0, 0, 0.01f, 0, 0, 0.01f}},
+        {"at the surface, a strong outflow is held at maxDepthZ", {0.0f, 0.0f, 0.0f},
+         With(0, -3.0f, 0, 0), {2.0f, 0, 0, 0, 0, 0, -3.0f}},
         {"wetter than field capacity drains only the excess", {1.0f, 0.4f, 0.123f},
          With(0.05f, 0.01f, 3.0f, 3.0f), {1.0f / 3.0f, 0.1f, 0.123f, 0, 0, 0, 0.01f}},
         {"A2: supply above the deficit saturates, nothing runs off", {1.0f, 0.2f, 0.9f},

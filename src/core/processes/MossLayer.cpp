@@ -2,8 +2,15 @@
 // depth in m) gives the moss conductance, which drops as the water table falls and the moss
 // dries. Divided by R T it serves as the CO2 conductance of moss photosynthesis; 1.6 times
 // that is its conductance to water vapour for ground evaporation.
+//
+// Below a water table of about 1.33 m (x < 2.15) the polynomial turns negative. A conductance
+// cannot be negative: the moss is dry there and its conductance is 0. Used as it comes, the
+// negative value puts the Penman-Monteith denominator through zero (ground evaporation of
+// thousands of mm a day, which then drains the unsaturated zone) and makes moss
+// photosynthesis negative.
 #include "processes/MossLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ostrel {
@@ -15,11 +22,11 @@ double MossPolynomial(double waterTable) {
 }
 
 double MossConductance(double waterTable, double tDay) {
-    return MossPolynomial(waterTable) / ((tDay + 273.0) * 8.3143);
+    return std::max(0.0, MossPolynomial(waterTable)) / ((tDay + 273.0) * 8.3143);
 }
 
 double MossSurfaceConductance(double waterTable, double tDay) {
-    return 1.6 * MossPolynomial(waterTable) / ((tDay + 273.0) * 8.3143);
+    return 1.6 * std::max(0.0, MossPolynomial(waterTable)) / ((tDay + 273.0) * 8.3143);
 }
 
 }  // namespace ostrel

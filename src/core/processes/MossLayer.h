@@ -6,10 +6,12 @@ namespace ostrel {
 // The moss polynomial p(x), x = 18.8 - 12.5 waterTable.
 double MossPolynomial(double waterTable);
 
-// CO2 conductance of the moss for photosynthesis: p(x) / ((tDay + 273.0) x 8.3143).
+// CO2 conductance of the moss for photosynthesis: p(x) / ((tDay + 273.0) x 8.3143), 0 where
+// p(x) is negative (dry moss).
 double MossConductance(double waterTable, double tDay);
 
-// Surface conductance of the moss for evaporation: 1.6 p(x) / ((tDay + 273.0) x 8.3143).
+// Surface conductance of the moss for evaporation: 1.6 p(x) / ((tDay + 273.0) x 8.3143), 0
+// where p(x) is negative.
 double MossSurfaceConductance(double waterTable, double tDay);
 
 }  // namespace ostrel

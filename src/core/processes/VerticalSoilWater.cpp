@@ -130,6 +130,10 @@ void ComputeVerticalSoilWater(const RunGrid& grid, float* baseflowRow, const flo
                 runoffRow[p] += -depth;
                 depth = 0.0f;
             }
+            // A strong lateral outflow can lower the table by metres in one day; like every
+            // other update it is held at the bottom of the soil profile. Below it the
+            // transmissivity of the lateral flow turns negative and inflows become outflows.
+            depth = std::min(depth, maxDepth);
             unsat = 0.0f;
             deficit = 0.0f;
         } else if (unsat > fieldCap * depth) {

@@ -73,18 +73,28 @@ TEST(CanopyPhotosynthesis, DailyLeafAssimilationOfTheFarquharModel) {
     EXPECT_EQ(noMax.assimShadedSat, low.assimShadedSat);
 }
 
-TEST(CanopyPhotosynthesis, NegativeMossConductanceInDimLightStaysFinite) {
-    // Below a water table of 2 m the moss polynomial is negative (g = -0.00117). In dim
-    // light the light-limited integral then has no real value; it counts as 0, so the
-    // Rubisco-limited rate (negative, independent of light) is the smaller one.
-    const double g = MossConductance(2.0, 20.0);
+TEST(CanopyPhotosynthesis, NegativeConductanceInDimLightStaysFinite) {
+    // A negative conductance (the raw moss polynomial below a water table of 2 m gives
+    // g = -0.00117): in dim light the light-limited integral has no real value; it counts as
+    // 0, so the Rubisco-limited rate (negative, independent of light) is the smaller one.
+    const double g = MossPolynomial(2.0) / (293.0 * 8.3143);
     ASSERT_LT(g, 0.0);
     for (double photonFlux : {1.0, 3.0, 10.0}) {
         const double a = DailyLeafAssimilation(g, photonFlux, 20.0, 1.0, 20.0, 20.0);
         EXPECT_TRUE(std::isfinite(a)) << photonFlux;
         EXPECT_NEAR(a, -0.02488215, 1e-7) << photonFlux;
     }
-    // The same through the moss routine and into GPP under a dense canopy.
+}
+
+TEST(CanopyPhotosynthesis, DryMossHasNoConductanceAndNoAssimilation) {
+    // The polynomial turns negative near a water table of 1.33 m; the moss is dry below.
+    EXPECT_GT(MossPolynomial(1.3), 0.0);
+    EXPECT_GT(MossConductance(1.3, 20.0), 0.0);
+    for (double waterTable : {1.4, 2.0, 3.0, 6.0}) {
+        ASSERT_LT(MossPolynomial(waterTable), 0.0) << waterTable;
+        EXPECT_EQ(MossConductance(waterTable, 20.0), 0.0) << waterTable;
+        EXPECT_EQ(MossSurfaceConductance(waterTable, 20.0), 0.0) << waterTable;
+    }
     CanopyEnvironment env = GrowingDay();
     env.irrSunlit = 2.0;
     env.irrShaded = 1.0;
@@ -92,8 +102,7 @@ TEST(CanopyPhotosynthesis, NegativeMossConductanceInDimLightStaysFinite) {
     s.waterTable = 2.0;
     CanopyFluxes f{};
     IntegrateMossPhotosynthesis(DefaultParameters(kConifer), env, s, f);
-    EXPECT_TRUE(std::isfinite(f.assimMoss));
-    EXPECT_LT(f.assimMoss, 0.0);
+    EXPECT_EQ(f.assimMoss, 0.0);
 }
 
 TEST(CanopyPhotosynthesis, RootFractionsAndMossPolynomial) {

@@ -410,6 +410,14 @@ TEST(CanopyEvapotranspiration, RootZonesMossAndSoil) {
     env.tDay = -0.5;
     ComputeGroundEvaporation(kCodeConifer, f, s, env);
     EXPECT_EQ(f.groundEvaporation, 0.0);
+    env.tDay = 10.0;
+    // Dry moss (water table below about 1.33 m) evaporates nothing: only the soil part is
+    // left, instead of a rate near the Penman-Monteith pole.
+    s.waterTable = 2.0;
+    ComputeGroundEvaporation(kCodeConifer, f, s, env);
+    EXPECT_NEAR(f.groundEvaporation,
+                0.15f * PenmanMonteithRate(10.0, 6.0, 60.0, 0.008, 0.005) * 40000.0, 1e-15);
+    s.waterTable = 0.0;
     // Negative ground radiation with a small deficit: condensation, not clamped.
     env.tDay = 3.0;
     env.vpd = 0.2;
