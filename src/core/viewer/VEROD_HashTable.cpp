@@ -231,6 +231,10 @@ bool CHashTable::Read(std::FILE* file, long offset) {
             return false;
         }
     }
+    return FinishBuild();
+}
+
+bool CHashTable::FinishBuild() {
     m_built = true;
     if (!BuildSortedArray()) {
         Clear();
@@ -259,12 +263,7 @@ bool CHashTable::CopyFrom(const CHashTable& other) {
             return false;
         }
     }
-    m_built = true;
-    if (!BuildSortedArray()) {
-        Clear();
-        return false;
-    }
-    return true;
+    return FinishBuild();
 }
 
 bool CHashTable::Build(int32_t power, const int32_t* values, int32_t rows, int32_t columns) {
@@ -283,12 +282,7 @@ bool CHashTable::Build(int32_t power, const int32_t* values, int32_t rows, int32
             return false;
         }
     }
-    m_built = true;
-    if (!BuildSortedArray()) {
-        Clear();
-        return false;
-    }
-    return true;
+    return FinishBuild();
 }
 
 bool CHashTable::AssignClasses() {

@@ -35,6 +35,8 @@ public:
     HashEntry* IterNext();  // null after the last entry
 
     bool BuildSortedArray();
+    // Marks the table built and sorts it; on failure the table is cleared.
+    bool FinishBuild();
     void Clear();
 
     // The table block of the colour file: power, count, then key and class of each sorted
