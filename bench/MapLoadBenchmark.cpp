@@ -13,7 +13,7 @@
 
 #include "project/RasterConventions.h"
 #include "viewer/SessionTempDirectory.h"
-#include "viewer/VEROD_Map.h"
+#include "viewer/Map.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "jobs/Job.h"
 #include "model/ModelRun.h"
 #include "model/PixelWorkers.h"
-#include "model/OutputCatalogue.h"
-#include "model/PathRoutines.h"
-#include "project/VEROD_ProjectSettings.h"
+#include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
+#include "project/ProjectSettings.h"
 
 namespace fs = std::filesystem;
 using namespace ostrel;

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "jobs/JobSettingsCheck.h"
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel::cli {
 

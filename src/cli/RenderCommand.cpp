@@ -8,13 +8,13 @@
 #include <string>
 
 #include "CliCommands.h"
-#include "model/OutputCatalogue.h"
+#include "project/OutputCatalogue.h"
 #include "project/RasterConventions.h"
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 #include "viewer/BitmapFiles.h"
 #include "viewer/OutputMapCommands.h"
 #include "viewer/SessionTempDirectory.h"
-#include "viewer/VEROD_Map.h"
+#include "viewer/Map.h"
 
 namespace ostrel::cli {
 

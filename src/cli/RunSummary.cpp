@@ -5,7 +5,7 @@
 #include <map>
 #include <ostream>
 
-#include "model/OutputCatalogue.h"
+#include "project/OutputCatalogue.h"
 #include "project/RasterRows.h"
 
 namespace ostrel::cli {

@@ -1,7 +1,7 @@
 // The soil texture and ecophysiological parameter tables of the sample project.
 #pragma once
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel::cli {
 

@@ -11,8 +11,8 @@
 #include "SampleTerrain.h"
 #include "SampleWeather.h"
 #include "jobs/JobSettingsCheck.h"
-#include "model/OutputCatalogue.h"
-#include "project/VEROD_ProjectSettings.h"
+#include "project/OutputCatalogue.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel::cli {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel::cli {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel::cli {
 

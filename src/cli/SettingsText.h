@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel::cli {
 

@@ -1,8 +1,8 @@
 // The desktop program "ostrel".
 #include <QApplication>
 
-#include "app/VEROD_QX_WIN32.h"
-#include "platform/Platform.h"
+#include "gui/app/OstrelApp.h"
+#include "gui/platform/Platform.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "jobs/JobSettingsCheck.h"
-#include "model/OutputCatalogue.h"
-#include "model/PathRoutines.h"
-#include "project/VEROD_ProjectSettings.h"
+#include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel {
 namespace {

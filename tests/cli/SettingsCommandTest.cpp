@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "jobs/Job.h"
 #include "jobs/JobSettingsCheck.h"
 #include "model/ClimateInterpolation.h"
-#include "model/OutputCatalogue.h"
-#include "model/PathRoutines.h"
+#include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
 
 namespace ostrel {
 namespace {

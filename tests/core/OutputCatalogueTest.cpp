@@ -5,8 +5,8 @@
 #include <fstream>
 #include <set>
 
-#include "model/OutputCatalogue.h"
-#include "model/PathRoutines.h"
+#include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
 #include "project/RasterConventions.h"
 
 namespace ostrel {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 
-#include "model/OutputCatalogue.h"
+#include "project/OutputCatalogue.h"
 #include "project/DefaultTables.h"
 #include "project/SettingsChecks.h"
 #include "project/SettingsLabels.h"

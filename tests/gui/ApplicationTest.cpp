@@ -19,14 +19,14 @@
 #include "ModalScript.h"
 #include "ScriptedPlatform.h"
 #include "WizardFixture.h"
-#include "app/VEROD_AboutDlg.h"
-#include "app/VEROD_MFrame.h"
-#include "app/VEROD_QX_WIN32.h"
-#include "model/OutputCatalogue.h"
-#include "project/VEROD_ProjectSettingsDlg1.h"
-#include "project/VEROD_ProjectSettingsDlg1A.h"
-#include "project/VEROD_ProjectSettingsDlg2.h"
-#include "project/VEROD_SettingsWizard.h"
+#include "gui/app/AboutDlg.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/OstrelApp.h"
+#include "project/OutputCatalogue.h"
+#include "gui/project/ProjectSettingsDlg1.h"
+#include "gui/project/ProjectSettingsDlg1A.h"
+#include "gui/project/ProjectSettingsDlg2.h"
+#include "gui/project/SettingsWizard.h"
 
 namespace ostrel::gui::test {
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "ModalScript.h"
-#include "jobs/VEROD_ProgressDlg.h"
+#include "gui/jobs/ProgressDlg.h"
 
 namespace ostrel::gui::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 
 #include "ScriptedPlatform.h"
-#include "project/VEROD_RawFileDlg.h"
+#include "gui/project/RawFileDlg.h"
 
 namespace ostrel::gui::test {
 namespace {

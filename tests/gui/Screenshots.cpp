@@ -16,15 +16,15 @@
 #include <thread>
 
 #include "ScriptedPlatform.h"
-#include "app/VEROD_AboutDlg.h"
-#include "app/VEROD_MFrame.h"
-#include "app/VEROD_QX_WIN32.h"
-#include "jobs/VEROD_ProgressDlg.h"
+#include "gui/app/AboutDlg.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/OstrelApp.h"
+#include "gui/jobs/ProgressDlg.h"
 #include "project/DefaultTables.h"
-#include "project/VEROD_ProjectSettingsDlg1.h"
-#include "project/VEROD_ProjectSettingsDlg1A.h"
-#include "project/VEROD_ProjectSettingsDlg2.h"
-#include "project/VEROD_RawFileDlg.h"
+#include "gui/project/ProjectSettingsDlg1.h"
+#include "gui/project/ProjectSettingsDlg1A.h"
+#include "gui/project/ProjectSettingsDlg2.h"
+#include "gui/project/RawFileDlg.h"
 
 namespace ostrel::gui::test {
 namespace {

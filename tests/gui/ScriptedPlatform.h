@@ -8,7 +8,7 @@
 #include <deque>
 #include <memory>
 
-#include "platform/Platform.h"
+#include "gui/platform/Platform.h"
 
 namespace ostrel::gui::test {
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "model/OutputCatalogue.h"
+#include "project/OutputCatalogue.h"
 #include "project/DefaultTables.h"
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel::gui::test {
 

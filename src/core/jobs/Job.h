@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel {
 

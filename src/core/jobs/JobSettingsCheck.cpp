@@ -4,8 +4,8 @@
 #include <system_error>
 #include <vector>
 
-#include "model/OutputCatalogue.h"
-#include "model/PathRoutines.h"
+#include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
 
 namespace ostrel {
 

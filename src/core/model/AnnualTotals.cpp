@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "model/OutputCatalogue.h"
+#include "project/OutputCatalogue.h"
 #include "model/RunContext.h"
 
 namespace ostrel {

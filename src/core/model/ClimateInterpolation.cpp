@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "jobs/JobSettingsCheck.h"
-#include "model/OutputCatalogue.h"
-#include "model/PathRoutines.h"
+#include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
 #include "model/StationFile.h"
 #include "project/RasterConventions.h"
 #include "project/RasterRows.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "model/LineWindow.h"
-#include "model/PixelRecords.h"
+#include "project/PixelRecords.h"
 
 namespace ostrel {
 

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "jobs/JobSettingsCheck.h"
-#include "model/OutputCatalogue.h"
-#include "model/PathRoutines.h"
+#include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
 #include "model/RunContext.h"
 
 namespace ostrel {

@@ -7,8 +7,8 @@
 #include <new>
 #include <system_error>
 
-#include "model/OutputCatalogue.h"
-#include "model/PathRoutines.h"
+#include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
 
 namespace ostrel {
 

@@ -11,11 +11,11 @@
 #include "jobs/Job.h"
 #include "model/LineWindow.h"
 #include "model/PixelRecordPacking.h"
-#include "model/PixelRecords.h"
+#include "project/PixelRecords.h"
 #include "model/PixelWorkers.h"
 #include "processes/CanopyRecords.h"
 #include "project/RasterRows.h"
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel {
 

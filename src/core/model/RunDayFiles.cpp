@@ -2,7 +2,7 @@
 // the day files the project does not keep.
 #include <cstdio>
 
-#include "model/OutputCatalogue.h"
+#include "project/OutputCatalogue.h"
 #include "model/RunContext.h"
 
 namespace ostrel {

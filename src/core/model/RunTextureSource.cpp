@@ -2,7 +2,7 @@
 // silt, clay and organic matter rasters and kept beside the sand raster (its name with 1000
 // before the extension).
 #include "model/Pedotransfer.h"
-#include "model/PathRoutines.h"
+#include "project/PathRoutines.h"
 #include "model/RunContext.h"
 
 namespace ostrel {

@@ -6,7 +6,7 @@
 // layout the driver exchanges (model/PixelRecords.h).
 #pragma once
 
-#include "model/PixelRecords.h"
+#include "project/PixelRecords.h"
 
 namespace ostrel {
 

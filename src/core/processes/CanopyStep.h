@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "model/PixelRecords.h"
+#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "model/PixelRecords.h"
+#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
 
 namespace ostrel {

@@ -1,7 +1,7 @@
 // Overstory transpiration, ground evaporation and understory transpiration of one day.
 #pragma once
 
-#include "model/PixelRecords.h"
+#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
 
 namespace ostrel {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel {
 

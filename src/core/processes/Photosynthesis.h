@@ -1,7 +1,7 @@
 // Daily leaf photosynthesis of the overstory leaf groups, the understory and the moss.
 #pragma once
 
-#include "model/PixelRecords.h"
+#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
 
 namespace ostrel {

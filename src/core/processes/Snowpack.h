@@ -1,7 +1,7 @@
 // Snowmelt, snow sublimation and the density and depth of the snowpack.
 #pragma once
 
-#include "model/PixelRecords.h"
+#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
 
 namespace ostrel {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "model/PixelRecords.h"
-#include "project/VEROD_ProjectSettings.h"
+#include "project/PixelRecords.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel {
 

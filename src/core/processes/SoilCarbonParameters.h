@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel {
 

@@ -1,7 +1,7 @@
 // Conductance of the soil surface to evaporation.
 #pragma once
 
-#include "model/PixelRecords.h"
+#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
 
 namespace ostrel {

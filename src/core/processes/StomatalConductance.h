@@ -2,7 +2,7 @@
 // from the unsaturated or the saturated zone) and of the understory.
 #pragma once
 
-#include "model/PixelRecords.h"
+#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
 
 namespace ostrel {

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/OutputCatalogue.h"
+#include "project/OutputCatalogue.h"
 #include "project/RasterConventions.h"
 #include "project/SettingsLabels.h"
 

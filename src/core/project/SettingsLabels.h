@@ -4,7 +4,7 @@
 // and the soil texture list columns.
 #pragma once
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel {
 

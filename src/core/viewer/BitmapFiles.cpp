@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "model/PathRoutines.h"
+#include "project/PathRoutines.h"
 #include "viewer/LittleEndian.h"
 
 namespace ostrel {

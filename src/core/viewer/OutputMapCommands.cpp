@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "model/OutputCatalogue.h"
-#include "model/PathRoutines.h"
+#include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "platform/Icons.h"
+#include "gui/platform/Icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

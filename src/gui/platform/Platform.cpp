@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include "gui/platform/Platform.h"
 
 #include <QApplication>
 #include <QClipboard>

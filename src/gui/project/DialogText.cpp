@@ -1,4 +1,4 @@
-#include "project/DialogText.h"
+#include "gui/project/DialogText.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "model/PixelRecords.h"
+#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
 #include "project/DefaultTables.h"
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel::testing {
 

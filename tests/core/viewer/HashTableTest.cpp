@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ViewerTestFiles.h"
-#include "viewer/VEROD_HashTable.h"
-#include "viewer/VEROD_OccuranceCounter.h"
+#include "viewer/HashTable.h"
+#include "viewer/OccurrenceCounter.h"
 
 namespace ostrel {
 namespace {

@@ -8,7 +8,7 @@
 #include "ViewerTestFiles.h"
 #include "project/RasterConventions.h"
 #include "viewer/SessionTempDirectory.h"
-#include "viewer/VEROD_Map.h"
+#include "viewer/Map.h"
 
 namespace ostrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/VEROD_Map.h"
+#include "viewer/Map.h"
 
 #include <algorithm>
 #include <bit>

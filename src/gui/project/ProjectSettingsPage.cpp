@@ -1,4 +1,4 @@
-#include "project/VEROD_ProjectSettingsPage.h"
+#include "gui/project/ProjectSettingsPage.h"
 
 #include <QLineEdit>
 #include <QScreen>
@@ -11,9 +11,9 @@
 #include <QToolTip>
 #include <cstring>
 
-#include "platform/Icons.h"
-#include "platform/Platform.h"
-#include "project/DialogText.h"
+#include "gui/platform/Icons.h"
+#include "gui/platform/Platform.h"
+#include "gui/project/DialogText.h"
 #include "project/SettingsChecks.h"
 
 namespace ostrel::gui {

@@ -1,4 +1,4 @@
-#include "project/VEROD_RawFileDlg.h"
+#include "gui/project/RawFileDlg.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "platform/Platform.h"
+#include "gui/platform/Platform.h"
 #include "project/RasterConventions.h"
 
 namespace ostrel::gui {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "project/VEROD_ProjectSettingsPage.h"
+#include "gui/project/ProjectSettingsPage.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <string>
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 class QLayout;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "project/VEROD_ProjectSettingsDlg1A.h"
+#include "gui/project/ProjectSettingsDlg1A.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/Platform.h"
-#include "project/DialogText.h"
+#include "gui/platform/Platform.h"
+#include "gui/project/DialogText.h"
 #include "project/SettingsChecks.h"
 
 namespace ostrel::gui {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel {
 

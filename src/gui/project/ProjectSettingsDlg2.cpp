@@ -1,4 +1,4 @@
-#include "project/VEROD_ProjectSettingsDlg2.h"
+#include "gui/project/ProjectSettingsDlg2.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "platform/Platform.h"
+#include "gui/platform/Platform.h"
 #include "project/DefaultTables.h"
-#include "project/DialogText.h"
+#include "gui/project/DialogText.h"
 #include "project/SettingsChecks.h"
 #include "project/SettingsLabels.h"
 

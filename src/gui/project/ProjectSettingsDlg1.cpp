@@ -1,4 +1,4 @@
-#include "project/VEROD_ProjectSettingsDlg1.h"
+#include "gui/project/ProjectSettingsDlg1.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "platform/Platform.h"
+#include "gui/platform/Platform.h"
 #include "project/DefaultTables.h"
-#include "project/DialogText.h"
+#include "gui/project/DialogText.h"
 #include "project/SettingsChecks.h"
 #include "project/SettingsLabels.h"
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 class QWidget;
 

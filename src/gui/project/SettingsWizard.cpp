@@ -1,8 +1,8 @@
-#include "project/VEROD_SettingsWizard.h"
+#include "gui/project/SettingsWizard.h"
 
-#include "project/VEROD_ProjectSettingsDlg1.h"
-#include "project/VEROD_ProjectSettingsDlg1A.h"
-#include "project/VEROD_ProjectSettingsDlg2.h"
+#include "gui/project/ProjectSettingsDlg1.h"
+#include "gui/project/ProjectSettingsDlg1A.h"
+#include "gui/project/ProjectSettingsDlg2.h"
 
 namespace ostrel::gui {
 

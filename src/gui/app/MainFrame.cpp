@@ -1,4 +1,4 @@
-#include "app/VEROD_MFrame.h"
+#include "gui/app/MainFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,9 +9,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "app/VEROD_QX_WIN32.h"
-#include "platform/Icons.h"
-#include "platform/Platform.h"
+#include "gui/app/OstrelApp.h"
+#include "gui/platform/Icons.h"
+#include "gui/platform/Platform.h"
 
 namespace ostrel::gui {
 

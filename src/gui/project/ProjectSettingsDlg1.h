@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "project/RasterConventions.h"
-#include "project/VEROD_ProjectSettingsPage.h"
+#include "gui/project/ProjectSettingsPage.h"
 
 class QLineEdit;
 class QRadioButton;

@@ -22,7 +22,7 @@
 
 #include "viewer/DeviceBitmap.h"
 #include "viewer/MapCanvas.h"
-#include "viewer/VEROD_HashTable.h"
+#include "viewer/HashTable.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "model/PathRoutines.h"
+#include "project/PathRoutines.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,16 +1,16 @@
-#include "app/VEROD_QX_WIN32.h"
+#include "gui/app/OstrelApp.h"
 
 #include <QDir>
 #include <QSettings>
 #include <clocale>
 #include <cstdio>
 
-#include "app/VEROD_AboutDlg.h"
-#include "app/VEROD_MFrame.h"
-#include "jobs/VEROD_ProgressDlg.h"
+#include "gui/app/AboutDlg.h"
+#include "gui/app/MainFrame.h"
+#include "gui/jobs/ProgressDlg.h"
 #include "jobs/JobSettingsCheck.h"
-#include "platform/Platform.h"
-#include "project/VEROD_SettingsWizard.h"
+#include "gui/platform/Platform.h"
+#include "gui/project/SettingsWizard.h"
 
 namespace ostrel::gui {
 

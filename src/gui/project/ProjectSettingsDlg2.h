@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "project/VEROD_ProjectSettingsPage.h"
+#include "gui/project/ProjectSettingsPage.h"
 
 class QLineEdit;
 class QTreeWidget;

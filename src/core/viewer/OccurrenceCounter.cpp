@@ -1,4 +1,4 @@
-#include "viewer/VEROD_OccuranceCounter.h"
+#include "viewer/OccurrenceCounter.h"
 
 #include <new>
 

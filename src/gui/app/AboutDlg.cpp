@@ -1,11 +1,11 @@
-#include "app/VEROD_AboutDlg.h"
+#include "gui/app/AboutDlg.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "platform/Icons.h"
+#include "gui/platform/Icons.h"
 
 namespace ostrel::gui {
 

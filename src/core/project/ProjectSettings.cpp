@@ -1,4 +1,4 @@
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 #include <cstdio>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "jobs/Job.h"
-#include "project/VEROD_ProjectSettings.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel::gui {
 

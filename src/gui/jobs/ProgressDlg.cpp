@@ -1,4 +1,4 @@
-#include "jobs/VEROD_ProgressDlg.h"
+#include "gui/jobs/ProgressDlg.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 
 #include "model/ClimateInterpolation.h"
 #include "model/ModelRun.h"
-#include "platform/Icons.h"
+#include "gui/platform/Icons.h"
 
 namespace ostrel::gui {
 

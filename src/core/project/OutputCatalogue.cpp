@@ -1,8 +1,8 @@
-#include "model/OutputCatalogue.h"
+#include "project/OutputCatalogue.h"
 
 #include <stdexcept>
 
-#include "model/PathRoutines.h"
+#include "project/PathRoutines.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "viewer/VEROD_HashTable.h"
+#include "viewer/HashTable.h"
 
 #include <algorithm>
 #include <new>
