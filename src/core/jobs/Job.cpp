@@ -14,46 +14,46 @@ void Job::Begin() {
 
 void Job::SetProgress(float fraction, bool showInCaption) {
     const int position = static_cast<int>(fraction * 100.0f);
-    progressPosition_.store(position);
-    if (sink_)
-        sink_->OnProgress(position,
+    m_progressPosition.store(position);
+    if (m_sink)
+        m_sink->OnProgress(position,
                           showInCaption ? "Progress: " + std::to_string(position) + "%" : "");
 }
 
 void Job::SetStatusText(const std::string& text) {
     {
-        std::lock_guard lock(textMutex_);
-        statusText_ = text;
+        std::lock_guard lock(m_textMutex);
+        m_statusText = text;
     }
-    if (sink_) sink_->OnStatusText(text);
+    if (m_sink) m_sink->OnStatusText(text);
 }
 
 void Job::Finish(bool ok) {
-    if (finished_.exchange(true)) return;
+    if (m_finished.exchange(true)) return;
     running.store(0);
     SetProgress(1.0f, false);
     const std::string status = ok ? "Successful Completion!" : "Failure To Complete!";
     succeeded.store(ok ? 1 : 0);
     {
-        std::lock_guard lock(textMutex_);
-        statusText_ = status;
+        std::lock_guard lock(m_textMutex);
+        m_statusText = status;
     }
-    if (sink_) sink_->OnFinish(ok, DoneCaption(jobKind), status);
+    if (m_sink) m_sink->OnFinish(ok, DoneCaption(jobKind), status);
 }
 
 void Job::Fail(const std::string& reason) {
-    std::lock_guard lock(textMutex_);
-    if (failureReason_.empty()) failureReason_ = reason;
+    std::lock_guard lock(m_textMutex);
+    if (m_failureReason.empty()) m_failureReason = reason;
 }
 
 std::string Job::FailureReason() const {
-    std::lock_guard lock(textMutex_);
-    return failureReason_;
+    std::lock_guard lock(m_textMutex);
+    return m_failureReason;
 }
 
 std::string Job::StatusText() const {
-    std::lock_guard lock(textMutex_);
-    return statusText_;
+    std::lock_guard lock(m_textMutex);
+    return m_statusText;
 }
 
 const char* Job::DoneCaption(int32_t kind) {
@@ -71,9 +71,9 @@ void ProgressReporter::Step(long long index, long long count) {
 }
 
 void ProgressReporter::Report(float fraction) {
-    if (fraction - last_ >= 0.01f) {
-        job_.SetProgress(fraction, true);
-        last_ = fraction;
+    if (fraction - m_last >= 0.01f) {
+        m_job.SetProgress(fraction, true);
+        m_last = fraction;
     }
 }
 

@@ -51,7 +51,7 @@ public:
     // files a run writes are the same for every count.
     int threads = 0;
 
-    void SetSink(JobSink* sink) { sink_ = sink; }
+    void SetSink(JobSink* sink) { m_sink = sink; }
 
     // Sets the flags a starting job has: keepRunning = running = 1, succeeded = 0.
     void Begin();
@@ -71,35 +71,35 @@ public:
     std::string FailureReason() const;
 
     // What the front end last saw, for tests and for terminal summaries.
-    int ProgressPosition() const { return progressPosition_.load(); }
+    int ProgressPosition() const { return m_progressPosition.load(); }
     std::string StatusText() const;
-    bool Finished() const { return finished_.load(); }
+    bool Finished() const { return m_finished.load(); }
 
     // The caption Finish shows for a kind.
     static const char* DoneCaption(int32_t kind);
 
 private:
-    JobSink* sink_ = nullptr;
-    std::atomic<int> progressPosition_{0};
-    std::atomic<bool> finished_{false};
-    mutable std::mutex textMutex_;
-    std::string statusText_;
-    std::string failureReason_;
+    JobSink* m_sink = nullptr;
+    std::atomic<int> m_progressPosition{0};
+    std::atomic<bool> m_finished{false};
+    mutable std::mutex m_textMutex;
+    std::string m_statusText;
+    std::string m_failureReason;
 };
 
 // The workers' progress rule: report only when the fraction has grown by at least 0.01
 // (as a float32) since the last report. Restart() begins a new pass at 0.
 class ProgressReporter {
 public:
-    explicit ProgressReporter(Job& job) : job_(job) {}
-    void Restart() { last_ = 0.0f; }
+    explicit ProgressReporter(Job& job) : m_job(job) {}
+    void Restart() { m_last = 0.0f; }
     // Reports fraction = (index + 1) / count when it passes the rule.
     void Step(long long index, long long count);
     void Report(float fraction);
 
 private:
-    Job& job_;
-    float last_ = 0.0f;
+    Job& m_job;
+    float m_last = 0.0f;
 };
 
 using JobWorker = int (*)(Job&);

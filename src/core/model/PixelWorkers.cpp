@@ -37,11 +37,11 @@ PixelRange WorkerRange(int worker, int workers, int pixels) {
     return {bound(worker), bound(worker + 1)};
 }
 
-PixelWorkers::PixelWorkers(int workers) : count_(std::max(1, workers)) {
-    errors_.resize(static_cast<std::size_t>(count_));
-    threads_.reserve(static_cast<std::size_t>(count_ - 1));
+PixelWorkers::PixelWorkers(int workers) : m_count(std::max(1, workers)) {
+    m_errors.resize(static_cast<std::size_t>(m_count));
+    m_threads.reserve(static_cast<std::size_t>(m_count - 1));
     try {
-        for (int k = 1; k < count_; ++k) threads_.emplace_back(&PixelWorkers::WorkerLoop, this, k);
+        for (int k = 1; k < m_count; ++k) m_threads.emplace_back(&PixelWorkers::WorkerLoop, this, k);
     } catch (...) {
         StopAll();  // the threads already started must not outlive a failed construction
         throw;
@@ -52,66 +52,66 @@ PixelWorkers::~PixelWorkers() { StopAll(); }
 
 void PixelWorkers::StopAll() {
     {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
     }
-    start_.notify_all();
-    for (std::thread& t : threads_)
+    m_start.notify_all();
+    for (std::thread& t : m_threads)
         if (t.joinable()) t.join();
-    threads_.clear();
+    m_threads.clear();
 }
 
 void PixelWorkers::RunRange(int worker) {
-    const PixelRange r = WorkerRange(worker, count_, pixels_);
+    const PixelRange r = WorkerRange(worker, m_count, m_pixels);
     if (r.begin >= r.end) return;
     try {
-        call_(body_, worker, r.begin, r.end);
+        m_call(m_body, worker, r.begin, r.end);
     } catch (...) {
-        errors_[static_cast<std::size_t>(worker)] = std::current_exception();
+        m_errors[static_cast<std::size_t>(worker)] = std::current_exception();
     }
 }
 
 void PixelWorkers::Dispatch(int pixels, void* body, Call call) {
-    body_ = body;
-    call_ = call;
-    pixels_ = pixels;
-    for (auto& e : errors_) e = nullptr;
-    pending_.store(count_ - 1, std::memory_order_relaxed);
+    m_body = body;
+    m_call = call;
+    m_pixels = pixels;
+    for (auto& e : m_errors) e = nullptr;
+    m_pending.store(m_count - 1, std::memory_order_relaxed);
     {
         // Under the mutex, so that a thread about to sleep either sees the new generation
         // or is already waiting when the notification comes.
-        std::lock_guard lock(mutex_);
-        generation_.fetch_add(1, std::memory_order_release);
+        std::lock_guard lock(m_mutex);
+        m_generation.fetch_add(1, std::memory_order_release);
     }
-    start_.notify_all();
+    m_start.notify_all();
     RunRange(0);
-    const auto finished = [this] { return pending_.load(std::memory_order_acquire) == 0; };
+    const auto finished = [this] { return m_pending.load(std::memory_order_acquire) == 0; };
     if (!PollFor(finished)) {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, finished);
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, finished);
     }
-    // The acquire load of pending_ == 0 makes every thread's writes of this Run visible here.
-    for (auto& e : errors_)
+    // The acquire load of m_pending == 0 makes every thread's writes of this Run visible here.
+    for (auto& e : m_errors)
         if (e) std::rethrow_exception(e);
 }
 
 void PixelWorkers::WorkerLoop(int worker) {
     std::uint64_t seen = 0;
     for (;;) {
-        const auto started = [&] { return generation_.load(std::memory_order_acquire) != seen; };
+        const auto started = [&] { return m_generation.load(std::memory_order_acquire) != seen; };
         if (!PollFor(started)) {
-            std::unique_lock lock(mutex_);
-            start_.wait(lock, [&] { return stop_ || started(); });
-            if (stop_) return;
+            std::unique_lock lock(m_mutex);
+            m_start.wait(lock, [&] { return m_stop || started(); });
+            if (m_stop) return;
         }
-        seen = generation_.load(std::memory_order_acquire);
+        seen = m_generation.load(std::memory_order_acquire);
         // Run() neither changes the body nor starts another generation before this thread
         // has counted itself done below.
         RunRange(worker);
-        if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             // Taking the mutex orders this notification after the caller's check in wait().
-            { std::lock_guard lock(mutex_); }
-            done_.notify_one();
+            { std::lock_guard lock(m_mutex); }
+            m_done.notify_one();
         }
     }
 }

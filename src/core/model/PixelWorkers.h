@@ -39,7 +39,7 @@ public:
     PixelWorkers(const PixelWorkers&) = delete;
     PixelWorkers& operator=(const PixelWorkers&) = delete;
 
-    int Count() const { return count_; }
+    int Count() const { return m_count; }
 
     // Calls body(worker, begin, end) once for every non-empty range of [0, pixels) and waits
     // for all of them. An exception thrown by a body is rethrown here once every range has
@@ -48,7 +48,7 @@ public:
     void Run(int pixels, F&& body) {
         using Body = std::remove_reference_t<F>;
         if (pixels <= 0) return;
-        if (count_ == 1) {
+        if (m_count == 1) {
             body(0, 0, pixels);
             return;
         }
@@ -65,22 +65,22 @@ private:
     void RunRange(int worker);
     void StopAll();
 
-    int count_ = 1;
-    std::vector<std::thread> threads_;
-    std::vector<std::exception_ptr> errors_;  // one per worker, reset by every Run
-    // A Run is announced by a new generation and ends when `pending_` (the started threads
+    int m_count = 1;
+    std::vector<std::thread> m_threads;
+    std::vector<std::exception_ptr> m_errors;  // one per worker, reset by every Run
+    // A Run is announced by a new generation and ends when `m_pending` (the started threads
     // still working) reaches 0. Both sides first poll for a short while, since a line's work
     // is often shorter than a sleep and wake-up; then they sleep on the condition variables.
-    std::mutex mutex_;
-    std::condition_variable start_;
-    std::condition_variable done_;
-    std::atomic<std::uint64_t> generation_{0};
-    std::atomic<int> pending_{0};
-    bool stop_ = false;  // guarded by mutex_
+    std::mutex m_mutex;
+    std::condition_variable m_start;
+    std::condition_variable m_done;
+    std::atomic<std::uint64_t> m_generation{0};
+    std::atomic<int> m_pending{0};
+    bool m_stop = false;  // guarded by m_mutex
     // The current Run's body, published by the generation store.
-    void* body_ = nullptr;
-    Call call_ = nullptr;
-    int pixels_ = 0;
+    void* m_body = nullptr;
+    Call m_call = nullptr;
+    int m_pixels = 0;
 };
 
 }  // namespace ostrel

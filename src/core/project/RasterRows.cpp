@@ -11,72 +11,72 @@ constexpr std::size_t kStreamBuffer = 1 << 16;
 }  // namespace
 
 RasterRowReader::RasterRowReader(RasterRowReader&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), path_(std::move(other.path_)) {}
+    : m_file(std::exchange(other.m_file, nullptr)), m_path(std::move(other.m_path)) {}
 
 RasterRowReader& RasterRowReader::operator=(RasterRowReader&& other) noexcept {
     if (this != &other) {
         Close();
-        file_ = std::exchange(other.file_, nullptr);
-        path_ = std::move(other.path_);
+        m_file = std::exchange(other.m_file, nullptr);
+        m_path = std::move(other.m_path);
     }
     return *this;
 }
 
 bool RasterRowReader::Open(const std::string& path) {
     Close();
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_) std::setvbuf(file_, nullptr, _IOFBF, kStreamBuffer);
-    return file_ != nullptr;
+    m_path = path;
+    m_file = std::fopen(path.c_str(), "rb");
+    if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, kStreamBuffer);
+    return m_file != nullptr;
 }
 
 bool RasterRowReader::Read(void* destination, std::size_t elementSize, std::size_t count) {
-    if (!file_) return false;
-    return std::fread(destination, elementSize, count, file_) == count;
+    if (!m_file) return false;
+    return std::fread(destination, elementSize, count, m_file) == count;
 }
 
 bool RasterRowReader::Rewind() {
-    return file_ && std::fseek(file_, 0, SEEK_SET) == 0;
+    return m_file && std::fseek(m_file, 0, SEEK_SET) == 0;
 }
 
 bool RasterRowReader::Skip(long long bytes) {
-    return file_ && fseeko(file_, static_cast<off_t>(bytes), SEEK_CUR) == 0;
+    return m_file && fseeko(m_file, static_cast<off_t>(bytes), SEEK_CUR) == 0;
 }
 
 void RasterRowReader::Close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (m_file) std::fclose(m_file);
+    m_file = nullptr;
 }
 
 RasterRowWriter::RasterRowWriter(RasterRowWriter&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), path_(std::move(other.path_)) {}
+    : m_file(std::exchange(other.m_file, nullptr)), m_path(std::move(other.m_path)) {}
 
 RasterRowWriter& RasterRowWriter::operator=(RasterRowWriter&& other) noexcept {
     if (this != &other) {
         Close();
-        file_ = std::exchange(other.file_, nullptr);
-        path_ = std::move(other.path_);
+        m_file = std::exchange(other.m_file, nullptr);
+        m_path = std::move(other.m_path);
     }
     return *this;
 }
 
 bool RasterRowWriter::Create(const std::string& path) {
     Close();
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_) std::setvbuf(file_, nullptr, _IOFBF, kStreamBuffer);
-    return file_ != nullptr;
+    m_path = path;
+    m_file = std::fopen(path.c_str(), "wb");
+    if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, kStreamBuffer);
+    return m_file != nullptr;
 }
 
 bool RasterRowWriter::Write(const void* source, std::size_t elementSize, std::size_t count) {
-    if (!file_) return false;
-    return std::fwrite(source, elementSize, count, file_) == count;
+    if (!m_file) return false;
+    return std::fwrite(source, elementSize, count, m_file) == count;
 }
 
 bool RasterRowWriter::Close() {
-    if (!file_) return true;
-    const bool ok = std::fclose(file_) == 0;
-    file_ = nullptr;
+    if (!m_file) return true;
+    const bool ok = std::fclose(m_file) == 0;
+    m_file = nullptr;
     return ok;
 }
 

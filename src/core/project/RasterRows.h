@@ -35,12 +35,12 @@ public:
     // Skips `bytes` bytes from the current position.
     bool Skip(long long bytes);
     void Close();
-    bool IsOpen() const { return file_ != nullptr; }
-    const std::string& Path() const { return path_; }
+    bool IsOpen() const { return m_file != nullptr; }
+    const std::string& Path() const { return m_path; }
 
 private:
-    std::FILE* file_ = nullptr;
-    std::string path_;
+    std::FILE* m_file = nullptr;
+    std::string m_path;
 };
 
 class RasterRowWriter {
@@ -63,12 +63,12 @@ public:
     // Flushes and closes; false when buffered data could not be written (a full disk shows
     // up here). Closing a writer that is not open returns true.
     bool Close();
-    bool IsOpen() const { return file_ != nullptr; }
-    const std::string& Path() const { return path_; }
+    bool IsOpen() const { return m_file != nullptr; }
+    const std::string& Path() const { return m_path; }
 
 private:
-    std::FILE* file_ = nullptr;
-    std::string path_;
+    std::FILE* m_file = nullptr;
+    std::string m_path;
 };
 
 }  // namespace ostrel
