@@ -50,6 +50,9 @@ public:
     // Threads the model run splits its pixel loops over; 0 = one per hardware thread. The
     // files a run writes are the same for every count.
     int threads = 0;
+    // Lines per band that the model run's workers take one at a time; 0 = chosen by the run
+    // from the grid and the thread count. The files are the same for every height.
+    int bandLines = 0;
 
     void SetSink(JobSink* sink) { m_sink = sink; }
 
