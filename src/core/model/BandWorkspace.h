@@ -66,8 +66,10 @@ struct CanopyBuffers {
     std::vector<float> waterIn, scaled;
 };
 
-// Rows and windows of the soil phase. The windows hold lines of the day d-1 state; slot s of a
-// window starts at s x pixels, and `windowLine` says which line each slot holds (-1: none).
+// Rows and windows of the soil phase. The windows hold lines of the day d-1 state in three
+// stores of one line each; `slotStore` maps window slot s (the slot numbering of the line
+// window) to its store, so that moving the window down a line renames the stores instead of
+// copying them. `windowLine` says which line each slot holds (-1: none).
 struct SoilBuffers {
     std::vector<uint8_t> texture, landCover, mask, maskAbove;
     std::array<std::vector<float>, kSoilStateFields> readFields;  // one line, by field index
@@ -75,6 +77,7 @@ struct SoilBuffers {
     std::vector<SoilState> soilWindow;
     std::vector<float> headElevation;
     std::vector<int32_t> flowFlag;
+    std::array<int, kWindowSlots> slotStore{0, 1, 2};
     std::array<int, kWindowSlots> windowLine{-1, -1, -1};
     std::vector<SoilState> current;
     std::array<std::vector<float>, kSoilStateFields> writeFields;  // one line, by field index

@@ -28,7 +28,7 @@ constexpr float kNoDataElevation = 9999.0f;
 // records, their no-data flags and their water-table elevations.
 void ReadWindowLine(RunContext& run, SoilFiles& f, SoilBuffers& b, int slot, int line) {
     const int n = run.n;
-    const std::size_t offset = static_cast<std::size_t>(slot) * n;
+    const std::size_t offset = static_cast<std::size_t>(b.slotStore[slot]) * n;
     const float* rows[kSoilStateFields];
     for (int k = 0; k < kSoilStateFields; ++k) {
         run.ReadLine(f.fields[k], b.readFields[k].data(), line);
@@ -49,7 +49,7 @@ void ReadWindowLine(RunContext& run, SoilFiles& f, SoilBuffers& b, int slot, int
 // The marks the lateral flow left on a line it has processed: every pixel that is not no-data
 // and not masked out.
 void MarkProcessed(SoilBuffers& b, int slot, const uint8_t* mask, int n) {
-    const std::size_t offset = static_cast<std::size_t>(slot) * n;
+    const std::size_t offset = static_cast<std::size_t>(b.slotStore[slot]) * n;
     for (int i = 0; i < n; ++i) {
         int32_t& flag = b.flowFlag[offset + i];
         if (flag != kFlowDone && mask[i] != 0 && !(b.headElevation[offset + i] >= kNoDataElevation))
@@ -57,11 +57,10 @@ void MarkProcessed(SoilBuffers& b, int slot, const uint8_t* mask, int n) {
     }
 }
 
-void ShiftWindows(SoilBuffers& b, int n) {
-    const std::size_t cells = 2 * static_cast<std::size_t>(n);
-    std::memmove(b.soilWindow.data(), b.soilWindow.data() + n, cells * sizeof(SoilState));
-    std::memmove(b.headElevation.data(), b.headElevation.data() + n, cells * sizeof(float));
-    std::memmove(b.flowFlag.data(), b.flowFlag.data() + n, cells * sizeof(int32_t));
+// Moves the window down one line: slots 1 and 2 become slots 0 and 1, and the store of the
+// line that leaves the window takes the next one.
+void ShiftWindows(SoilBuffers& b) {
+    b.slotStore = {b.slotStore[1], b.slotStore[2], b.slotStore[0]};
     b.windowLine = {b.windowLine[1], b.windowLine[2], -1};
 }
 
@@ -76,7 +75,7 @@ int AdvanceWindows(RunContext& run, SoilFiles& f, SoilBuffers& b, const LineBand
         if (want[s] < 0 || want[s] >= run.lines || want[s] < band.first - 1 || want[s] > band.End())
             want[s] = -1;
     }
-    if (want[0] >= 0 && b.windowLine[1] == want[0] && b.windowLine[2] == want[1]) ShiftWindows(b, run.n);
+    if (want[0] >= 0 && b.windowLine[1] == want[0] && b.windowLine[2] == want[1]) ShiftWindows(b);
     for (int s = 0; s < kWindowSlots && !run.error; ++s) {
         if (want[s] < 0 || b.windowLine[s] == want[s]) continue;
         ReadWindowLine(run, f, b, s, want[s]);
@@ -103,6 +102,7 @@ bool SeekBand(RunContext& run, SoilFiles& f, SoilBuffers& b, const LineBand& ban
     for (auto& w : f.stateNext) run.SeekLine(w, first, sizeof(float));
     for (auto& w : f.out) run.SeekLine(w, first, sizeof(float));
     b.windowLine = {-1, -1, -1};
+    b.slotStore = {0, 1, 2};
     return !run.error;
 }
 
@@ -119,11 +119,6 @@ void RunSoilBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& ba
     const float* headSlots[kWindowSlots];
     int32_t* flagSlots[kWindowSlots];
     const SoilState* soilSlots[kWindowSlots];
-    for (int w = 0; w < kWindowSlots; ++w) {
-        headSlots[w] = b.headElevation.data() + static_cast<std::size_t>(w) * n;
-        flagSlots[w] = b.flowFlag.data() + static_cast<std::size_t>(w) * n;
-        soilSlots[w] = b.soilWindow.data() + static_cast<std::size_t>(w) * n;
-    }
     const float* canopyRows[kCanopyWaterRasterFields] = {};
     for (int k = 0; k < kCanopyWaterReadBack; ++k) canopyRows[k] = b.canopyWaterRows[k].data();
     float* fieldRows[kSoilStateFields];
@@ -133,6 +128,12 @@ void RunSoilBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& ba
     for (int line = band.first; line < band.End() && run.Running(); ++line) {
         const int current = AdvanceWindows(run, f, b, band, line);
         if (run.error) break;
+        for (int w = 0; w < kWindowSlots; ++w) {
+            const std::size_t offset = static_cast<std::size_t>(b.slotStore[w]) * n;
+            headSlots[w] = b.headElevation.data() + offset;
+            flagSlots[w] = b.flowFlag.data() + offset;
+            soilSlots[w] = b.soilWindow.data() + offset;
+        }
         std::copy_n(soilSlots[current], n, b.current.data());
 
         run.ReadLine(f.waterIn, b.waterIn.data(), line);
