@@ -29,22 +29,45 @@ struct QuadraticTerm {
 
 QuadraticTerm MakeQuadraticTerm(double a) { return {a, std::sqrt(a)}; }
 
+// The parts of the daily integral of one limiting rate that do not depend on the conductance:
+// leaf groups that differ only in their conductance share them.
+struct RateTerms {
+    double a, sa, b, c;
+    bool valid;     // a > 0 and c > 0
+    double sc;      // sqrt(c)
+    double e;       // (b^2 - 4ac) / (8 a sqrt(a))
+    double logEnd;  // log(2 sqrt(a) sqrt(c) + b)
+};
+
+RateTerms MakeRateTerms(const QuadraticTerm& q, double b, double c) {
+    RateTerms r{};
+    r.a = q.a;
+    r.sa = q.sa;
+    r.b = b;
+    r.c = c;
+    r.valid = q.a > 0.0 && c > 0.0;
+    if (r.valid) {
+        const double a = r.a, sa = r.sa;
+        r.sc = std::sqrt(c);
+        r.e = (b * b - 4.0 * a * c) / (8.0 * a * sa);
+        r.logEnd = std::log(2.0 * sa * r.sc + b);
+    }
+    return r;
+}
+
 // Daily integral of the quadratic solution for A with coefficients a, b, c and
 // conductance g; 0 when the coefficient set is degenerate. A negative conductance (the
 // moss below a deep water table, or an understory with closing stomata) in dim light can
 // put a negative number under the root or into the logarithm: such a set has no real rate
 // and, like a degenerate one, counts as 0 rather than letting NaN into the production.
-double IntegrateRate(const QuadraticTerm& q, double b, double c, double g) {
-    const double a = q.a;
-    if (!(a > 0.0 && c > 0.0 && g != 0.0)) return 0.0;
-    const double sa = q.sa;
-    const double sc = std::sqrt(c);
+double IntegrateRate(const RateTerms& r, double g) {
+    if (!(r.valid && g != 0.0)) return 0.0;
+    const double a = r.a, b = r.b, c = r.c, sa = r.sa, sc = r.sc;
     const double d = std::sqrt(a * (g * g) + b * g + c);
-    const double e = (b * b - 4.0 * a * c) / (8.0 * a * sa);
     const double rate =
         0.635 / g *
         (sc * g + sa * (g * g) / 2.0 - ((2.0 * a * g + b) * d - b * sc) / (4.0 * a) +
-         e * (std::log(2.0 * sa * d + 2.0 * a * g + b) - std::log(2.0 * sa * sc + b)));
+         r.e * (std::log(2.0 * sa * d + 2.0 * a * g + b) - r.logEnd));
     return std::isfinite(rate) ? rate : 0.0;
 }
 
@@ -99,37 +122,58 @@ LeafDayTerms MakeLeafDayTerms(double tDay, double psOptTemp) {
     return d;
 }
 
-// One leaf group of a pixel-day: the day's terms with the group's conductance (mol/m2/s),
-// photon flux, Vmax at 25 deg C and nitrogen factor.
-double LeafAssimilation(const LeafDayTerms& d, double g, double photonFlux, double vmax25,
-                        double nitrogenFactor) {
-    const double vm = nitrogenFactor * vmax25 * d.fV;
-    const double jmax = 29.1 + 1.64 * vm;
-    const double j = jmax * photonFlux / (photonFlux + 2.1 * jmax);
-    const double rd = 0.015 * vm;
+// The Rubisco-limited rate of leaves of one Vmax: the same for every light level.
+struct LeafVmax {
+    double vm;
+    double rd;
+    RateTerms rubisco;
+};
 
-    // Rubisco-limited.
+LeafVmax MakeLeafVmax(const LeafDayTerms& d, double vmax25, double nitrogenFactor) {
+    LeafVmax v;
+    v.vm = nitrogenFactor * vmax25 * d.fV;
+    v.rd = 0.015 * v.vm;
+    const double vm = v.vm, rd = v.rd;
     const double bc = d.rubiscoB * vm + d.rubiscoBRd * rd;
     const double cc = (vm - rd) * (vm - rd);
-    // Electron-transport-limited.
-    const double bj = d.electronB * j + d.electronBRd * rd;
-    const double cj = (0.22 * j - rd) * (0.22 * j - rd);
-
-    return std::min(IntegrateRate(d.rubiscoA, bc, cc, g), IntegrateRate(d.electronA, bj, cj, g));
+    v.rubisco = MakeRateTerms(d.rubiscoA, bc, cc);
+    return v;
 }
 
+// The electron-transport-limited rate of those leaves under one photon flux.
+RateTerms ElectronRate(const LeafDayTerms& d, const LeafVmax& v, double photonFlux) {
+    const double vm = v.vm, rd = v.rd;
+    const double jmax = 29.1 + 1.64 * vm;
+    const double j = jmax * photonFlux / (photonFlux + 2.1 * jmax);
+    const double bj = d.electronB * j + d.electronBRd * rd;
+    const double cj = (0.22 * j - rd) * (0.22 * j - rd);
+    return MakeRateTerms(d.electronA, bj, cj);
+}
+
+// Net assimilation of one leaf group with CO2 conductance g (mol/m2/s).
+double Assimilation(const LeafVmax& v, const RateTerms& electron, double g) {
+    return std::min(IntegrateRate(v.rubisco, g), IntegrateRate(electron, g));
+}
+
+double LeafAssimilation(const LeafDayTerms& d, double g, double photonFlux, double vmax25,
+                        double nitrogenFactor) {
+    const LeafVmax v = MakeLeafVmax(d, vmax25, nitrogenFactor);
+    return Assimilation(v, ElectronRate(d, v, photonFlux), g);
+}
+
+// The four overstory groups share their Vmax, and the sunlit and the shaded pairs their light.
 void Overstory(const LeafDayTerms& d, const VegetationParameters& params,
                const CanopyEnvironment& env, double nf, CanopyFluxes& fluxes) {
     const double sunlit = kPhotonsPerShortwave * env.irrSunlit;
     const double shaded = kPhotonsPerShortwave * env.irrShaded;
-    auto assim = [&](double conductance, double photonFlux) {
-        return LeafAssimilation(d, Co2Conductance(conductance, d.gasTemperature), photonFlux,
-                                params.vmax25, nf);
-    };
-    fluxes.assimSunlitUnsat = assim(fluxes.leafConductanceSunlitUnsat, sunlit);
-    fluxes.assimSunlitSat = assim(fluxes.leafConductanceSunlitSat, sunlit);
-    fluxes.assimShadedUnsat = assim(fluxes.leafConductanceShadedUnsat, shaded);
-    fluxes.assimShadedSat = assim(fluxes.leafConductanceShadedSat, shaded);
+    const LeafVmax v = MakeLeafVmax(d, params.vmax25, nf);
+    const RateTerms sunlitRate = ElectronRate(d, v, sunlit);
+    const RateTerms shadedRate = ElectronRate(d, v, shaded);
+    auto g = [&](double conductance) { return Co2Conductance(conductance, d.gasTemperature); };
+    fluxes.assimSunlitUnsat = Assimilation(v, sunlitRate, g(fluxes.leafConductanceSunlitUnsat));
+    fluxes.assimSunlitSat = Assimilation(v, sunlitRate, g(fluxes.leafConductanceSunlitSat));
+    fluxes.assimShadedUnsat = Assimilation(v, shadedRate, g(fluxes.leafConductanceShadedUnsat));
+    fluxes.assimShadedSat = Assimilation(v, shadedRate, g(fluxes.leafConductanceShadedSat));
 }
 
 void Understory(const LeafDayTerms& d, const CanopyEnvironment& env, double nf,
