@@ -20,16 +20,13 @@
 #include <utility>
 #include <vector>
 
+#include "project/PixelRecords.h"
+
 namespace ostrel {
 
 // The worker count of a request: `requested` when positive, else the machine's hardware
 // threads (1 when the standard library cannot tell).
 int ResolveWorkerCount(int requested);
-
-struct PixelRange {
-    int begin;
-    int end;
-};
 
 // Range `worker` of `workers` over [0, pixels).
 PixelRange WorkerRange(int worker, int workers, int pixels);

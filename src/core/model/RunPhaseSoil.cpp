@@ -155,7 +155,8 @@ void RunSoilBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& ba
         // take its -9999 elevation fill as 0 C themselves, and the vertical soil water step
         // takes the -777 base-flow fill as no base flow.
         const int16_t* tmax = b.tmax.data();
-        ComputeSoilTemperature(run.grid, b.current.data(), b.prevSnowDepth.data(),
+        const PixelRange whole{0, n};
+        ComputeSoilTemperature(whole, b.current.data(), b.prevSnowDepth.data(),
                                b.landCover.data(), b.mask.data(), tmax);
         // The lateral flow marks the pixels it has handled left to right and reads those
         // marks for the pixels after them.
@@ -164,12 +165,12 @@ void RunSoilBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& ba
                            out[kOutflowRow].data());
         // Vertical soil water, then carbon and nitrogen: the carbon step of a pixel reads what
         // the water step has just left in that pixel.
-        ComputeVerticalSoilWater(run.grid, out[kBaseflowRow].data(), b.waterIn.data(),
+        ComputeVerticalSoilWater(whole, out[kBaseflowRow].data(), b.waterIn.data(),
                                  out[kRunoffRow].data(), b.texture.data(), s.soilTextures,
                                  b.current.data(), out[kCapillaryRiseRow].data(),
                                  out[kPercolationRow].data(), b.canopyWater.data(),
                                  b.landCover.data(), b.mask.data());
-        ComputeSoilCarbonNitrogen(run.grid, b.current.data(), b.texture.data(), b.waterIn.data(),
+        ComputeSoilCarbonNitrogen(whole, b.current.data(), b.texture.data(), b.waterIn.data(),
                                   b.npp.data(), b.landCover.data(), tmax, b.mask.data(),
                                   out[kNepRow].data(), s.soilTextures);
 
