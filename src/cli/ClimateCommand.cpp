@@ -1,8 +1,10 @@
 // ostrel-cli climate PROJECT.qxps: the climate interpolation of a project, in the terminal.
+#include <iostream>
 #include <memory>
 #include <string>
 
 #include "CliCommands.h"
+#include "MpiPeers.h"
 #include "ProjectJob.h"
 #include "TerminalJobRunner.h"
 #include "jobs/Job.h"
@@ -13,10 +15,21 @@ namespace ostrel::cli {
 namespace {
 
 int RunClimateCommand(const std::string& projectPath) {
+    // Under an MPI launcher this process is one rank of a distributed interpolation; rank 0
+    // shows the progress.
+    MpiSession mpi;
+    if (!mpi.Error().empty()) {
+        std::cerr << "error: " << mpi.Error() << "\n";
+        return 1;
+    }
     auto job = std::make_unique<Job>();
     job->jobKind = kJobClimate;
+    job->peers = mpi.Peers();
     if (!PrepareProjectJob(projectPath, *job)) return 1;
-    return RunJobInTerminal(*job, RunClimateThread);
+    std::ostream quiet(nullptr);
+    TerminalRunOptions options;
+    if (mpi.Rank() != 0) options.out = &quiet;
+    return RunJobInTerminal(*job, RunClimateThread, options);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CliCommands.h"
+#include "MpiPeers.h"
 #include "ProjectJob.h"
 #include "RunSummary.h"
 #include "TerminalJobRunner.h"
@@ -17,15 +18,26 @@ namespace ostrel::cli {
 namespace {
 
 int RunModelCommand(const std::string& projectPath, int threads) {
+    // Under an MPI launcher this process is one rank of a distributed run: rank 0 shows the
+    // progress and the summary, every rank reports a failure.
+    MpiSession mpi;
+    if (!mpi.Error().empty()) {
+        std::cerr << "error: " << mpi.Error() << "\n";
+        return 1;
+    }
     auto job = std::make_unique<Job>();
     job->jobKind = kJobModelRun;
     job->threads = threads;
+    job->peers = mpi.Peers();
     if (!PrepareProjectJob(projectPath, *job)) return 1;
     const auto start = std::chrono::steady_clock::now();
-    const int status = RunJobInTerminal(*job, RunModelThread);
+    std::ostream quiet(nullptr);
+    TerminalRunOptions options;
+    if (mpi.Rank() != 0) options.out = &quiet;
+    const int status = RunJobInTerminal(*job, RunModelThread, options);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status != 0) return status;
+    if (status != 0 || mpi.Rank() != 0) return status;
 
     RunTotals totals;
     if (auto reason = ReadRunTotals(job->settings, totals))

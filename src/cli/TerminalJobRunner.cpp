@@ -55,27 +55,29 @@ private:
     std::string finishStatus_;
 };
 
-// Blocks SIGINT on this thread for the lifetime of the object (threads started meanwhile
-// inherit the mask, so the signal stays pending for sigtimedwait instead of killing the
-// process); any Ctrl-C still pending at the end is consumed.
+// Blocks SIGINT and SIGTERM on this thread for the lifetime of the object (threads started
+// meanwhile inherit the mask, so the signal stays pending for sigtimedwait instead of killing
+// the process); any signal still pending at the end is consumed. SIGTERM counts as a Ctrl-C:
+// it is what a batch system or an MPI launcher sends to stop the ranks of a job.
 class InterruptCatcher {
 public:
     InterruptCatcher() {
         sigemptyset(&set_);
         sigaddset(&set_, SIGINT);
+        sigaddset(&set_, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &set_, &previous_);
     }
     ~InterruptCatcher() {
         timespec zero{0, 0};
-        while (sigtimedwait(&set_, nullptr, &zero) == SIGINT) {
+        while (sigtimedwait(&set_, nullptr, &zero) > 0) {
         }
         pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
     }
-    // Waits up to `timeout` for Ctrl-C; true when it came.
+    // Waits up to `timeout` for Ctrl-C (or SIGTERM); true when it came.
     bool Wait(std::chrono::milliseconds timeout) {
         timespec ts{static_cast<time_t>(timeout.count() / 1000),
                     static_cast<long>((timeout.count() % 1000) * 1000000)};
-        return sigtimedwait(&set_, nullptr, &ts) == SIGINT;
+        return sigtimedwait(&set_, nullptr, &ts) > 0;
     }
 
 private:

@@ -36,8 +36,8 @@ double OverallFractionFromDayText(const std::string& status, double barFraction)
 
 // Starts `worker` on `job` (job.Begin() is called here), shows its progress until it has
 // called Finish, joins it and returns the exit status: 0 after "Successful Completion!", 130
-// when the user stopped it with Ctrl-C, 1 after any other failure. SIGINT is caught only
-// while the job runs. The job's failure reason (or "stopped by the user") goes to stderr.
+// when the user stopped it with Ctrl-C (or SIGTERM), 1 after any other failure. SIGINT and
+// SIGTERM are caught only while the job runs. The job's failure reason (or "stopped by the user") goes to stderr.
 int RunJobInTerminal(Job& job, JobWorker worker, const TerminalRunOptions& options = {});
 
 // "1:05", "1:02:03": a duration in whole seconds for progress lines.

@@ -46,6 +46,11 @@ void Job::Fail(const std::string& reason) {
     if (m_failureReason.empty()) m_failureReason = reason;
 }
 
+void Job::ReplaceFailureReason(const std::string& reason) {
+    std::lock_guard lock(m_textMutex);
+    m_failureReason = reason;
+}
+
 std::string Job::FailureReason() const {
     std::lock_guard lock(m_textMutex);
     return m_failureReason;

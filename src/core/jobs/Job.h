@@ -13,6 +13,10 @@
 #include "project/ProjectSettings.h"
 
 namespace ostrel {
+class RunPeers;
+}
+
+namespace ostrel {
 
 enum JobKind : int32_t {
     kJobModelRun = 0,
@@ -53,6 +57,8 @@ public:
     // Lines per band that the model run's workers take one at a time; 0 = chosen by the run
     // from the grid and the thread count. The files are the same for every height.
     int bandLines = 0;
+    // The other ranks of a distributed run (not owned); null when the job runs alone.
+    RunPeers* peers = nullptr;
 
     void SetSink(JobSink* sink) { m_sink = sink; }
 
@@ -72,6 +78,9 @@ public:
     // Records why the job failed; the first reason is kept (which file, which step).
     void Fail(const std::string& reason);
     std::string FailureReason() const;
+    // Replaces the recorded reason: a distributed job reports the reason of the rank that
+    // failed first, on every rank.
+    void ReplaceFailureReason(const std::string& reason);
 
     // What the front end last saw, for tests and for terminal summaries.
     int ProgressPosition() const { return m_progressPosition.load(); }

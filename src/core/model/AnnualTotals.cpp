@@ -24,8 +24,11 @@ constexpr TotalRequest kTotals[] = {
     {kSlotEt, &ProjectSettings::saveTotalEt, false},
 };
 
-void BuildTotal(RunContext& run, const TotalRequest& request) {
-    const std::size_t cells = static_cast<std::size_t>(run.lines) * run.n;
+// The total of `band`: each rank of a distributed run sums and writes its own lines, so no
+// value is summed twice and a rank holds only its band's two buffers.
+void BuildTotal(RunContext& run, const TotalRequest& request, const LineBand& band) {
+    const std::size_t cells = static_cast<std::size_t>(band.count) * run.n;
+    const long long offset = static_cast<long long>(band.first) * run.n * sizeof(float);
     std::vector<float> total, dayValues;
     try {
         total.assign(cells, 0.0f);
@@ -43,7 +46,7 @@ void BuildTotal(RunContext& run, const TotalRequest& request) {
             run.Fail("cannot open the day file '" + path + "'");
             break;
         }
-        if (!reader.Read(dayValues.data(), sizeof(float), cells)) {
+        if (!reader.Seek(offset) || !reader.Read(dayValues.data(), sizeof(float), cells)) {
             run.Fail("the day file '" + path + "' is shorter than the grid");
             break;
         }
@@ -56,7 +59,8 @@ void BuildTotal(RunContext& run, const TotalRequest& request) {
 
     RasterRowWriter writer;
     const std::string totalPath = TotalFileName(run.Template(request.slot));
-    if (!writer.Create(totalPath)) {
+    if (!run.distributed ? !writer.Create(totalPath)
+                         : !writer.OpenForUpdate(totalPath) || !writer.Seek(offset)) {
         run.Fail("cannot create '" + totalPath + "'");
         return;
     }
@@ -66,12 +70,24 @@ void BuildTotal(RunContext& run, const TotalRequest& request) {
 
 }  // namespace
 
-void BuildAnnualTotals(RunContext& run) {
+void BuildAnnualTotals(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
+    bool any = false;
+    for (const TotalRequest& request : kTotals) any = any || run.s.*request.flag;
+    if (!any) return;
+    if (run.distributed) {
+        // Rank 0 creates every total file at its full size before any rank writes its band.
+        if (meetings.Leader() && !run.error)
+            for (const TotalRequest& request : kTotals)
+                if (run.s.*request.flag)
+                    run.CreateEmptyOutput(TotalFileName(run.Template(request.slot)),
+                                          "the annual total");
+        if (!MeetPeers(run, meetings)) return;
+    }
     for (const TotalRequest& request : kTotals) {
         if (run.error) return;
         if (!(run.s.*request.flag)) continue;
         run.step = "annual total of '" + run.Template(request.slot) + "'";
-        BuildTotal(run, request);
+        BuildTotal(run, request, band);
     }
 }
 

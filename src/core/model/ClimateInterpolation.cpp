@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "jobs/JobSettingsCheck.h"
+#include "jobs/PeerMeetings.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 #include "model/LineBand.h"
@@ -162,8 +164,34 @@ void InterpolateBand(ClimateRun& run, ClimateWorker& w, const ProjectSettings& s
     }
 }
 
-// The body of the job; returns true after a complete run.
-bool InterpolateClimate(Job& job) {
+// Creates the climate rasters of a day. In a distributed job rank 0 alone does it and gives
+// them their full size, so that a rank can write its band while others are still creating.
+bool CreateDayRasters(Job& job, const ProjectSettings& s, int day, bool sized) {
+    for (std::size_t k = 0; k < kClimateSlots.size(); ++k) {
+        const std::string path = BuildNumberedPath(PathField(s.outputPaths[kClimateSlots[k]]), day);
+        RasterRowWriter created;
+        errno = 0;
+        if (!created.Create(path) || !created.Close()) {
+            job.Fail("cannot create climate raster " + path + SystemError());
+            return false;
+        }
+        if (sized) {
+            std::error_code ec;
+            std::filesystem::resize_file(
+                path, static_cast<std::uintmax_t>(s.lines) * s.pixels * sizeof(int16_t), ec);
+            if (ec) {
+                job.Fail("cannot give climate raster " + path + " its size: " + ec.message());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The body of the job; returns true after a complete run. A rank of a distributed job works on
+// its band of lines and meets the others after rank 0 has created each day's rasters and once
+// at the end; a rank that returns early leaves the meetings through the caller.
+bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
     const ProjectSettings& s = job.settings;
     if (auto reason = CheckJobSettings(s, false)) {
         job.Fail(*reason);
@@ -192,8 +220,9 @@ bool InterpolateClimate(Job& job) {
         return false;
     }
 
+    if (meetings.Distributed() && !meetings.Meet(true)) return false;
     ClimateRun run(job);
-    const LineBand grid{0, lines};
+    const LineBand grid = RankBand(lines, meetings.Rank(), meetings.Size());
     const int height =
         std::max(BandHeight(grid, workers.Count(), job.bandLines), job.bandLines > 0 ? 1 : kMinClimateBand);
     const int dayCount = endDay - startDay + 1;
@@ -201,16 +230,8 @@ bool InterpolateClimate(Job& job) {
         StationDay& r = station.days[d - startDay];
 
         // Every raster of the day is created here; the workers fill their bands of it.
-        for (std::size_t k = 0; k < kClimateSlots.size(); ++k) {
-            const std::string path =
-                BuildNumberedPath(PathField(s.outputPaths[kClimateSlots[k]]), d);
-            RasterRowWriter created;
-            errno = 0;
-            if (!created.Create(path) || !created.Close()) {
-                job.Fail("cannot create climate raster " + path + SystemError());
-                return false;
-            }
-        }
+        if (meetings.Leader() && !CreateDayRasters(job, s, d, meetings.Distributed())) return false;
+        if (meetings.Distributed() && !meetings.Meet(true)) return false;
         char status[96];
         std::snprintf(status, sizeof status, "Running Climate Calculation (day %d of %d)..",
                       d - startDay + 1, dayCount);
@@ -237,7 +258,12 @@ bool InterpolateClimate(Job& job) {
             job.Fail("stopped by the user during day " + std::to_string(d) +
                      "; the climate rasters of that day are incomplete");
     }
-    return job.ShouldContinue();
+    if (!job.ShouldContinue()) return false;
+    if (meetings.Distributed()) {
+        if (!meetings.Meet(true)) return false;
+        meetings.Close();
+    }
+    return true;
 }
 
 }  // namespace
@@ -273,12 +299,20 @@ PixelClimate InterpolatePixel(const StationDay& r, double stationElevation,
 }
 
 int RunClimateThread(Job& job) {
+    PeerMeetings meetings(job);
     bool ok = false;
     try {
-        ok = InterpolateClimate(job);
+        ok = InterpolateClimate(job, meetings);
     } catch (const std::bad_alloc&) {
         job.Fail("not enough memory for the climate interpolation");
+        ok = false;
+    } catch (const std::exception& e) {
+        job.Fail(std::string("the climate interpolation stopped: ") + e.what());
+        ok = false;
     }
+    // A rank that failed on its own meets the others once more, as a failure.
+    meetings.Leave();
+    if (meetings.Failed()) ok = false;
     job.Finish(ok);
     return ok ? 0 : 1;
 }

@@ -33,4 +33,13 @@ inline LineBand SubBand(const LineBand& band, int height, int k) {
     return {first, end - first};
 }
 
+// The band of rank `rank` of `ranks` over `lines` lines: contiguous, in rank order, the first
+// lines % ranks bands one line taller. A rank beyond the line count gets an empty band.
+inline LineBand RankBand(int lines, int rank, int ranks) {
+    if (ranks <= 1) return {0, lines};
+    const int base = lines / ranks, extra = lines % ranks;
+    const int first = rank * base + (rank < extra ? rank : extra);
+    return {first, base + (rank < extra ? 1 : 0)};
+}
+
 }  // namespace ostrel

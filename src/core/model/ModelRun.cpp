@@ -8,6 +8,7 @@
 #include "jobs/JobSettingsCheck.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
+#include "jobs/PeerMeetings.h"
 #include "model/RunContext.h"
 
 namespace ostrel {
@@ -24,8 +25,8 @@ void RunPhase(RunContext& run, int day, const LineBand& band, Phase phase) {
     });
 }
 
-void RunDay(RunContext& run, int day, const LineBand& band) {
-    PrepareDayFiles(run, day);
+// The two phases of a day over `band`, with the files of the day already prepared.
+void RunDayPhases(RunContext& run, int day, const LineBand& band) {
     if (run.Running()) {
         run.BeginDayPhase("Running Ecophysiology and Photosynthesis (day %d of %d)", day,
                           "canopy phase");
@@ -42,19 +43,36 @@ void RunDay(RunContext& run, int day, const LineBand& band) {
     }
     run.step = "day " + std::to_string(day) + ", closing the day's rasters";
     CloseSoilFiles(run);
+}
+
+void RunDay(RunContext& run, int day, const LineBand& band) {
+    PrepareDayFiles(run, day);
+    RunDayPhases(run, day, band);
     // A cancelled day still applies the retention rule; a failed one deletes nothing, so the
     // last complete state (the day before) is not released on the way out.
     if (!run.error) ApplyRetention(run, day);
 }
 
+// A day of one rank of a distributed run. Rank 0 creates the day's files before the first
+// meeting; the soil phase of the next day reads the lines above and below each band from the
+// state files of this day, complete after the second meeting, after which rank 0 alone
+// applies the retention rule (every rank is done with the files it deletes).
+void RunDistributedDay(RunContext& run, int day, const LineBand& band, PeerMeetings& meetings) {
+    if (meetings.Leader()) PrepareDayFiles(run, day);
+    if (!MeetPeers(run, meetings)) return;
+    RunDayPhases(run, day, band);
+    if (!MeetPeers(run, meetings)) return;
+    if (meetings.Leader()) ApplyRetention(run, day);
+}
+
 }  // namespace
 
-void RunDays(RunContext& run, const LineBand& band) {
+void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
     run.texture.Close();  // the workers open their own handles
     run.passLines = band.count;
     const ProjectSettings& s = run.s;
     // The inputs every day reads, checked once so that a bad one fails the run before day 1.
-    if (run.Running()) {
+    if (run.Running() && meetings.Leader()) {
         run.step = "opening the inputs of the run";
         run.CheckInput(PathField(s.landCoverFile), 1, "land cover raster");
         run.CheckInput(PathField(s.laiFile), 1, "leaf area index raster");
@@ -64,6 +82,11 @@ void RunDays(RunContext& run, const LineBand& band) {
             run.CheckInput(run.Template(kSoilFieldSlot[field]), sizeof(float), "static soil raster");
     }
     int day = s.startDay;
+    if (meetings.Distributed()) {
+        // Every rank takes part in every day's meetings until one of them fails.
+        for (; day <= s.endDay && !run.error; ++day) RunDistributedDay(run, day, band, meetings);
+        return;
+    }
     for (; day <= s.endDay && run.Running(); ++day) RunDay(run, day, band);
     if (!run.error && !run.job.ShouldContinue())
         run.job.Fail("cancelled during day " + std::to_string(day - 1) +
@@ -71,6 +94,9 @@ void RunDays(RunContext& run, const LineBand& band) {
 }
 
 int RunModelThread(Job& job) {
+    // In a distributed run every rank either meets the others at each meeting of the run or
+    // leaves (one failed meeting): whatever happens on a rank, no other rank is left waiting.
+    PeerMeetings meetings(job);
     bool ok = false;
     try {
         const ProjectSettings& s = job.settings;
@@ -78,11 +104,18 @@ int RunModelThread(Job& job) {
             job.Fail("invalid project settings: " + *reason);
         } else {
             RunContext run(job, s);
+            run.distributed = meetings.Distributed();
+            const LineBand band = RankBand(s.lines, meetings.Rank(), meetings.Size());
             if (run.Allocate()) {
-                BuildTextureSource(run);
-                BuildInitialState(run);
-                RunDays(run, LineBand{0, s.lines});
-                BuildAnnualTotals(run);
+                if (run.distributed) {
+                    if (meetings.Leader()) CreateSetUpFiles(run);
+                    MeetPeers(run, meetings);
+                }
+                BuildTextureSource(run, band);
+                BuildInitialState(run, band);
+                RunDays(run, band, meetings);
+                BuildAnnualTotals(run, band, meetings);
+                if (run.distributed && MeetPeers(run, meetings)) meetings.Close();
             }
             ok = !run.error && job.ShouldContinue();
         }  // every file is closed and every buffer freed here
@@ -94,6 +127,8 @@ int RunModelThread(Job& job) {
         job.Fail(std::string("the model run stopped: ") + e.what());
         ok = false;
     }
+    meetings.Leave();
+    if (meetings.Failed()) ok = false;
     job.Finish(ok);
     return ok ? 0 : 1;
 }

@@ -126,9 +126,33 @@ bool RunContext::CheckInput(const std::string& path, std::size_t elementSize,
     return OpenInput(reader, path, elementSize, what);
 }
 
-bool RunContext::CreateEmptyOutput(const std::string& path, const std::string& what) {
+bool RunContext::CreateEmptyOutput(const std::string& path, const std::string& what,
+                                   std::size_t elementSize) {
     RasterRowWriter writer;
-    return CreateOutput(writer, path, what) && CloseOutput(writer);
+    if (!CreateOutput(writer, path, what) || !CloseOutput(writer)) return false;
+    if (!distributed) return true;
+    std::error_code ec;
+    std::filesystem::resize_file(
+        path, static_cast<std::uintmax_t>(lines) * static_cast<std::uintmax_t>(n) * elementSize, ec);
+    if (!ec) return true;
+    Fail("cannot give " + what + " '" + path + "' its size (" + ec.message() + ")");
+    return false;
+}
+
+bool RunContext::OpenBandOutput(RasterRowWriter& writer, const std::string& path,
+                                const std::string& what, const LineBand& band,
+                                std::size_t elementSize) {
+    if (!distributed) return CreateOutput(writer, path, what);
+    return OpenForUpdate(writer, path) && SeekLine(writer, band.first, elementSize);
+}
+
+bool MeetPeers(RunContext& run, PeerMeetings& meetings) {
+    if (!meetings.Distributed()) return !run.error;
+    if (meetings.Distributed() && !run.error && !run.job.ShouldContinue())
+        run.job.Fail("stopped by the user" + (run.step.empty() ? std::string() : " (" + run.step + ")"));
+    if (meetings.Meet(!run.error)) return true;
+    run.error = true;
+    return false;
 }
 
 bool RunContext::OpenForUpdate(RasterRowWriter& writer, const std::string& path) {

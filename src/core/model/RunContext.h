@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "jobs/Job.h"
+#include "jobs/PeerMeetings.h"
 #include "model/BandWorkspace.h"
 #include "model/LineBand.h"
 #include "model/PixelWorkers.h"
@@ -76,7 +77,16 @@ public:
     bool CheckInput(const std::string& path, std::size_t elementSize, const std::string& what);
     bool CreateOutput(RasterRowWriter& writer, const std::string& path, const std::string& what);
     // Creates (or truncates) an output and closes it again: the workers fill it band by band.
-    bool CreateEmptyOutput(const std::string& path, const std::string& what);
+    // In a distributed run the file is also given its full size (lines x pixels of
+    // `elementSize` bytes), so that a rank can open its own band of it while the other
+    // ranks are still writing theirs.
+    bool CreateEmptyOutput(const std::string& path, const std::string& what,
+                           std::size_t elementSize = sizeof(float));
+    // An output that this process writes from line `band.first` on: created (truncated) when
+    // the run is alone, else opened without truncation (rank 0 has created it) and positioned
+    // at the band.
+    bool OpenBandOutput(RasterRowWriter& writer, const std::string& path, const std::string& what,
+                        const LineBand& band, std::size_t elementSize);
     bool OpenForUpdate(RasterRowWriter& writer, const std::string& path);
     bool Rewind(RasterRowReader& reader);
     bool CloseOutput(RasterRowWriter& writer);
@@ -111,6 +121,9 @@ public:
     std::vector<std::unique_ptr<BandWorkspace>> workspaces;
     // Height of the bands the phases hand out (0: chosen from the band and the worker count).
     int bandLines = 0;
+    // True when the run is one rank of several: shared files are created by rank 0 and each
+    // rank writes only its own band of them.
+    bool distributed = false;
 
 private:
     void FailRead(const RasterRowReader& reader, int line);
@@ -123,14 +136,22 @@ private:
 };
 
 // Phases of the run, one file each.
-void BuildTextureSource(RunContext& run);
-void BuildInitialState(RunContext& run);
-// The day loop over one band of lines (the whole grid for a run on one machine).
-void RunDays(RunContext& run, const LineBand& band);
+// The texture source and the initial state over `band`; in a distributed run rank 0 first
+// creates their files with CreateSetUpFiles.
+void CreateSetUpFiles(RunContext& run);
+void BuildTextureSource(RunContext& run, const LineBand& band);
+void BuildInitialState(RunContext& run, const LineBand& band);
+// The day loop over one band of lines (the whole grid for a run on one machine), meeting the
+// other ranks of a distributed run before and after each day.
+void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings);
 // Phase 1 and phase 2 of one day over one band, on the workspace of the worker that runs it.
 void RunCanopyBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& band);
 void RunSoilBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& band);
-void BuildAnnualTotals(RunContext& run);
+// The annual totals of `band`; in a distributed run rank 0 creates the files first.
+void BuildAnnualTotals(RunContext& run, const LineBand& band, PeerMeetings& meetings);
+// Meets the other ranks with this rank's outcome so far; false (and the run's error flag set)
+// when any rank failed or was stopped.
+bool MeetPeers(RunContext& run, PeerMeetings& meetings);
 
 // The files of a day: created (outputs) and checked (inputs) before the phases; each worker
 // opens its own handles on them when it takes its first band of a phase.

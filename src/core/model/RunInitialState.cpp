@@ -6,11 +6,12 @@
 
 namespace ostrel {
 
-void BuildInitialState(RunContext& run) {
+void BuildInitialState(RunContext& run, const LineBand& band) {
     if (!run.Running()) return;
     const ProjectSettings& s = run.s;
     const int day = s.startDay - 1;
     run.job.SetStatusText("Creating initial Soil Data input file..");
+    run.passLines = band.count;
     run.BeginPass();
     run.step = "building the initial state (day " + std::to_string(day) + ")";
 
@@ -33,14 +34,17 @@ void BuildInitialState(RunContext& run) {
     std::array<RasterRowWriter, kSnowRows> snowNext;
     for (std::size_t k = 0; k < staticOut.size(); ++k) {
         const int slot = kSoilFieldSlot[kStaticSoilFields[k]];
-        run.CreateOutput(staticOut[k], run.Template(slot), "the static soil raster");
+        run.OpenBandOutput(staticOut[k], run.Template(slot), "the static soil raster", band,
+                           sizeof(float));
     }
     for (int k = 0; k < kSoilStateDayFields; ++k) {
         const int slot = kSoilFieldSlot[kDaySoilFields[k]];
-        run.CreateOutput(stateNext[k], run.DayFile(slot, day), "the soil state raster");
+        run.OpenBandOutput(stateNext[k], run.DayFile(slot, day), "the soil state raster", band,
+                           sizeof(float));
     }
     for (int k = 0; k < kSnowRows; ++k)
-        run.CreateOutput(snowNext[k], run.DayFile(kSnowSlot[k], day), "the snow raster");
+        run.OpenBandOutput(snowNext[k], run.DayFile(kSnowSlot[k], day), "the snow raster", band,
+                           sizeof(float));
 
     RasterRowReader waterTable, soilTemp, soilDepth, mask;
     std::array<RasterRowReader, kSoilCarbonPools> carbon;
@@ -57,7 +61,13 @@ void BuildInitialState(RunContext& run) {
                       "biomass raster " + std::to_string(k + 1));
     run.OpenInput(soilDepth, PathField(s.soilDepthFile), sizeof(float), "soil depth raster");
     run.OpenInput(mask, PathField(s.watershedFile), 1, "watershed mask raster");
-    run.Rewind(run.texture);
+    // Every input from the band's first line on.
+    for (RasterRowReader* r : {&waterTable, &soilTemp, &soilDepth})
+        run.SeekLine(*r, band.first, sizeof(float));
+    for (auto& r : carbon) run.SeekLine(r, band.first, sizeof(float));
+    for (auto& r : biomass) run.SeekLine(r, band.first, sizeof(float));
+    run.SeekLine(mask, band.first, 1);
+    run.SeekLine(run.texture, band.first, 1);
 
     const float snowDensity = s.initSnowDensity;
     const float snowDepth = InitialSnowDepth(s.initSnowSwe, s.initSnowDensity);
@@ -68,7 +78,7 @@ void BuildInitialState(RunContext& run) {
     float* fieldRows[kSoilStateFields];
     for (int k = 0; k < kSoilStateFields; ++k) fieldRows[k] = fieldValues[k].data();
 
-    for (int line = 0; line < run.lines && run.Running(); ++line) {
+    for (int line = band.first; line < band.End() && run.Running(); ++line) {
         run.ReadLine(run.texture, textureRow.data(), line);
         run.ReadLine(waterTable, waterTableRow.data(), line);
         run.ReadLine(soilTemp, soilTempRow.data(), line);

@@ -7,7 +7,13 @@
 
 namespace ostrel {
 
-void BuildTextureSource(RunContext& run) {
+namespace {
+std::string DerivedTexturePath(const ProjectSettings& s) {
+    return BuildNumberedPath(PathField(s.sandFile), 1000);
+}
+}  // namespace
+
+void BuildTextureSource(RunContext& run, const LineBand& band) {
     const ProjectSettings& s = run.s;
     if (!s.usePedotransfer) {
         run.step = "opening the soil texture raster";
@@ -22,15 +28,18 @@ void BuildTextureSource(RunContext& run) {
     const std::string paths[4] = {sandPath, PathField(s.siltFile), PathField(s.clayFile),
                                   PathField(s.organicMatterFile)};
     const char* names[4] = {"sand raster", "silt raster", "clay raster", "organic matter raster"};
-    for (int k = 0; k < 4; ++k) run.OpenInput(sources[k], paths[k], sizeof(float), names[k]);
-    const std::string derivedPath = BuildNumberedPath(sandPath, 1000);
+    for (int k = 0; k < 4; ++k) {
+        run.OpenInput(sources[k], paths[k], sizeof(float), names[k]);
+        run.SeekLine(sources[k], band.first, sizeof(float));
+    }
+    const std::string derivedPath = DerivedTexturePath(s);
     RasterRowWriter derived;
     std::array<std::vector<float>, 4> composition;
     std::vector<uint8_t> textureRow(static_cast<std::size_t>(run.n));
     for (auto& row : composition) row.assign(static_cast<std::size_t>(run.n), 0.0f);
-    run.CreateOutput(derived, derivedPath, "the derived soil texture raster");
+    run.OpenBandOutput(derived, derivedPath, "the derived soil texture raster", band, 1);
 
-    for (int line = 0; line < run.lines && run.Running(); ++line) {
+    for (int line = band.first; line < band.End() && run.Running(); ++line) {
         for (int k = 0; k < 4; ++k) run.ReadLine(sources[k], composition[k].data(), line);
         if (run.error) break;
         DeriveTextureLine(run.n, composition[0].data(), composition[1].data(),
@@ -44,6 +53,19 @@ void BuildTextureSource(RunContext& run) {
     // opening it would count its short length as a failure and skip the annual totals.
     run.texturePath = derivedPath;
     if (run.Running()) run.OpenInput(run.texture, derivedPath, 1, "derived soil texture raster");
+}
+
+void CreateSetUpFiles(RunContext& run) {
+    const ProjectSettings& s = run.s;
+    const int day = s.startDay - 1;
+    run.step = "creating the files of the initial state";
+    if (s.usePedotransfer)
+        run.CreateEmptyOutput(DerivedTexturePath(s), "the derived soil texture raster", 1);
+    for (int field : kStaticSoilFields)
+        run.CreateEmptyOutput(run.Template(kSoilFieldSlot[field]), "the static soil raster");
+    for (int field : kDaySoilFields)
+        run.CreateEmptyOutput(run.DayFile(kSoilFieldSlot[field], day), "the soil state raster");
+    for (int slot : kSnowSlot) run.CreateEmptyOutput(run.DayFile(slot, day), "the snow raster");
 }
 
 }  // namespace ostrel

@@ -1,0 +1,86 @@
+#include "MpiPeers.h"
+
+#include <cstdlib>
+#include <vector>
+
+#if OSTREL_WITH_MPI
+#include <mpi.h>
+#endif
+
+namespace ostrel::cli {
+
+bool BuiltWithMpi() { return OSTREL_WITH_MPI != 0; }
+
+bool StartedByMpiLauncher() {
+    // Open MPI's mpirun, the PMIx and PMI launchers (MPICH's hydra, Slurm's srun).
+    for (const char* name : {"OMPI_COMM_WORLD_SIZE", "PMIX_RANK", "PMI_SIZE", "PMI_RANK"})
+        if (std::getenv(name)) return true;
+    return false;
+}
+
+#if OSTREL_WITH_MPI
+
+namespace {
+
+class MpiPeers : public RunPeers {
+public:
+    MpiPeers() {
+        MPI_Comm_rank(MPI_COMM_WORLD, &m_rank);
+        MPI_Comm_size(MPI_COMM_WORLD, &m_size);
+    }
+    int Rank() const override { return m_rank; }
+    int Size() const override { return m_size; }
+
+    bool Meet(bool ok, std::string& reason) override {
+        // The lowest failing rank, or the rank count when every rank is fine.
+        int mine = ok ? m_size : m_rank;
+        int first = m_size;
+        MPI_Allreduce(&mine, &first, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+        if (first == m_size) return true;
+        int length = first == m_rank ? static_cast<int>(reason.size()) : 0;
+        MPI_Bcast(&length, 1, MPI_INT, first, MPI_COMM_WORLD);
+        std::vector<char> text(reason.begin(), reason.end());
+        text.resize(static_cast<std::size_t>(length));
+        MPI_Bcast(text.data(), length, MPI_CHAR, first, MPI_COMM_WORLD);
+        reason = "rank " + std::to_string(first) + ": " + std::string(text.begin(), text.end());
+        return false;
+    }
+
+private:
+    int m_rank = 0;
+    int m_size = 1;
+};
+
+}  // namespace
+
+MpiSession::MpiSession() {
+    if (!StartedByMpiLauncher()) return;
+    // The job's worker thread makes the MPI calls, not the thread that initialises MPI; only
+    // one thread calls at a time.
+    int provided = MPI_THREAD_SINGLE;
+    if (MPI_Init_thread(nullptr, nullptr, MPI_THREAD_SERIALIZED, &provided) != MPI_SUCCESS) {
+        m_error = "MPI could not be initialised";
+        return;
+    }
+    m_initialised = true;
+    if (provided < MPI_THREAD_SERIALIZED) {
+        m_error = "the MPI library does not allow calls from the job's thread "
+                  "(MPI_THREAD_SERIALIZED)";
+        return;
+    }
+    m_peers = std::make_unique<MpiPeers>();
+}
+
+MpiSession::~MpiSession() {
+    m_peers.reset();
+    if (m_initialised) MPI_Finalize();
+}
+
+#else
+
+MpiSession::MpiSession() {}
+MpiSession::~MpiSession() {}
+
+#endif
+
+}  // namespace ostrel::cli
