@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "TerminalJobRunner.h"
 
@@ -28,6 +34,18 @@ int ForgetfulWorker(Job&) { return 0; }
 
 int ThrowingWorker(Job&) { throw std::runtime_error("boom"); }
 
+// Sends itself `g_signal` (as a terminal's Ctrl-C or an MPI launcher's stop would) and waits
+// for the stop request it should turn into.
+std::atomic<int> g_signal{SIGINT};
+int SignalledWorker(Job& job) {
+    job.SetStatusText("Working (day 1 of 1)..");
+    kill(getpid(), g_signal.load());
+    for (int i = 0; i < 1000 && job.ShouldContinue(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    job.Finish(false);
+    return 1;
+}
+
 TEST(TerminalJobRunner, ExitStatusAndMessages) {
     const struct {
         JobWorker worker;
@@ -52,6 +70,21 @@ TEST(TerminalJobRunner, ExitStatusAndMessages) {
                   std::string::npos)
             << out.str();
         EXPECT_TRUE(job.Finished());
+    }
+}
+
+TEST(TerminalJobRunner, InterruptAndTerminateStopTheJobWithStatus130) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        g_signal = signal;
+        Job job;
+        std::ostringstream out, err;
+        TerminalRunOptions options;
+        options.out = &out;
+        options.err = &err;
+        options.style = ProgressStyle::Plain;
+        EXPECT_EQ(RunJobInTerminal(job, SignalledWorker, options), 130) << signal;
+        EXPECT_FALSE(job.ShouldContinue()) << signal;
+        EXPECT_EQ(err.str(), "error: stopped by the user\n") << signal;
     }
 }
 
