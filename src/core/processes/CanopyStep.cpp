@@ -49,6 +49,14 @@ void RunCanopyStep(int day, int startDay, int /*pixel*/, double latitude, double
                    int landCoverCode, VegetationParameters& params, const DailyClimate& climate,
                    CanopyState& state, CanopyWaterFluxes& water, CanopyWorkAreas& work,
                    const int32_t* landCoverRanges) {
+    RunCanopyStep(day, startDay, ComputeDaySun(day, latitude), lai, landCoverCode, params,
+                  climate, state, water, work, landCoverRanges);
+}
+
+void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int landCoverCode,
+                   VegetationParameters& params, const DailyClimate& climate, CanopyState& state,
+                   CanopyWaterFluxes& water, CanopyWorkAreas& work,
+                   const int32_t* landCoverRanges) {
     work = CanopyWorkAreas{};  // every work record starts the pixel at 0
 
     double* working = CanopyStateFields(work.state);
@@ -59,7 +67,7 @@ void RunCanopyStep(int day, int startDay, int /*pixel*/, double latitude, double
         for (int i = 0; i < kCanopyStateFields; ++i)
             if (IsFirstDayClearedField(i)) working[i] = 0.0;
 
-    ComputeCanopyRadiation(day, latitude, landCoverCode, lai, params, work.env, climate,
+    ComputeCanopyRadiation(sun, landCoverCode, lai, params, work.env, climate,
                            landCoverRanges);
     ComputeCanopyWater(day, landCoverCode, params, work, landCoverRanges);
 
