@@ -76,7 +76,7 @@ void RunCanopyBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& 
     const bool writeConductance = f.canopyWaterOut[kCanopyWaterRasterFields - 1].IsOpen();
 
     for (int line = band.first; line < band.End() && run.Running(); ++line) {
-        const double latitude = LineLatitude(run.grid, line);
+        const DaySun sun = ComputeDaySun(day, LineLatitude(run.grid, line));
 
         for (int k = kGppRow; k <= kRhRow; ++k) std::fill(b.carbon[k].begin(), b.carbon[k].end(), 0.0f);
         std::fill(b.waterIn.begin(), b.waterIn.end(), 0.0f);
@@ -111,8 +111,8 @@ void RunCanopyBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& 
             c.waterTable = b.dayFields[kFieldWaterTable][i];
             c.pondWater = b.dayFields[kFieldPondWater][i];
             LookupClassParameters(ws.vegetation, code, s);
-            RunCanopyStep(day, s.startDay, i, latitude, b.lai[i], code, ws.vegetation,
-                          b.dailyClimate[i], c, b.canopyWater[i], ws.work, s.landCoverRanges);
+            RunCanopyStep(day, s.startDay, sun, b.lai[i], code, ws.vegetation, b.dailyClimate[i], c,
+                          b.canopyWater[i], ws.work, s.landCoverRanges);
             b.carbon[kGppRow][i] = static_cast<float>(c.gpp);
             b.carbon[kNppRow][i] = static_cast<float>(c.npp);
             b.carbon[kRaRow][i] = static_cast<float>(c.ra);

@@ -136,7 +136,38 @@ NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, d
     return out;
 }
 
+DaySun ComputeDaySun(int day, double latitude) {
+    DaySun sun;
+    int dayFromEquinox = day - 79;
+    if (dayFromEquinox < 0) dayFromEquinox = day + 286;
+    const double dayLengthHours =
+        12.0 + std::sin(0.01721 * dayFromEquinox) * std::exp(7.42 + 0.045 * latitude) / 3600.0;
+    sun.effDayLength = dayLengthHours * 3600.0 * 0.85;
+
+    // Noon zenith angle and a representative zenith of the day.
+    const double theta =
+        (latitude - 23.5 * std::sin(kPi * (2 * day - 162) / 365.0)) * kPi / 180.0;
+    sun.cosNoonZenith = std::cos(theta);
+    sun.cosMeanZenith = std::cos(0.75 * theta + 0.392699075);
+    // The shape factor of the daily absorbed shortwave; a sun at the zenith at noon takes
+    // fixed values.
+    sun.overhead = std::fabs(kHalfPi - theta) < 0.01;
+    if (!sun.overhead) {
+        const double sinTheta = std::sin(theta);
+        sun.shape = (sun.cosNoonZenith - sinTheta * (kHalfPi - theta)) /
+                    ((1.0 - sinTheta) * (kHalfPi - theta));
+    }
+    return sun;
+}
+
 void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double lai,
+                            VegetationParameters& params, CanopyEnvironment& env,
+                            const DailyClimate& climate, const int32_t* landCoverRanges) {
+    ComputeCanopyRadiation(ComputeDaySun(day, latitude), landCoverCode, lai, params, env, climate,
+                           landCoverRanges);
+}
+
+void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
                             VegetationParameters& params, CanopyEnvironment& env,
                             const DailyClimate& climate, const int32_t* landCoverRanges) {
     // Meteorology.
@@ -150,11 +181,7 @@ void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double 
     env.vpd = esDay - ea > 0.0 ? esDay - ea : 0.0;
     env.relHumidity = 100.0 * ea / esDay;
 
-    int dayFromEquinox = day - 79;
-    if (dayFromEquinox < 0) dayFromEquinox = day + 286;
-    const double dayLengthHours =
-        12.0 + std::sin(0.01721 * dayFromEquinox) * std::exp(7.42 + 0.045 * latitude) / 3600.0;
-    env.effDayLength = dayLengthHours * 3600.0 * 0.85;
+    env.effDayLength = sun.effDayLength;
     params.effDayLength = env.effDayLength;
 
     const double direct = climate.directRad;
@@ -165,25 +192,20 @@ void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double 
     env.lai = lai;
     env.landCover = static_cast<double>(landCoverCode);
 
-    // Sun position: noon zenith angle and a representative zenith of the day.
-    const double theta =
-        (latitude - 23.5 * std::sin(kPi * (2 * day - 162) / 365.0)) * kPi / 180.0;
-    const double cosTheta = std::cos(theta);
-    env.cosNoonZenith = cosTheta;
-    env.cosMeanZenith = std::cos(0.75 * theta + 0.392699075);
+    env.cosNoonZenith = sun.cosNoonZenith;
+    env.cosMeanZenith = sun.cosMeanZenith;
 
     const double clumping = params.clumpingIndex;
 
     // Daily shortwave absorbed by the canopy.
     double f = 0.0;
     double tau = 0.0;
-    if (std::fabs(kHalfPi - theta) < 0.01) {
+    if (sun.overhead) {
         f = 0.05;
         tau = 0.1;
     } else {
-        const double sinTheta = std::sin(theta);
-        f = (cosTheta - sinTheta * (kHalfPi - theta)) / ((1.0 - sinTheta) * (kHalfPi - theta));
-        tau = std::exp(-0.4 * clumping * lai / cosTheta);
+        f = sun.shape;
+        tau = std::exp(-0.4 * clumping * lai / sun.cosNoonZenith);
     }
     double absorbed = 0.95 - 0.94 * f * tau;
     if (absorbed < 0.0) absorbed = 0.0;
