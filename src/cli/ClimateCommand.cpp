@@ -25,7 +25,10 @@ int RunClimateCommand(const std::string& projectPath) {
     auto job = std::make_unique<Job>();
     job->jobKind = kJobClimate;
     job->peers = mpi.Peers();
-    if (!PrepareProjectJob(projectPath, *job)) return 1;
+    if (!PrepareProjectJob(projectPath, *job)) {
+        mpi.LeaveBeforeStart("cannot prepare the project " + projectPath + " (see this rank's error)");
+        return 1;
+    }
     std::ostream quiet(nullptr);
     TerminalRunOptions options;
     if (mpi.Rank() != 0) options.out = &quiet;

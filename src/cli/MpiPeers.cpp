@@ -1,6 +1,9 @@
 #include "MpiPeers.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #if OSTREL_WITH_MPI
@@ -35,7 +38,16 @@ public:
         // The lowest failing rank, or the rank count when every rank is fine.
         int mine = ok ? m_size : m_rank;
         int first = m_size;
-        MPI_Allreduce(&mine, &first, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+        // A rank that waits for slower ones sleeps instead of spinning in the library: ranks
+        // often share cores with each other's threads, or with other work on the node.
+        MPI_Request request;
+        MPI_Iallreduce(&mine, &first, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD, &request);
+        for (int done = 0, pause = 50;;) {
+            MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+            if (done) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(pause));
+            pause = std::min(pause * 2, 5000);
+        }
         if (first == m_size) return true;
         int length = first == m_rank ? static_cast<int>(reason.size()) : 0;
         MPI_Bcast(&length, 1, MPI_INT, first, MPI_COMM_WORLD);
@@ -71,6 +83,11 @@ MpiSession::MpiSession() {
     m_peers = std::make_unique<MpiPeers>();
 }
 
+void MpiSession::LeaveBeforeStart(const std::string& reason) {
+    std::string text = reason;
+    if (m_peers) m_peers->Meet(false, text);
+}
+
 MpiSession::~MpiSession() {
     m_peers.reset();
     if (m_initialised) MPI_Finalize();
@@ -79,6 +96,7 @@ MpiSession::~MpiSession() {
 #else
 
 MpiSession::MpiSession() {}
+void MpiSession::LeaveBeforeStart(const std::string&) {}
 MpiSession::~MpiSession() {}
 
 #endif

@@ -29,6 +29,10 @@ public:
     // thread uses them (one thread at a time).
     RunPeers* Peers() { return m_peers.get(); }
     int Rank() const { return m_peers ? m_peers->Rank() : 0; }
+    // A rank that cannot start its job (its project file unreadable on that node, say) still
+    // takes part in the job's first meeting, as a failure, so that the other ranks stop too
+    // instead of waiting for it.
+    void LeaveBeforeStart(const std::string& reason);
     // Why the session could not start (empty when it did, or when none was needed).
     const std::string& Error() const { return m_error; }
 

@@ -29,7 +29,10 @@ int RunModelCommand(const std::string& projectPath, int threads) {
     job->jobKind = kJobModelRun;
     job->threads = threads;
     job->peers = mpi.Peers();
-    if (!PrepareProjectJob(projectPath, *job)) return 1;
+    if (!PrepareProjectJob(projectPath, *job)) {
+        mpi.LeaveBeforeStart("cannot prepare the project " + projectPath + " (see this rank's error)");
+        return 1;
+    }
     const auto start = std::chrono::steady_clock::now();
     std::ostream quiet(nullptr);
     TerminalRunOptions options;
