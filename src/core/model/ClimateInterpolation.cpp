@@ -13,22 +13,17 @@
 #include <vector>
 
 #include "jobs/JobSettingsCheck.h"
+#include "model/StationFile.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 #include "model/LineBand.h"
 #include "model/PixelWorkers.h"
-#include "model/StationFile.h"
 #include "project/RasterConventions.h"
 #include "project/RasterRows.h"
 
 namespace ostrel {
 
 namespace {
-
-// The seven outputs in the order a pixel's values are computed.
-constexpr std::array<int, 7> kClimateSlots = {kSlotRadDirect, kSlotRadDiffuse, kSlotTmin,
-                                              kSlotTmax,      kSlotPrecip,     kSlotDewPoint,
-                                              kSlotWind};
 
 std::string SystemError() { return errno ? std::string(": ") + std::strerror(errno) : ""; }
 
@@ -107,7 +102,7 @@ void InterpolateBand(ClimateRun& run, ClimateWorker& w, const ProjectSettings& s
     if (!w.out[0].IsOpen()) {
         for (std::size_t k = 0; k < w.out.size(); ++k) {
             const std::string path =
-                BuildNumberedPath(PathField(s.outputPaths[kClimateSlots[k]]), day);
+                BuildNumberedPath(PathField(s.outputPaths[kClimateSlot[k]]), day);
             errno = 0;
             if (!w.out[k].OpenForUpdate(path)) {
                 run.Fail("cannot create climate raster " + path + SystemError());
@@ -201,9 +196,9 @@ bool InterpolateClimate(Job& job) {
         StationDay& r = station.days[d - startDay];
 
         // Every raster of the day is created here; the workers fill their bands of it.
-        for (std::size_t k = 0; k < kClimateSlots.size(); ++k) {
+        for (int k = 0; k < kClimateRows; ++k) {
             const std::string path =
-                BuildNumberedPath(PathField(s.outputPaths[kClimateSlots[k]]), d);
+                BuildNumberedPath(PathField(s.outputPaths[kClimateSlot[k]]), d);
             RasterRowWriter created;
             errno = 0;
             if (!created.Create(path) || !created.Close()) {
