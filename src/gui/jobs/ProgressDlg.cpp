@@ -55,6 +55,12 @@ CProgressDlg::CProgressDlg(QWidget* parent)
     m_button->setMinimumWidth(96);
     connect(m_button, &QPushButton::clicked, this, &CProgressDlg::OnButton);
 
+    m_reason = new QLabel(this);
+    m_reason->setObjectName("failureReason");
+    m_reason->setWordWrap(true);
+    m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_reason->setVisible(false);
+
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(14, 14, 14, 12);
     layout->setHorizontalSpacing(12);
@@ -63,6 +69,7 @@ CProgressDlg::CProgressDlg(QWidget* parent)
     layout->addWidget(m_progressBar, 0, 1);
     layout->addWidget(m_button, 0, 2, 2, 1, Qt::AlignVCenter);
     layout->addWidget(m_status, 1, 1);
+    layout->addWidget(m_reason, 2, 1, 1, 2);
     layout->setColumnStretch(1, 1);
     setSizeGripEnabled(false);
     setMinimumWidth(620);
@@ -146,8 +153,15 @@ void CProgressDlg::OnFinish(bool ok, const std::string& caption, const std::stri
         m_button->setText(tr("OK"));
         setWindowTitle(QString::fromStdString(caption));
         m_status->setText(QString::fromStdString(status));
-        // The outcome line stays as it is; the reason is there for those who hover it.
+        // The outcome line stays as it is; the reason follows below it, so the user learns
+        // why (for example a model run started before the climate interpolation).
         m_status->setToolTip(QString::fromStdString(reason));
+        if (!reason.empty()) {
+            m_reason->setText(QString::fromStdString(reason));
+            m_reason->setMinimumWidth(360);
+            m_reason->setVisible(true);
+            adjustSize();
+        }
         m_finishShown = true;
     });
 }

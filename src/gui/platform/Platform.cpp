@@ -22,7 +22,13 @@ QtPlatform& DesktopPlatform() {
     return platform;
 }
 
+bool IsAllFiles(const FileFilter& filter) { return filter.pattern == "*.*"; }
+
 QString FilterText(const FileFilter& filter) {
+    // "*.*" would hide files without an extension on this platform, and headerless rasters
+    // often have none: the pattern that matches every file is appended (Qt takes the last
+    // parentheses as the pattern) and the dialog hides the pattern part.
+    if (IsAllFiles(filter)) return filter.description + " (*)";
     // Qt reads the pattern from the parentheses of the description; the description of the
     // program's filters already carries it, so it is used as it stands.
     if (filter.description.contains('(')) return filter.description;
@@ -95,6 +101,7 @@ int QtPlatform::MessageBox(QWidget* parent, const QString& text, const QString& 
 std::optional<QString> QtPlatform::GetOpenFileName(QWidget* parent, const QString& title,
                                                    const FileFilter& filter) {
     QFileDialog dialog(parent, title, QString(), FilterText(filter));
+    if (IsAllFiles(filter)) dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -109,6 +116,13 @@ std::optional<QString> QtPlatform::GetSaveFileName(QWidget* parent, const QStrin
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
+    if (IsAllFiles(filter)) dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    // With several filters ("Bitmap Files (*.bmp);;PNG Files (*.png)") a name typed without
+    // extension takes the one of the chosen filter.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+        const int open = f.lastIndexOf("(*.");
+        if (open >= 0 && f.endsWith(')')) dialog.setDefaultSuffix(f.mid(open + 3, f.size() - open - 4));
+    });
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

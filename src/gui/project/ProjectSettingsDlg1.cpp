@@ -444,6 +444,7 @@ void CProjectSettingsDlg1::OnDefaultTable() {
     LoadDefaultSoilTable(m_soilRows);
     FillSoilList();
     FillRowEdits();
+    GrowToFit();
 }
 
 void CProjectSettingsDlg1::OnBrowse(int index) {
@@ -470,6 +471,7 @@ void CProjectSettingsDlg1::OnLoadSettingsFile() {
     m_nPage = 1;
     OnInitDialog();
     m_nPage = page;
+    GrowToFit();
 }
 
 bool CProjectSettingsDlg1::ReadPage(ProjectSettings& s, std::set<std::string>* unparsed) {

@@ -65,7 +65,11 @@ void CProjectSettingsPage::SetPageLayout(QLayout* body, QLayout* buttons) {
     layout->addLayout(buttons);
 }
 
-void CProjectSettingsPage::FitToScreen() {
+void CProjectSettingsPage::FitToScreen() { ResizeToContent(false); }
+
+void CProjectSettingsPage::GrowToFit() { ResizeToContent(true); }
+
+void CProjectSettingsPage::ResizeToContent(bool growOnly) {
     // The whole page when the screen has room for it, otherwise as much as fits, with the
     // body scrolling.
     if (!m_scroll) return;
@@ -86,7 +90,7 @@ void CProjectSettingsPage::FitToScreen() {
         wanted = wanted.boundedTo(QSize(maxWidth, maxHeight));
     }
     m_scroll->setMinimumSize(0, 0);
-    resize(wanted);
+    resize(growOnly ? size().expandedTo(wanted) : wanted);
 }
 
 void CProjectSettingsPage::Leave(int nextPage) {

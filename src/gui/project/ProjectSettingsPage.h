@@ -62,7 +62,12 @@ protected:
     QPushButton* MakeButton(const QString& text, const QString& name);
     QLineEdit* MakeEdit(const QString& name, int minimumChars = 10);
 
+    // After the content grew (a table refilled, a settings file loaded): the page grows
+    // until everything shows again, within the screen.
+    void GrowToFit();
+
 private:
+    void ResizeToContent(bool growOnly);
     void FitToScreen();
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
