@@ -491,16 +491,17 @@ void COstrelMFrame::UpdateCommandUI() {
     const int type = active ? view->GetDocument()->m_map.GetDataType() : -1;
     Action("increaseDecimal")->setEnabled(type == 4 || type == 5);
     Action("decreaseDecimal")->setEnabled(type == 4 || type == 5);
-    // Time series and animation work on a daily output map; they are offered once their
-    // windows are connected.
+    // Time series, animation and the point record are offered once a handler is connected
+    // to them (the action's "handled" property); time series and animation need a daily
+    // output map.
     const bool daily = active && view->GetDocument()->m_nDay != -1;
     for (const char* name : {"timeSeriesRegion", "timeSeriesSubRegion", "timeSeriesPoint",
                              "animation"}) {
         QAction* action = Action(name);
-        action->setEnabled(daily && action->receivers(SIGNAL(triggered(bool))) > 0);
+        action->setEnabled(daily && action->property("handled").toBool());
     }
     QAction* point = Action("singlePoint");
-    point->setEnabled(m_app.m_bProjectDefined && point->receivers(SIGNAL(triggered(bool))) > 0);
+    point->setEnabled(m_app.m_bProjectDefined && point->property("handled").toBool());
 
     for (QAction* action : m_mapCommands) {
         const int id = action->property("commandId").toInt();

@@ -13,6 +13,8 @@
 #include "jobs/Job.h"
 #include "project/ProjectSettings.h"
 
+class QMdiSubWindow;
+
 namespace ostrel::gui {
 
 class COstrelMFrame;
@@ -23,7 +25,6 @@ class COstrelView;
 class CColorTableDlg;
 class CCursorControlDlg;
 class CMapDataWnd;
-class QMdiSubWindow;
 
 class COstrelApp : public QObject {
     Q_OBJECT

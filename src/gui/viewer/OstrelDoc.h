@@ -8,6 +8,8 @@
 
 #include "viewer/Map.h"
 
+class QWidget;
+
 namespace ostrel::gui {
 
 struct RawFileSpec;
