@@ -59,7 +59,7 @@ void PressEscape(QWidget& widget) {
 }
 
 struct Seen {
-    QString caption, status, button;
+    QString caption, status, button, reason;
     int bar = -1;
     bool visible = false;
 };
@@ -71,6 +71,8 @@ Seen Look(CProgressDlg& dialog) {
     seen.button = dialog.findChild<QPushButton*>("button")->text();
     seen.bar = dialog.findChild<QProgressBar*>("progressBar")->value();
     seen.visible = dialog.isVisible();
+    if (QLabel* reason = dialog.findChild<QLabel*>("failureReason"); reason && reason->isVisible())
+        seen.reason = reason->text();
     return seen;
 }
 
@@ -126,6 +128,8 @@ TEST_P(ProgressOutcome, StaysOpenWithOutcomeUntilOkThenReturnsResult) {
     EXPECT_EQ(atEnd.bar, 100);
     EXPECT_EQ(atEnd.caption, c.caption);
     EXPECT_EQ(atEnd.status, c.status);
+    // A failed job keeps its outcome line and says why below it.
+    EXPECT_EQ(atEnd.reason, c.worker == &FailingWorker ? "dem.bin: file too short" : "");
     EXPECT_EQ(dialog.job().running.load(), 0);
 }
 
