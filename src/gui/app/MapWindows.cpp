@@ -64,8 +64,9 @@ QSize COstrelApp::AvailableSizeForNewWindow() const {
     if (size.width() < 50 || size.height() < 50) size = area->size();
     const int frameWidth = area->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
     const int titleHeight = area->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    return {std::max(1, size.width() - 2 * frameWidth - 4),
-            std::max(1, size.height() - titleHeight - frameWidth - 4)};
+    // Styles draw title bars taller than their metric says: keep a margin.
+    return {std::max(1, size.width() - 2 * frameWidth - 12),
+            std::max(1, size.height() - titleHeight * 3 / 2 - 2 * frameWidth - 12)};
 }
 
 COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path) {
@@ -86,10 +87,18 @@ COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path) {
     auto* frame = new COstrelChildFrame(std::move(document));
     frame->setWindowTitle(QString::fromStdString(doc->m_map.m_strName));
     frame->setWindowIcon(m_pMainFrame->windowIcon());
-    m_pMainFrame->mdiArea()->addSubWindow(frame);
+    QMdiArea* area = m_pMainFrame->mdiArea();
+    // New windows cascade from the top-left corner, as far as the area leaves room.
+    const int step = area->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2;
+    const int index = static_cast<int>(ChildFrames().size()) % 8;
+    area->addSubWindow(frame);
     frame->GetActiveView()->OnInitialUpdate();
-    frame->ShrinkToFit(m_pMainFrame->mdiArea()->viewport()->size());
+    frame->resize(area->viewport()->size());
     frame->show();
+    const QPoint corner(index * step, index * step);
+    const QSize room = area->viewport()->size() - QSize(corner.x(), corner.y());
+    frame->move(corner);
+    frame->ShrinkToFit(room.expandedTo(QSize(120, 120)));
     m_pMainFrame->mdiArea()->setActiveSubWindow(frame);
     frame->GetActiveView()->setFocus();
     AddToRecentFileList(QFileInfo(path).absoluteFilePath());

@@ -24,21 +24,19 @@ COstrelChildFrame::~COstrelChildFrame() {
     delete widget();
 }
 
-QSize COstrelChildFrame::FrameSizeFor(QSize client) const {
-    const int frameWidth = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
-    const int titleHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    const int viewFrame = 2 * m_view->frameWidth();
-    return {client.width() + 2 * frameWidth + viewFrame,
-            client.height() + titleHeight + frameWidth + viewFrame};
-}
-
 void COstrelChildFrame::ShrinkToFit(QSize maximum) {
+    // Title bar and borders are the frame's contents margins; the view adds its own frame.
     const MapSize size = m_document->m_map.GetDisplaySize();
-    QSize wanted = FrameSizeFor(QSize(size.width, size.height));
+    const QMargins margins = contentsMargins();
+    const int viewFrame = 2 * m_view->frameWidth();
+    QSize wanted(size.width + margins.left() + margins.right() + viewFrame,
+                 size.height + margins.top() + margins.bottom() + viewFrame);
     const int scrollExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     // A map larger than the area in one direction needs the other direction's scroll bar.
     if (wanted.width() > maximum.width()) wanted.rheight() += scrollExtent;
     if (wanted.height() > maximum.height()) wanted.rwidth() += scrollExtent;
+    // Wide enough for the title bar to name the file.
+    wanted.setWidth(std::max(wanted.width(), 220));
     resize(std::min(wanted.width(), maximum.width()), std::min(wanted.height(), maximum.height()));
 }
 

@@ -22,8 +22,6 @@ public:
     // Sizes the frame to show the whole map when the area allows, never larger than
     // `maximum` (the frame's outer size).
     void ShrinkToFit(QSize maximum);
-    // The frame's size around a client area of `client`.
-    QSize FrameSizeFor(QSize client) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -69,8 +70,17 @@ void COstrelView::OnInitialUpdate() {
 }
 
 void COstrelView::UpdateScrollSizes() {
+    // Decide the scroll bars from the whole area, not from the viewport the bars shown now
+    // leave, so that a map that fits again loses its bars.
     const MapSize size = Map().GetDisplaySize();
-    const QSize client = viewport()->size();
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    QSize client = this->size() - QSize(2 * frameWidth(), 2 * frameWidth());
+    bool needH = size.width > client.width();
+    bool needV = size.height > client.height();
+    if (needH) client.rheight() -= extent;
+    if (needV) client.rwidth() -= extent;
+    if (!needH && size.width > client.width()) client.rheight() -= extent;
+    if (!needV && size.height > client.height()) client.rwidth() -= extent;
     horizontalScrollBar()->setRange(0, std::max(0, size.width - client.width()));
     horizontalScrollBar()->setPageStep(std::max(1, client.width()));
     horizontalScrollBar()->setSingleStep(std::max(1, client.width() / 10));
