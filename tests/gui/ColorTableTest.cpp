@@ -256,6 +256,24 @@ TEST_F(Legend, ShowHideClearAndTheColourTableRebuild) {
     EXPECT_FALSE(view->m_legend.IsBuilt());
 }
 
+TEST_F(Legend, AReloadRebuildsTheLegendKeepingEditedTextsAndRemovedRows) {
+    COstrelChildFrame* frame = OpenTenValues("reload.bin");
+    COstrelView* view = frame->GetActiveView();
+    view->OnLegendShow();
+    view->m_legend.SetLabel(3, "three");
+    view->m_legend.RemoveEntry(5);
+    // Halved, the map keeps the values 0 to 7: eight intervals, two of them changed by the
+    // user.
+    view->OnZoomOut();
+    CMap& map = frame->GetDocument()->m_map;
+    ASSERT_FALSE(map.HasError());
+    ASSERT_EQ(map.GetIntervalCount(), 8);
+    EXPECT_EQ(view->m_legend.m_labels[3], "three");
+    EXPECT_EQ(view->m_legend.m_shown[5], 0);
+    EXPECT_EQ(view->m_legend.m_labels[4], "4");
+    EXPECT_EQ(view->m_legend.m_nShownCount, 7);
+}
+
 TEST_F(Legend, EditDialogUpdatesAddsRemovesAndRecolours) {
     COstrelChildFrame* frame = OpenTenValues("edit.bin");
     COstrelView* view = frame->GetActiveView();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -433,6 +434,30 @@ TEST_F(MapWindows, ClosingTheLastMapWindowClosesTheToolWindows) {
     EXPECT_EQ(app.m_pColorTableDlg, nullptr);
     EXPECT_TRUE(app.ChildFrames().isEmpty());
     EXPECT_TRUE(app.m_rememberedAvail.isEmpty());
+}
+
+TEST(MapWindowsCommandLine, FilesNamedOnTheCommandLineOpenAsMapWindows) {
+    ScriptedPlatform platform;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lai");  // no extension, as rasters often come
+    WriteRaster(path, Grid<uint8_t>(8, 6, [](int x, int y) { return x + y; }));
+    WhenModal([] {
+        auto* dialog = qobject_cast<CRawFileDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Raw File Specification for: lai");
+        dialog->PixelsEdit()->setText("8");
+        dialog->LinesEdit()->setText("6");
+        dialog->accept();
+    });
+    COstrelApp app;
+    ASSERT_TRUE(app.InitInstance({"ostrel", path}, false));
+    ASSERT_EQ(app.ChildFrames().size(), 1);
+    EXPECT_EQ(app.ChildFrames()[0]->GetDocument()->m_map.GetPixels(), 8);
+    EXPECT_EQ(app.MainFrame()->windowTitle(), "KOVA-Selvage V2.0. - lai");
+    // The recent-file list remembers it for the next start.
+    EXPECT_EQ(platform.UserSettings().value("Recent File List/File1").toString(),
+              QFileInfo(path).absoluteFilePath());
+    app.MainFrame()->mdiArea()->closeAllSubWindows();
 }
 
 }  // namespace

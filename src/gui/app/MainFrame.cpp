@@ -20,6 +20,7 @@
 #include "viewer/Map.h"
 
 #include <QFileInfo>
+#include <QPageSetupDialog>
 #include <QMdiSubWindow>
 
 namespace ostrel::gui {
@@ -114,6 +115,13 @@ void COstrelMFrame::CreateMenus() {
     print->setShortcut(QKeySequence("Ctrl+P"));
     QAction* preview = ViewCommand("filePrintPreview", "Print Pre&view",
                                    "Display full pages", &COstrelView::OnFilePrintPreview);
+    QAction* printSetup = MakeAction("filePrintSetup", "P&rint Setup...",
+                                     "Change the printer and printing options");
+    connect(printSetup, &QAction::triggered, this, [this] {
+        // The page set-up of the printer the map windows print on.
+        QPageSetupDialog dialog(&SharedPrinter(), this);
+        dialog.exec();
+    });
 
     m_fileMenu = menuBar()->addMenu("&File");
     QMenu* file = m_fileMenu;
@@ -124,6 +132,7 @@ void COstrelMFrame::CreateMenus() {
     file->addSeparator();
     file->addAction(print);
     file->addAction(preview);
+    file->addAction(printSetup);
     m_recentSeparator = file->addSeparator();
     for (int i = 0; i < COstrelApp::kRecentFileCount; ++i) {
         QAction* recent = file->addAction(QString());
@@ -477,6 +486,12 @@ bool COstrelMFrame::event(QEvent* event) {
 }
 
 void COstrelMFrame::UpdateCommandUI() {
+    // The title names the active map, as the frame of a multi-document program does.
+    if (COstrelChildFrame* active = m_app.ActiveChildFrame())
+        setWindowTitle(QString("%1 - %2").arg(kProgramTitle, active->windowTitle()));
+    else
+        setWindowTitle(kProgramTitle);
+
     Action("runClimate")->setEnabled(m_app.CanRunClimate());
     Action("runModel")->setEnabled(m_app.CanRunModel());
 

@@ -31,6 +31,7 @@ CColorLegendEditDlg::CColorLegendEditDlg(COstrelView* view, CColorLegend* legend
     m_list->installEventFilter(this);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName("text");
+    m_edit->installEventFilter(this);
     auto* update = new QPushButton("Update", this);
     update->setObjectName("update");
     update->setAutoDefault(false);
@@ -98,6 +99,14 @@ bool CColorLegendEditDlg::eventFilter(QObject* watched, QEvent* event) {
         if (next >= 0) {
             m_nCurrent = next;
             m_edit->setText(QString::fromStdString(m_pLegend->m_labels[next]));
+        }
+    }
+    // Enter ends the dialog (it has no OK button); every change is already in the legend.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

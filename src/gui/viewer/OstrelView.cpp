@@ -527,8 +527,15 @@ void COstrelView::PaintPage(QPrinter* printer) {
     painter.drawImage(0, 0, image);
 }
 
+QPrinter& SharedPrinter() {
+    // Created on first use and kept to the end of the program (a printer must not be torn
+    // down after the application object).
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
 void COstrelView::OnFilePrint() {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = SharedPrinter();
     printer.setDocName(QString::fromStdString(Map().m_strName));
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
@@ -536,7 +543,7 @@ void COstrelView::OnFilePrint() {
 }
 
 void COstrelView::OnFilePrintPreview() {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = SharedPrinter();
     printer.setDocName(QString::fromStdString(Map().m_strName));
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,

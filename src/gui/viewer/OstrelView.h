@@ -22,6 +22,9 @@ namespace ostrel::gui {
 
 class COstrelDoc;
 
+// The printer every map window prints on, so that "Print Setup..." applies to all.
+QPrinter& SharedPrinter();
+
 class COstrelView : public QAbstractScrollArea {
     Q_OBJECT
 public:
