@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 
 #include "MapFixture.h"
@@ -70,6 +71,47 @@ TEST_F(MapWindows, DailyOutputOfTheChosenDayOpensOnceAndCarriesItsDay) {
     EXPECT_EQ(app.ActiveDocument(), doc);
     EXPECT_EQ(doc->m_nDay, 102);
     EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+TEST_F(MapWindows, MenuItemsFollowTheProjectStateAndTheSoilFiles) {
+    COstrelMFrame& frame = *app.MainFrame();
+    auto enabled = [&](int id) {
+        frame.UpdateCommandUI();
+        return frame.MapCommandAction(id)->isEnabled();
+    };
+    auto popup = [&](const char* title) {
+        frame.UpdateCommandUI();
+        return frame.PopupMenu(title)->menuAction()->isEnabled();
+    };
+    EXPECT_FALSE(enabled(32812));  // DEM
+    EXPECT_FALSE(enabled(kDailyNpp));
+    EXPECT_FALSE(popup("Carbon Fluxes"));
+    EXPECT_FALSE(popup("Soil Survey"));
+    EXPECT_FALSE(frame.Action("zoomIn")->isEnabled());
+
+    DefineProject(4, 3);
+    app.m_bModelReady = 0;
+    EXPECT_TRUE(enabled(32812));
+    EXPECT_TRUE(popup("Soil Survey"));
+    EXPECT_FALSE(popup("Carbon Fluxes"));
+    EXPECT_FALSE(popup("Climate Params.."));
+    EXPECT_FALSE(enabled(kDailyNpp));
+    app.m_bModelReady = 1;
+    EXPECT_TRUE(popup("Carbon Fluxes"));
+    EXPECT_TRUE(enabled(kDailyNpp));
+    EXPECT_TRUE(enabled(kTotalNpp));
+    // Entries without a command stay disabled.
+    for (int id : {32825, 32826, 32808}) EXPECT_FALSE(enabled(id)) << id;
+
+    // Sand is offered only when its file is a raster of the project's size.
+    EXPECT_FALSE(enabled(32899));
+    SetPathField(app.m_settings.sandFile, Path("sand.bin").toStdString());
+    WriteRaster(Path("sand.bin"), std::vector<float>(11, 1.0f));
+    EXPECT_FALSE(enabled(32899));
+    WriteRaster(Path("sand.bin"), std::vector<float>(12, 1.0f));
+    EXPECT_TRUE(enabled(32899));
+    SetPathField(app.m_settings.sandFile, dir.path().toStdString());
+    EXPECT_FALSE(enabled(32899));
 }
 
 TEST_F(MapWindows, TotalsHaveNoDayAndAMissingDayFileLeavesNoWindow) {
