@@ -43,7 +43,9 @@ QList<COstrelChildFrame*> COstrelApp::ChildFrames() const {
 
 COstrelChildFrame* COstrelApp::ActiveChildFrame() const {
     if (!m_pMainFrame) return nullptr;
-    return qobject_cast<COstrelChildFrame*>(m_pMainFrame->mdiArea()->currentSubWindow());
+    if (auto* frame = qobject_cast<COstrelChildFrame*>(m_pMainFrame->mdiArea()->currentSubWindow()))
+        return frame;
+    return m_pLastActiveFrame.data();
 }
 
 COstrelView* COstrelApp::ActiveView() const {
@@ -246,6 +248,7 @@ void COstrelApp::DestroyToolWindows() {
 }
 
 void COstrelApp::OnChildFrameClosing(COstrelChildFrame* frame) {
+    if (m_pLastActiveFrame == frame) m_pLastActiveFrame = nullptr;
     if (m_pColorTableDlg && m_pColorTableDlg->m_pFrame == frame) delete m_pColorTableDlg;
     COstrelView* view = frame->GetActiveView();
     if (m_pCursorControlDlg && m_pCursorControlDlg->m_pView == view)
@@ -263,6 +266,7 @@ void COstrelApp::OnChildFrameClosing(COstrelChildFrame* frame) {
 void COstrelApp::OnChildFrameActivated(QMdiSubWindow* window) {
     auto* frame = qobject_cast<COstrelChildFrame*>(window);
     if (frame) {
+        m_pLastActiveFrame = frame;
         if (m_rememberedAvail.isEmpty()) {
             const MapSize avail = frame->GetDocument()->m_map.GetAvailableSize();
             m_rememberedAvail = QSize(avail.width, avail.height);

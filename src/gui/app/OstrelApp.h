@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -127,6 +128,9 @@ private:
     QSize AvailableSizeForNewWindow() const;
 
     COstrelMFrame* m_pMainFrame = nullptr;
+    // The map window activated last: still the active one while a tool window has the
+    // focus (the area then may report none).
+    QPointer<COstrelChildFrame> m_pLastActiveFrame;
     JobWorker m_workerOverride = nullptr;
 };
 
