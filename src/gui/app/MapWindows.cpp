@@ -79,6 +79,16 @@ COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path) {
             return frame;
         }
     }
+    // A file that cannot be read is reported before its structure is asked for.
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        CurrentPlatform().MessageBox(m_pMainFrame,
+                                     "Could not open new file!\n\n" + path +
+                                         (info.exists() ? " is not a readable file."
+                                                        : " does not exist."),
+                                     kProgramTitle, Buttons::Ok, Icon::Warning);
+        return nullptr;
+    }
     QSize avail = AvailableSizeForNewWindow();
     if (m_bOpenPending && !m_rememberedAvail.isEmpty()) avail = m_rememberedAvail;
 
