@@ -59,7 +59,8 @@ void PressEscape(QWidget& widget) {
 }
 
 struct Seen {
-    QString caption, status, button, reason;
+    QString caption, status, button;
+    QString reason;  // the failure reason line, empty while it is hidden
     int bar = -1;
     bool visible = false;
 };
@@ -70,9 +71,9 @@ Seen Look(CProgressDlg& dialog) {
     seen.status = dialog.findChild<QLabel*>("statusText")->text();
     seen.button = dialog.findChild<QPushButton*>("button")->text();
     seen.bar = dialog.findChild<QProgressBar*>("progressBar")->value();
+    const auto* reason = dialog.findChild<QLabel*>("failureReason");
+    seen.reason = reason->isVisible() ? reason->text() : QString();
     seen.visible = dialog.isVisible();
-    if (QLabel* reason = dialog.findChild<QLabel*>("failureReason"); reason && reason->isVisible())
-        seen.reason = reason->text();
     return seen;
 }
 
@@ -128,8 +129,8 @@ TEST_P(ProgressOutcome, StaysOpenWithOutcomeUntilOkThenReturnsResult) {
     EXPECT_EQ(atEnd.bar, 100);
     EXPECT_EQ(atEnd.caption, c.caption);
     EXPECT_EQ(atEnd.status, c.status);
-    // A failed job keeps its outcome line and says why below it.
-    EXPECT_EQ(atEnd.reason, c.worker == &FailingWorker ? "dem.bin: file too short" : "");
+    // A failure also says why, below the outcome line.
+    EXPECT_EQ(atEnd.reason, c.expectedResult == 2 ? "dem.bin: file too short" : "");
     EXPECT_EQ(dialog.job().running.load(), 0);
 }
 

@@ -1,6 +1,8 @@
 #include "gui/app/OstrelApp.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <clocale>
 #include <cstdio>
@@ -8,9 +10,9 @@
 #include "gui/app/AboutDlg.h"
 #include "gui/app/MainFrame.h"
 #include "gui/jobs/ProgressDlg.h"
-#include "jobs/JobSettingsCheck.h"
 #include "gui/platform/Platform.h"
 #include "gui/project/SettingsWizard.h"
+#include "jobs/JobSettingsCheck.h"
 
 namespace ostrel::gui {
 
@@ -47,10 +49,15 @@ bool COstrelApp::InitInstance(const QStringList& arguments, bool show) {
 
     m_pMainFrame = new COstrelMFrame(*this);
 
-    // The read-me is found in the directory the program was started in, fixed now.
+    // The read-me is found in the directory the program was started in, fixed now. A program
+    // started from the desktop menu has none there: the installed copy serves.
     const QString cwd = QDir::currentPath();
     if (cwd.isEmpty()) return false;
     m_strReadmePath = QDir(cwd).filePath("OSTREL Readme.txt");
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                              "/../share/doc/ostrel/OSTREL Readme.txt");
+    if (!QFileInfo::exists(m_strReadmePath) && QFileInfo::exists(installed))
+        m_strReadmePath = installed;
 
     if (show) {
         m_pMainFrame->show();

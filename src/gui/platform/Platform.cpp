@@ -22,13 +22,7 @@ QtPlatform& DesktopPlatform() {
     return platform;
 }
 
-bool IsAllFiles(const FileFilter& filter) { return filter.pattern == "*.*"; }
-
 QString FilterText(const FileFilter& filter) {
-    // "*.*" would hide files without an extension on this platform, and headerless rasters
-    // often have none: the pattern that matches every file is appended (Qt takes the last
-    // parentheses as the pattern) and the dialog hides the pattern part.
-    if (IsAllFiles(filter)) return filter.description + " (*)";
     // Qt reads the pattern from the parentheses of the description; the description of the
     // program's filters already carries it, so it is used as it stands.
     if (filter.description.contains('(')) return filter.description;
@@ -46,6 +40,19 @@ public:
 };
 
 }  // namespace
+
+void ApplyFileFilter(QFileDialog& dialog, const FileFilter& filter) {
+    if (filter.pattern == "*.*") {
+        // "*.*" names every file to the program's users, but Qt matches it literally and would
+        // hide the files without an extension, as headerless rasters often are. The dialog
+        // matches "*" and shows the description as it stands (Qt takes the patterns from the
+        // last parentheses and, with the details hidden, shows the text before them).
+        dialog.setNameFilter(filter.description + " (*)");
+        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    } else {
+        dialog.setNameFilter(FilterText(filter));
+    }
+}
 
 void InstallProgramStyle() { QApplication::setStyle(new ProgramStyle); }
 
@@ -100,8 +107,8 @@ int QtPlatform::MessageBox(QWidget* parent, const QString& text, const QString& 
 
 std::optional<QString> QtPlatform::GetOpenFileName(QWidget* parent, const QString& title,
                                                    const FileFilter& filter) {
-    QFileDialog dialog(parent, title, QString(), FilterText(filter));
-    if (IsAllFiles(filter)) dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    QFileDialog dialog(parent, title);
+    ApplyFileFilter(dialog, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -112,11 +119,11 @@ std::optional<QString> QtPlatform::GetOpenFileName(QWidget* parent, const QStrin
 std::optional<QString> QtPlatform::GetSaveFileName(QWidget* parent, const QString& title,
                                                    const FileFilter& filter,
                                                    const QString& defaultSuffix) {
-    QFileDialog dialog(parent, title, QString(), FilterText(filter));
+    QFileDialog dialog(parent, title);
+    ApplyFileFilter(dialog, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
-    if (IsAllFiles(filter)) dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     // With several filters ("Bitmap Files (*.bmp);;PNG Files (*.png)") a name typed without
     // extension takes the one of the chosen filter.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {

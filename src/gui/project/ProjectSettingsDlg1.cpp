@@ -17,8 +17,8 @@
 #include <cstring>
 
 #include "gui/platform/Platform.h"
-#include "project/DefaultTables.h"
 #include "gui/project/DialogText.h"
+#include "project/DefaultTables.h"
 #include "project/SettingsChecks.h"
 #include "project/SettingsLabels.h"
 
@@ -388,6 +388,8 @@ void CProjectSettingsDlg1::FillSoilList() {
                                    kSoilTextureRows * m_soilList->sizeHintForRow(0) + frame + 2);
     if (m_nCurRow >= 0) m_soilList->setCurrentItem(m_soilList->topLevelItem(m_nCurRow));
     m_filling = false;
+    // New values can widen the columns: an open page grows so that nothing is clipped.
+    if (isVisible()) FitToScreen();
 }
 
 void CProjectSettingsDlg1::FillSoilListRow(int r) {
@@ -444,7 +446,6 @@ void CProjectSettingsDlg1::OnDefaultTable() {
     LoadDefaultSoilTable(m_soilRows);
     FillSoilList();
     FillRowEdits();
-    GrowToFit();
 }
 
 void CProjectSettingsDlg1::OnBrowse(int index) {
@@ -471,7 +472,6 @@ void CProjectSettingsDlg1::OnLoadSettingsFile() {
     m_nPage = 1;
     OnInitDialog();
     m_nPage = page;
-    GrowToFit();
 }
 
 bool CProjectSettingsDlg1::ReadPage(ProjectSettings& s, std::set<std::string>* unparsed) {

@@ -65,11 +65,7 @@ void CProjectSettingsPage::SetPageLayout(QLayout* body, QLayout* buttons) {
     layout->addLayout(buttons);
 }
 
-void CProjectSettingsPage::FitToScreen() { ResizeToContent(false); }
-
-void CProjectSettingsPage::GrowToFit() { ResizeToContent(true); }
-
-void CProjectSettingsPage::ResizeToContent(bool growOnly) {
+void CProjectSettingsPage::FitToScreen() {
     // The whole page when the screen has room for it, otherwise as much as fits, with the
     // body scrolling.
     if (!m_scroll) return;
@@ -90,7 +86,7 @@ void CProjectSettingsPage::ResizeToContent(bool growOnly) {
         wanted = wanted.boundedTo(QSize(maxWidth, maxHeight));
     }
     m_scroll->setMinimumSize(0, 0);
-    resize(growOnly ? size().expandedTo(wanted) : wanted);
+    resize(wanted);
 }
 
 void CProjectSettingsPage::Leave(int nextPage) {

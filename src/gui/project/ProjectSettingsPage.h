@@ -62,13 +62,11 @@ protected:
     QPushButton* MakeButton(const QString& text, const QString& name);
     QLineEdit* MakeEdit(const QString& name, int minimumChars = 10);
 
-    // After the content grew (a table refilled, a settings file loaded): the page grows
-    // until everything shows again, within the screen.
-    void GrowToFit();
+    // Sizes the page to its content (as much as the screen holds); called when it is first
+    // shown and again when new content makes it wider or taller.
+    void FitToScreen();
 
 private:
-    void ResizeToContent(bool growOnly);
-    void FitToScreen();
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
     bool m_fitted = false;
