@@ -17,6 +17,7 @@
 #include "gui/viewer/OstrelChildFrame.h"
 #include "gui/viewer/OstrelDoc.h"
 #include "gui/viewer/OstrelView.h"
+#include "project/RasterConventions.h"
 #include "viewer/Map.h"
 
 #include <QFileInfo>
@@ -504,8 +505,8 @@ void COstrelMFrame::UpdateCommandUI() {
                              "cursorControl"})
         Action(name)->setEnabled(active);
     const int type = active ? view->GetDocument()->m_map.GetDataType() : -1;
-    Action("increaseDecimal")->setEnabled(type == 4 || type == 5);
-    Action("decreaseDecimal")->setEnabled(type == 4 || type == 5);
+    Action("increaseDecimal")->setEnabled(type == kFloat32 || type == kFloat64);
+    Action("decreaseDecimal")->setEnabled(type == kFloat32 || type == kFloat64);
     // Time series, animation and the point record are offered once a handler is connected
     // to them (the action's "handled" property); time series and animation need a daily
     // output map.

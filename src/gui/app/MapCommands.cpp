@@ -1,5 +1,6 @@
 #include "gui/app/MapCommands.h"
 
+#include "project/RasterConventions.h"
 #include "viewer/OutputMapCommands.h"
 
 namespace ostrel::gui {
@@ -15,19 +16,19 @@ struct InputCommand {
 };
 
 constexpr InputCommand kInputs[] = {
-    {32809, &ProjectSettings::landCoverFile, 0, 0, false},
-    {32810, &ProjectSettings::laiFile, 0, 0, false},
-    {32811, &ProjectSettings::watershedFile, 0, 0, false},
-    {32812, &ProjectSettings::demFile, 2, 4, false},
-    {32824, &ProjectSettings::soilTextureFile, 0, 0, false},
-    {32827, &ProjectSettings::initWaterTableFile, 2, 4, false},
-    {32828, &ProjectSettings::soilDepthFile, 2, 4, false},
-    {32814, &ProjectSettings::slopeFile, 2, 4, false},
-    {32815, &ProjectSettings::aspectFile, 2, 4, false},
-    {32899, &ProjectSettings::sandFile, 2, 4, true},
-    {32900, &ProjectSettings::siltFile, 2, 4, true},
-    {32901, &ProjectSettings::clayFile, 2, 4, true},
-    {32902, &ProjectSettings::organicMatterFile, 2, 4, true},
+    {32809, &ProjectSettings::landCoverFile, 0, kUInt8, false},
+    {32810, &ProjectSettings::laiFile, 0, kUInt8, false},
+    {32811, &ProjectSettings::watershedFile, 0, kUInt8, false},
+    {32812, &ProjectSettings::demFile, 2, kFloat32, false},
+    {32824, &ProjectSettings::soilTextureFile, 0, kUInt8, false},
+    {32827, &ProjectSettings::initWaterTableFile, 2, kFloat32, false},
+    {32828, &ProjectSettings::soilDepthFile, 2, kFloat32, false},
+    {32814, &ProjectSettings::slopeFile, 2, kFloat32, false},
+    {32815, &ProjectSettings::aspectFile, 2, kFloat32, false},
+    {32899, &ProjectSettings::sandFile, 2, kFloat32, true},
+    {32900, &ProjectSettings::siltFile, 2, kFloat32, true},
+    {32901, &ProjectSettings::clayFile, 2, kFloat32, true},
+    {32902, &ProjectSettings::organicMatterFile, 2, kFloat32, true},
 };
 
 const InputCommand* FindInput(int commandId) {
@@ -52,7 +53,7 @@ bool FindMapCommand(int commandId, MapCommandInfo& info) {
                                                        : MapCommandKind::Total;
     // The climate rasters hold tenths of their unit in 16-bit integers: one decimal shows
     // them in their unit.
-    info.decimals = output->typeCode == 2 ? 1 : output->decimals;
+    info.decimals = output->typeCode == kInt16 ? 1 : output->decimals;
     info.typeCode = output->typeCode;
     info.title = QString::fromLatin1(output->title);
     info.checkFile = false;

@@ -12,6 +12,7 @@
 #include "gui/app/OstrelApp.h"
 #include "gui/viewer/CursorControlDlg.h"
 #include "gui/viewer/OstrelView.h"
+#include "project/RasterConventions.h"
 #include "viewer/Map.h"
 
 namespace ostrel::gui {
@@ -168,7 +169,7 @@ QString CMapDataWnd::CellText(int c, int r) const {
     double value = Grid(gr, gc);
     // Integer rasters stored in scaled units (the climate rasters' tenths) are shown in the
     // units the map's labels use.
-    if (m_pMap && m_pMap->GetDataType() <= 3) value /= m_pMap->GetFactor10();
+    if (m_pMap && m_pMap->GetDataType() < kFloat32) value /= m_pMap->GetFactor10();
     return QString::asprintf("%.*lf", m_nDecimals, value);
 }
 

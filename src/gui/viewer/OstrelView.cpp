@@ -21,6 +21,7 @@
 #include "gui/viewer/MapPainter.h"
 #include "gui/viewer/OstrelDoc.h"
 #include "viewer/BitmapFiles.h"
+#include "project/RasterConventions.h"
 #include "viewer/Map.h"
 
 namespace ostrel::gui {
@@ -308,7 +309,7 @@ void COstrelView::OnZoomOut() {
 
 void COstrelView::OnIncreaseDecimal() {
     CMap& map = Map();
-    if (map.GetDataType() != 4 && map.GetDataType() != 5) {
+    if (map.GetDataType() != kFloat32 && map.GetDataType() != kFloat64) {
         Message(this, "This is an integer based file.");
         return;
     }
@@ -343,7 +344,7 @@ void COstrelView::OnIncreaseDecimal() {
 
 void COstrelView::OnDecreaseDecimal() {
     CMap& map = Map();
-    if (map.GetDataType() != 4 && map.GetDataType() != 5) {
+    if (map.GetDataType() != kFloat32 && map.GetDataType() != kFloat64) {
         Message(this, "This is an integer based file.");
         return;
     }
