@@ -12,13 +12,11 @@
 #include "model/LineWindow.h"
 #include "model/PixelRecordPacking.h"
 #include "processes/CanopyRecords.h"
+#include "project/OutputCatalogue.h"
 #include "project/PixelRecords.h"
 #include "project/RasterRows.h"
 
 namespace ostrel {
-
-// Climate rasters in the order the canopy phase reads them.
-enum ClimateRow : int { kRadDirect, kRadDiffuse, kTmin, kTmax, kPrecip, kDewPoint, kWind, kClimateRows };
 
 enum SnowRow : int { kSnowSwe, kSnowDepth, kSnowDensity, kSnowRows };
 

@@ -15,22 +15,17 @@
 
 #include "jobs/JobSettingsCheck.h"
 #include "jobs/PeerMeetings.h"
+#include "model/StationFile.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 #include "model/LineBand.h"
 #include "model/PixelWorkers.h"
-#include "model/StationFile.h"
 #include "project/RasterConventions.h"
 #include "project/RasterRows.h"
 
 namespace ostrel {
 
 namespace {
-
-// The seven outputs in the order a pixel's values are computed.
-constexpr std::array<int, 7> kClimateSlots = {kSlotRadDirect, kSlotRadDiffuse, kSlotTmin,
-                                              kSlotTmax,      kSlotPrecip,     kSlotDewPoint,
-                                              kSlotWind};
 
 std::string SystemError() { return errno ? std::string(": ") + std::strerror(errno) : ""; }
 
@@ -109,7 +104,7 @@ void InterpolateBand(ClimateRun& run, ClimateWorker& w, const ProjectSettings& s
     if (!w.out[0].IsOpen()) {
         for (std::size_t k = 0; k < w.out.size(); ++k) {
             const std::string path =
-                BuildNumberedPath(PathField(s.outputPaths[kClimateSlots[k]]), day);
+                BuildNumberedPath(PathField(s.outputPaths[kClimateSlot[k]]), day);
             errno = 0;
             if (!w.out[k].OpenForUpdate(path)) {
                 run.Fail("cannot create climate raster " + path + SystemError());
@@ -167,8 +162,8 @@ void InterpolateBand(ClimateRun& run, ClimateWorker& w, const ProjectSettings& s
 // Creates the climate rasters of a day. In a distributed job rank 0 alone does it and gives
 // them their full size, so that a rank can write its band while others are still creating.
 bool CreateDayRasters(Job& job, const ProjectSettings& s, int day, bool sized) {
-    for (std::size_t k = 0; k < kClimateSlots.size(); ++k) {
-        const std::string path = BuildNumberedPath(PathField(s.outputPaths[kClimateSlots[k]]), day);
+    for (int k = 0; k < kClimateRows; ++k) {
+        const std::string path = BuildNumberedPath(PathField(s.outputPaths[kClimateSlot[k]]), day);
         RasterRowWriter created;
         errno = 0;
         if (!created.Create(path) || !created.Close()) {

@@ -6,10 +6,10 @@
 #include <new>
 
 #include "jobs/JobSettingsCheck.h"
-#include "project/OutputCatalogue.h"
-#include "project/PathRoutines.h"
 #include "jobs/PeerMeetings.h"
 #include "model/RunContext.h"
+#include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
 
 namespace ostrel {
 

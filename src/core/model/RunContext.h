@@ -17,13 +17,12 @@
 #include "model/BandWorkspace.h"
 #include "model/LineBand.h"
 #include "model/PixelWorkers.h"
+#include "project/OutputCatalogue.h"
 #include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
 #include "project/RasterRows.h"
 
 namespace ostrel {
-
-extern const int kClimateSlot[kClimateRows];
 
 // Output slot of each SoilState field (index = field).
 extern const int kSoilFieldSlot[kSoilStateFields];

@@ -4,9 +4,9 @@
 // project does not keep.
 #include <cstdio>
 
+#include "model/RunContext.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
-#include "model/RunContext.h"
 
 namespace ostrel {
 

@@ -17,12 +17,11 @@
 #include "processes/SoilCarbonNitrogen.h"
 #include "processes/SoilTemperature.h"
 #include "processes/VerticalSoilWater.h"
+#include "project/SentinelValues.h"
 
 namespace ostrel {
 
 namespace {
-
-constexpr float kNoDataElevation = 9999.0f;
 
 // Reads line `line` of every field raster and of the DEM into window slot `slot`: the
 // records, their no-data flags and their water-table elevations.

@@ -34,6 +34,14 @@ double UnderstoryLeafArea(int landCoverCode, double lai, const int32_t* landCove
     }
 }
 
+// Extinction coefficient of diffuse shortwave light in a canopy of leaf area index `lai`.
+double DiffuseShortwaveExtinction(double lai) { return 0.537 + 0.025 * lai; }
+
+// The same form for the longwave exchange between the layers. Its intercept is 0.573, not the
+// shortwave 0.537: the model has always used the two different values, and every output
+// depends on them, so both are kept as they are.
+double DiffuseLongwaveExtinction(double lai) { return 0.573 + 0.025 * lai; }
+
 }  // namespace
 
 double SaturationVapourPressure(double tCelsius) {
@@ -51,7 +59,7 @@ struct SplitTerms {
 };
 
 SplitTerms MakeSplitTerms(double cosZenith, double lai, double clumping) {
-    const double k = 0.537 + 0.025 * lai;  // diffuse extinction
+    const double k = DiffuseShortwaveExtinction(lai);
     return {std::exp(-cosZenith), std::exp(-0.5 * clumping * lai / k)};
 }
 
@@ -73,7 +81,7 @@ ShortwaveSplit SplitNetShortwave(const LeafIrradiance& leaves, double direct, do
                                  double beamExtinction) {
     const double scattered = 0.25 * clumping * direct * (1.1 - 0.1 * lai) * terms.expCosZenith;
     const double diffuseBelow = diffuse * terms.diffuseFraction;
-    const double ku = 0.537 + 0.025 * laiUnderstory;
+    const double ku = DiffuseShortwaveExtinction(laiUnderstory);
 
     // Beam reaching the understory and the ground. A day without direct beam (the caller
     // passes 0) has none, also where the exponent has no value (cosZenith near or below 0).
@@ -120,9 +128,9 @@ NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, d
     const double emittedOverstory = 0.98 * kStefanBoltzmann * tK4;
     const double emittedUnderstory = 0.98 * kStefanBoltzmann * tK4;
     const double emittedGround = 0.95 * kStefanBoltzmann * tK4;
-    const double tauO = std::exp(-0.5 * lai * clumping / (0.573 + 0.025 * lai));
+    const double tauO = std::exp(-0.5 * lai * clumping / DiffuseLongwaveExtinction(lai));
     const double tauU =
-        std::exp(-0.5 * laiUnderstory * clumping / (0.573 + 0.025 * laiUnderstory));
+        std::exp(-0.5 * laiUnderstory * clumping / DiffuseLongwaveExtinction(laiUnderstory));
 
     NetLongwave out{};
     const double ro = (1.0 - tauO) * (incoming + emittedUnderstory * (1.0 - tauU) +
@@ -161,14 +169,14 @@ DaySun ComputeDaySun(int day, double latitude) {
 }
 
 void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double lai,
-                            VegetationParameters& params, CanopyEnvironment& env,
+                            const VegetationParameters& params, CanopyEnvironment& env,
                             const DailyClimate& climate, const int32_t* landCoverRanges) {
     ComputeCanopyRadiation(ComputeDaySun(day, latitude), landCoverCode, lai, params, env, climate,
                            landCoverRanges);
 }
 
 void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
-                            VegetationParameters& params, CanopyEnvironment& env,
+                            const VegetationParameters& params, CanopyEnvironment& env,
                             const DailyClimate& climate, const int32_t* landCoverRanges) {
     // Meteorology.
     env.precipitation = climate.precip / 1000.0;
@@ -182,7 +190,6 @@ void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
     env.relHumidity = 100.0 * ea / esDay;
 
     env.effDayLength = sun.effDayLength;
-    params.effDayLength = env.effDayLength;
 
     const double direct = climate.directRad;
     const double diffuse = climate.diffuseRad;

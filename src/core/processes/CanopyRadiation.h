@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
+#include "project/PixelRecords.h"
 
 namespace ostrel {
 
@@ -65,13 +65,13 @@ struct DaySun {
 DaySun ComputeDaySun(int day, double latitude);
 
 // Fills `env` for the day from the pixel's climate, latitude (degrees), leaf area index and
-// class. Also stores the effective day length in the scratch part of `params`.
+// class.
 void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double lai,
-                            VegetationParameters& params, CanopyEnvironment& env,
+                            const VegetationParameters& params, CanopyEnvironment& env,
                             const DailyClimate& climate, const int32_t* landCoverRanges);
 // The same with the sun of the pixel's line and day worked out beforehand.
 void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
-                            VegetationParameters& params, CanopyEnvironment& env,
+                            const VegetationParameters& params, CanopyEnvironment& env,
                             const DailyClimate& climate, const int32_t* landCoverRanges);
 
 }  // namespace ostrel

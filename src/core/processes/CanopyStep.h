@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "project/PixelRecords.h"
 #include "processes/CanopyRadiation.h"
 #include "processes/CanopyRecords.h"
+#include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
 
 namespace ostrel {
