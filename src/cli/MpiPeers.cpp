@@ -95,7 +95,15 @@ MpiSession::~MpiSession() {
 
 #else
 
-MpiSession::MpiSession() {}
+MpiSession::MpiSession() {
+    // Several copies of a binary without MPI would each run the whole job on the same files.
+    for (const char* name : {"OMPI_COMM_WORLD_SIZE", "PMI_SIZE"}) {
+        const char* size = std::getenv(name);
+        if (size && std::atoi(size) > 1)
+            m_error = "this ostrel-cli was built without MPI and cannot run as one of " +
+                      std::string(size) + " ranks (rebuild it with -DOSTREL_WITH_MPI=ON)";
+    }
+}
 void MpiSession::LeaveBeforeStart(const std::string&) {}
 MpiSession::~MpiSession() {}
 
