@@ -3,7 +3,7 @@
 
 #include "gui/app/DistributedRunCommand.h"
 
-namespace ostrel {
+namespace ostrel::gui {
 namespace {
 
 TEST(DistributedRunCommand, QuotesOnlyWhatAShellWouldSplitOrExpand) {
@@ -23,4 +23,4 @@ TEST(DistributedRunCommand, QuotesOnlyWhatAShellWouldSplitOrExpand) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::gui

@@ -1,6 +1,6 @@
 #include "gui/app/DistributedRunCommand.h"
 
-namespace ostrel {
+namespace ostrel::gui {
 
 std::string ShellQuoted(const std::string& word) {
     bool plain = !word.empty();
@@ -22,4 +22,4 @@ std::string DistributedRunCommand(const std::string& projectPath, int ranks) {
     return mpirun + "climate " + project + " && " + mpirun + "run " + project;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::gui

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace ostrel {
+namespace ostrel::gui {
 
 // `word` quoted for a POSIX shell: unchanged when it holds only characters no shell treats
 // specially, else in single quotes (a single quote inside written as '\'').
@@ -14,4 +14,4 @@ std::string ShellQuoted(const std::string& word);
 // file P: the climate rasters first (the run needs them), then the model run.
 std::string DistributedRunCommand(const std::string& projectPath, int ranks);
 
-}  // namespace ostrel
+}  // namespace ostrel::gui
