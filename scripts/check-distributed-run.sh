@@ -3,7 +3,8 @@
 # lines, the climate interpolation and the model run under mpirun with 1, 2 and 3 ranks on
 # this machine give byte-identical files (every daily output, state raster, derived texture
 # and annual total) to `ostrel-cli climate` + `ostrel-cli run --threads 1`. A failure on one
-# rank (a missing climate raster) fails every rank with that rank's reason, without hanging.
+# rank (a missing climate raster, a project file one rank cannot read) fails every rank with
+# that rank's reason, without hanging.
 #
 # Usage: check-distributed-run.sh OSTREL_CLI MPIRUN     (MPIRUN "--no-mpi": skipped, status 77)
 set -euo pipefail
@@ -81,3 +82,14 @@ grep -q "error: rank 0: .*$(basename "$missing")" "$WORK/fail.log" ||
     { cat "$WORK/fail.log"; fail "the failing rank's reason is missing"; }
 grep -q 'Successful Completion' "$WORK/fail.log" && fail "a rank reported success"
 echo "a missing climate raster fails every rank: $(grep -m1 'error: rank' "$WORK/fail.log")"
+
+# One rank whose project file is unreadable (a node that does not see the shared file): the
+# other ranks stop with its reason instead of waiting for it.
+: >"$WORK/unreadable.qxps"
+status=0
+timeout "$BOUND" "$MPIRUN" -np 2 "$CLI" run --threads 1 "$WORK/np2/sample.qxps" : \
+    -np 1 "$CLI" run --threads 1 "$WORK/unreadable.qxps" >"$WORK/mpmd.log" 2>&1 || status=$?
+[[ $status -ne 0 && $status -ne 124 ]] || { cat "$WORK/mpmd.log"; fail "status $status with an unreadable project on rank 2"; }
+grep -q "error: rank 2: cannot prepare the project" "$WORK/mpmd.log" ||
+    { cat "$WORK/mpmd.log"; fail "the other ranks did not report rank 2's reason"; }
+echo "an unreadable project on one rank stops every rank: $(grep -m1 'error: rank 2' "$WORK/mpmd.log")"
