@@ -184,8 +184,8 @@ bool CreateDayRasters(Job& job, const ProjectSettings& s, int day, bool sized) {
 }
 
 // The body of the job; returns true after a complete run. A rank of a distributed job works on
-// its band of lines and meets the others after rank 0 has created each day's rasters and once
-// at the end; a rank that returns early leaves the meetings through the caller.
+// its band of lines and meets the others after rank 0 has created each day's rasters; the
+// caller holds the last meeting, and a rank that returns early leaves the meetings there.
 bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
     const ProjectSettings& s = job.settings;
     if (auto reason = CheckJobSettings(s, false)) {
@@ -253,12 +253,7 @@ bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
             job.Fail("stopped by the user during day " + std::to_string(d) +
                      "; the climate rasters of that day are incomplete");
     }
-    if (!job.ShouldContinue()) return false;
-    if (meetings.Distributed()) {
-        if (!meetings.Meet(true)) return false;
-        meetings.Close();
-    }
-    return true;
+    return job.ShouldContinue();
 }
 
 }  // namespace
@@ -298,6 +293,11 @@ int RunClimateThread(Job& job) {
     bool ok = false;
     try {
         ok = InterpolateClimate(job, meetings);
+        // The last meeting: every rank's bands are written.
+        if (ok && meetings.Distributed()) {
+            ok = meetings.Meet(true);
+            meetings.Close();
+        }
     } catch (const std::bad_alloc&) {
         job.Fail("not enough memory for the climate interpolation");
         ok = false;
