@@ -108,7 +108,7 @@ int RunModelThread(Job& job) {
             const LineBand band = RankBand(s.lines, meetings.Rank(), meetings.Size());
             if (run.Allocate()) {
                 if (run.distributed) {
-                    if (meetings.Leader()) CreateSetUpFiles(run);
+                    if (meetings.Leader()) CreateSetUpFiles(run, true);
                     MeetPeers(run, meetings);
                 }
                 BuildTextureSource(run, band);

@@ -136,8 +136,9 @@ private:
 
 // Phases of the run, one file each.
 // The texture source and the initial state over `band`; in a distributed run rank 0 first
-// creates their files with CreateSetUpFiles.
-void CreateSetUpFiles(RunContext& run);
+// creates their files with CreateSetUpFiles (the derived texture raster alone when the run
+// does not build its initial state).
+void CreateSetUpFiles(RunContext& run, bool initialState);
 void BuildTextureSource(RunContext& run, const LineBand& band);
 void BuildInitialState(RunContext& run, const LineBand& band);
 // The day loop over one band of lines (the whole grid for a run on one machine), meeting the

@@ -55,12 +55,13 @@ void BuildTextureSource(RunContext& run, const LineBand& band) {
     if (run.Running()) run.OpenInput(run.texture, derivedPath, 1, "derived soil texture raster");
 }
 
-void CreateSetUpFiles(RunContext& run) {
+void CreateSetUpFiles(RunContext& run, bool initialState) {
     const ProjectSettings& s = run.s;
     const int day = s.startDay - 1;
     run.step = "creating the files of the initial state";
     if (s.usePedotransfer)
         run.CreateEmptyOutput(DerivedTexturePath(s), "the derived soil texture raster", 1);
+    if (!initialState) return;
     for (int field : kStaticSoilFields)
         run.CreateEmptyOutput(run.Template(kSoilFieldSlot[field]), "the static soil raster");
     for (int field : kDaySoilFields)
