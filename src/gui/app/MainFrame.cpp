@@ -67,6 +67,15 @@ void COstrelMFrame::CreateMenus() {
     model->setIcon(ModelRunIcon());
     connect(model, &QAction::triggered, &m_app, &COstrelApp::OnRunModel);
 
+    QAction* sidecars = MakeAction("runSidecars", "Write .hdr &Sidecars",
+                                   "Write an ESRI .hdr beside every raster the runs write, so "
+                                   "that GIS tools open them directly");
+    sidecars->setCheckable(true);
+    connect(sidecars, &QAction::toggled, this, [this](bool on) { m_app.m_bWriteSidecars = on; });
+    QAction* resume = MakeAction("resumeModel", "&Resume KOVA-Selvage V2.0. Run...",
+                                 "Continue an interrupted run at a day from the state on disk");
+    connect(resume, &QAction::triggered, &m_app, &COstrelApp::OnResumeModel);
+
     QAction* readme = MakeAction("viewReadme", "View &ReadMe File", "Open the read-me file");
     connect(readme, &QAction::triggered, &m_app, &COstrelApp::OnViewReadme);
 
@@ -95,6 +104,9 @@ void COstrelMFrame::CreateMenus() {
     QMenu* run = menuBar()->addMenu("&Run");
     run->addAction(climate);
     run->addAction(model);
+    run->addAction(resume);
+    run->addSeparator();
+    run->addAction(sidecars);
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->addAction(readme);
@@ -162,6 +174,7 @@ bool COstrelMFrame::event(QEvent* event) {
 void COstrelMFrame::UpdateCommandUI() {
     Action("runClimate")->setEnabled(m_app.CanRunClimate());
     Action("runModel")->setEnabled(m_app.CanRunModel());
+    Action("resumeModel")->setEnabled(m_app.CanRunModel());
 }
 
 void COstrelMFrame::closeEvent(QCloseEvent* event) {
