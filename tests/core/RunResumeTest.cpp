@@ -32,7 +32,7 @@ struct Outcome {
 };
 
 // Runs the model; `stopAt` (a status text) cancels the run when it appears.
-Outcome Run(const ProjectSettings& s, int resumeDay, const std::string& stopAt = "") {
+Outcome RunModel(const ProjectSettings& s, int resumeDay, const std::string& stopAt = "") {
     Job job;
     job.settings = s;
     job.resumeDay = resumeDay;
@@ -70,14 +70,14 @@ TEST(RunResume, AResumedRunEqualsAnUninterruptedOneByteForByte) {
     p.s.saveTotalNep = 1;
     p.s.waterTableInterval = 2;  // the retention rule deletes some state files on the way
     p.s.canopyEvapInterval = 0;
-    ASSERT_EQ(Run(p.s, 0).status, 0);
+    ASSERT_EQ(RunModel(p.s, 0).status, 0);
     const auto whole = Outputs(p);
 
     // Interrupted in the soil phase of day 53 (the 4th day), then resumed at day 53.
     RemoveModelOutputs(p);
-    const Outcome stopped = Run(p.s, 0, "Now Hydrological and Biogeochemical Part (day 4 of 6)..");
+    const Outcome stopped = RunModel(p.s, 0, "Now Hydrological and Biogeochemical Part (day 4 of 6)..");
     ASSERT_EQ(stopped.status, 1);
-    const Outcome resumed = Run(p.s, 53);
+    const Outcome resumed = RunModel(p.s, 53);
     ASSERT_EQ(resumed.status, 0) << resumed.reason;
 
     const auto again = Outputs(p);
@@ -92,7 +92,7 @@ TEST(RunResume, AResumedRunEqualsAnUninterruptedOneByteForByte) {
 TEST(RunResume, RefusesAnIncompleteStateOrTotalsWithoutTheirDays) {
     RunProject p("resumebad", 3, 3, 10, 13);
     p.s.saveTotalGpp = 1;
-    ASSERT_EQ(Run(p.s, 0).status, 0);
+    ASSERT_EQ(RunModel(p.s, 0).status, 0);
 
     struct Case {
         const char* what;
@@ -111,7 +111,7 @@ TEST(RunResume, RefusesAnIncompleteStateOrTotalsWithoutTheirDays) {
     };
     for (const Case& c : cases) {
         c.damage();
-        const Outcome outcome = Run(p.s, c.day);
+        const Outcome outcome = RunModel(p.s, c.day);
         EXPECT_EQ(outcome.status, 1) << c.what;
         EXPECT_NE(outcome.reason.find(c.expected), std::string::npos)
             << c.what << ": " << outcome.reason;
