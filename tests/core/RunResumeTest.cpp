@@ -105,8 +105,8 @@ TEST(RunResume, RefusesAnIncompleteStateOrTotalsWithoutTheirDays) {
     const std::string gpp = p.DayFile(kSlotGpp, 10);
     const Case cases[] = {
         {"a day outside the run", 14, [] {}, "the project simulates days 10..13"},
-        {"a state raster missing", 12, [&] { fs::remove(waterTable); }, waterTable.c_str()},
         {"a state raster cut short", 12, [&] { fs::resize_file(snow, 5); }, snow.c_str()},
+        {"a state raster missing", 12, [&] { fs::remove(waterTable); }, waterTable.c_str()},
         {"a day a total needs", 13, [&] { fs::remove(gpp); }, gpp.c_str()},
     };
     for (const Case& c : cases) {

@@ -36,10 +36,11 @@ TEST(SlopeAspect, PlanesFaceTheirDownhillDirection) {
         const auto aspect = ComputeTerrain(dem, 5, 6, 30.0, 20.0, TerrainMeasure::Aspect);
         const double gradient = std::hypot(c.eastRise / 30.0, c.southRise / 20.0);
         const double expectedSlope = std::atan(gradient) * 180.0 / 3.14159265358979;
-        // An inner pixel sees the whole plane; the edges repeat the centre and see half of it.
-        EXPECT_NEAR(slope[2 * 6 + 3], expectedSlope, 1e-4);
-        EXPECT_NEAR(aspect[2 * 6 + 3], c.aspect, 1e-3) << c.eastRise << "," << c.southRise;
-        EXPECT_NEAR(aspect[0], c.aspect, 1e-3);
+        // Inner pixels and the edges (extrapolated from inside) see the same plane.
+        for (int i : {2 * 6 + 3, 0, 5, 4 * 6 + 2}) {
+            EXPECT_NEAR(slope[i], expectedSlope, 1e-4) << i;
+            EXPECT_NEAR(aspect[i], c.aspect, 1e-3) << c.eastRise << "," << c.southRise << " at " << i;
+        }
     }
 }
 

@@ -164,10 +164,11 @@ std::optional<ImportResult> ImportRaster(const ProjectSettings& settings, const 
     GDALRasterBand* band = nullptr;
     bool sourceNoDataKnown = false;
     double sourceNoData = 0.0;
-    if (request.resampling == Resampling::None) {
-        const bool crsOk = IsWgs84(source->GetSpatialRef());
-        const bool gridKnown = !hasTransform || grid.HasExtent();
-        if (!crsOk || !gridKnown || !OnGrid(*source, gt, hasTransform, grid)) {
+    const bool onGrid = IsWgs84(source->GetSpatialRef()) && (!hasTransform || grid.HasExtent()) &&
+                        OnGrid(*source, gt, hasTransform, grid);
+    // A raster already on the grid is copied value for value, whatever method was asked for.
+    if (request.resampling == Resampling::None || onGrid) {
+        if (!onGrid) {
             error = "'" + request.source + "' is on another grid than the project.\n  the raster:  " +
                     DescribeSource(*source, gt, hasTransform) + "\n  the project: " +
                     grid.Describe() + ", WGS 84\n" +

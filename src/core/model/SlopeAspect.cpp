@@ -24,11 +24,22 @@ std::vector<float> ComputeTerrain(const std::vector<float>& dem, int lines, int 
         for (int x = 0; x < pixels; ++x) {
             const float centre = dem[static_cast<std::size_t>(y) * pixels + x];
             if (!(centre < kNoDataElevation)) continue;
-            auto z = [&](int dy, int dx) -> double {
+            auto known = [&](int dy, int dx, double& v) {
                 const int yy = y + dy, xx = x + dx;
-                if (yy < 0 || yy >= lines || xx < 0 || xx >= pixels) return centre;
-                const float v = dem[static_cast<std::size_t>(yy) * pixels + xx];
-                return v < kNoDataElevation ? v : centre;
+                if (yy < 0 || yy >= lines || xx < 0 || xx >= pixels) return false;
+                v = dem[static_cast<std::size_t>(yy) * pixels + xx];
+                return v < kNoDataElevation;
+            };
+            // A neighbour outside the grid or without data is extrapolated linearly from the
+            // two cells before it in its column, its line or its diagonal (exact on a plane);
+            // when none of those is complete it takes the centre's elevation.
+            auto z = [&](int dy, int dx) -> double {
+                double v, near, far;
+                if (known(dy, dx, v)) return v;
+                if (dy != 0 && known(0, dx, near) && known(-dy, dx, far)) return 2.0 * near - far;
+                if (dx != 0 && known(dy, 0, near) && known(dy, -dx, far)) return 2.0 * near - far;
+                if (known(-dy, -dx, far)) return 2.0 * centre - far;
+                return centre;
             };
             // x grows to the east, y (the line) to the south.
             const double dzdx = ((z(-1, 1) + 2 * z(0, 1) + z(1, 1)) -

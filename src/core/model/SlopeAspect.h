@@ -20,7 +20,8 @@ constexpr float kFlatAspect = -1.0f;
 
 // Slope in degrees (0..90), or aspect in degrees of the direction the slope faces (0 = north,
 // clockwise, [0, 360); -1 where the surface is flat). A neighbour outside the grid or without
-// data takes the centre's elevation. `dem` holds lines x pixels values, top row first.
+// data is extrapolated linearly from the cells before it (its column, line or diagonal), or
+// takes the centre's elevation. `dem` holds lines x pixels values, top row first.
 std::vector<float> ComputeTerrain(const std::vector<float>& dem, int lines, int pixels,
                                   double pixelWidth, double pixelHeight, TerrainMeasure measure);
 
