@@ -45,6 +45,8 @@ TEST(GisCommands, FromGeoTiffInputsToExportedOutputs) {
     ostrel::ProjectSettings s{};
     ASSERT_TRUE(ostrel::ReadSettingsFile(project, s));
     s.endDay = s.startDay + 3;
+    // A run resumes from a state it kept: the water state of every day.
+    s.satDeficitInterval = s.unsatStorageInterval = s.waterTableInterval = 1;
     ASSERT_TRUE(ostrel::WriteSettingsFile(project, s));
 
     // GeoTIFFs of the sample's DEM and land cover, as a GIS tool would hand them over.

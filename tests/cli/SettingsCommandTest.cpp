@@ -305,7 +305,8 @@ namespace {
 
 TEST_F(SettingsCli, ImportRebuildsTheTemplatesWhenTheJsonMovesTheOutputDirectory) {
     ASSERT_EQ(Run({"settings", "new", File("a.qxps")}).status, 0);
-    ASSERT_EQ(Run({"settings", "set", File("a.qxps"), "outputDir=/data/old"}).status, 0);
+    fs::create_directories(dir_ / "old");
+    ASSERT_EQ(Run({"settings", "set", File("a.qxps"), "outputDir=" + File("old")}).status, 0);
     const Result exported = Run({"settings", "export", File("a.qxps")});
     ASSERT_EQ(exported.status, 0);
     auto document = nlohmann::json::parse(exported.out);
