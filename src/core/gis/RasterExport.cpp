@@ -149,7 +149,8 @@ std::optional<std::string> WriteNetcdf(const ProjectSettings& s, const ExportReq
 
 std::optional<ExportResult> ExportOutput(const ProjectSettings& s, const ExportRequest& request,
                                          std::string& error) {
-    const OutputDescription d = DescribeOutput(request.slot, s);
+    OutputDescription d = DescribeOutput(request.slot, s);
+    if (request.total) d.noData = TotalNoDataValue(request.slot, s);
     const std::string outputTemplate =
         request.slot >= 0 && request.slot < kOutputSlots ? PathField(s.outputPaths[request.slot]) : "";
     if (d.name.empty() || outputTemplate.empty()) {

@@ -139,9 +139,13 @@ std::optional<ImportResult> ImportRaster(const ProjectSettings& settings, const 
         error = "the project has no grid (lines and pixels must be at least 1)";
         return std::nullopt;
     }
-    DatasetPtr source(GDALDataset::Open(request.source.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+    CPLErrorReset();
+    DatasetPtr source(GDALDataset::Open(request.source.c_str(),
+                                        GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR));
     if (!source) {
-        error = "cannot open '" + request.source + "' as a raster: " + LastGdalError();
+        const std::string why = LastGdalError();
+        error = "cannot open '" + request.source + "' as a raster: " +
+                (why.empty() ? "no such file, or no GDAL driver reads it" : why);
         return std::nullopt;
     }
     if (source->GetRasterCount() < 1) {

@@ -60,7 +60,7 @@ std::optional<std::string> WriteRunSidecars(const ProjectSettings& s) {
         if (outputTemplate.empty()) continue;
         const std::string total = TotalFileName(outputTemplate);
         if (!Exists(total)) continue;
-        if (auto failed = WriteEsriSidecar(total, grid, kFloat32, DescribeOutput(slot, s).noData))
+        if (auto failed = WriteEsriSidecar(total, grid, kFloat32, TotalNoDataValue(slot, s)))
             return failed;
     }
     if (s.usePedotransfer) {

@@ -141,6 +141,13 @@ OutputDescription DescribeOutput(int slot, const ProjectSettings& s) {
     return d;
 }
 
+std::optional<double> TotalNoDataValue(int slot, const ProjectSettings& s) {
+    if (slot != kSlotEt) return std::nullopt;
+    // The run sums in float32; the product is exact while it stays below 2^24.
+    return static_cast<double>(static_cast<float>(kInactiveCarbonFill) *
+                               static_cast<float>(s.endDay - s.startDay + 1));
+}
+
 std::optional<int> FindOutputSlot(const std::string& name) {
     const std::string wanted = Folded(name);
     if (wanted.empty()) return std::nullopt;

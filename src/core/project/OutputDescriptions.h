@@ -23,6 +23,11 @@ struct OutputDescription {
 // The description of an output slot (0..78); slots 56 and 78 have an empty name.
 OutputDescription DescribeOutput(int slot, const ProjectSettings& settings);
 
+// The no-data value of an annual total: the ET total adds the -999 of inactive pixels on every
+// day of the run, so they hold -999 x days there; the carbon totals leave fills out (nothing
+// of the daily fill survives in them).
+std::optional<double> TotalNoDataValue(int slot, const ProjectSettings& settings);
+
 // The slot whose file prefix (the catalogue text after its sub-directory) matches `name`,
 // ignoring case and a trailing '-' or '_' on either side ("Daily_NPP", "surface_temp"), or
 // nothing.
