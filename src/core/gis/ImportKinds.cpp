@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "project/SentinelValues.h"
+
 namespace ostrel {
 
 namespace {
@@ -20,8 +22,8 @@ std::string Folded(const std::string& text) {
 // the texture table's depth, negative percentages give texture 0, a water table of -9999 the
 // fallback state).
 constexpr double kByteNoData = 0.0;
-constexpr double kElevationNoData = 9999.0;
-constexpr double kFloatNoData = -9999.0;
+constexpr double kElevationNoData = kNoDataElevation;
+constexpr double kFloatNoData = kSoilDepthNoData;
 
 #define OSTREL_FIELD(member) [](ProjectSettings& s) -> PathFieldRef { return s.member; }
 

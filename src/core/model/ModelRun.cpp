@@ -6,11 +6,11 @@
 #include <new>
 
 #include "jobs/JobSettingsCheck.h"
-#include "project/OutputCatalogue.h"
-#include "project/PathRoutines.h"
 #include "model/RunContext.h"
 #include "model/RunResume.h"
 #include "model/RunSidecars.h"
+#include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
 
 namespace ostrel {
 

@@ -7,12 +7,12 @@
 
 #include "project/RasterConventions.h"
 #include "project/RasterRows.h"
+#include "project/SentinelValues.h"
 
 namespace ostrel {
 
 namespace {
 
-constexpr float kNoDataElevation = 9999.0f;
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "project/OutputCatalogue.h"
-#include "project/PixelRecords.h"
+#include "project/SentinelValues.h"
 
 namespace ostrel {
 
@@ -46,8 +46,9 @@ OutputDescription DescribeOutput(int slot, const ProjectSettings& s) {
     OutputDescription d;
     if (slot < 0 || slot >= kOutputSlots || CatalogueEntryOf(slot).text[0] == '\0') return d;
     d.name = VariableName(PrefixOf(slot));
-    constexpr double kCarbonFill = kInactiveCarbonFill;  // -999
+    constexpr double kCarbonFill = kInactiveCarbonFill;  // -999, also the soil step's fill
     constexpr double kCanopyFill = kInactiveFill;        // -99
+    constexpr double kClimateFill = kClimateNoData;      // -9999
     static const char* const kPools[] = {"coarse woody debris", "surface structural debris",
                                          "surface metabolic debris", "fine root metabolic debris",
                                          "fine root structural debris", "microbial",
@@ -84,13 +85,13 @@ OutputDescription DescribeOutput(int slot, const ProjectSettings& s) {
         return d;
     }
     switch (slot) {
-    case kSlotRadDirect: set("direct shortwave radiation on the slope", "W m-2", -9999); break;
-    case kSlotRadDiffuse: set("diffuse shortwave radiation", "W m-2", -9999); break;
-    case kSlotTmin: set("daily minimum air temperature", "degC", -9999); break;
-    case kSlotTmax: set("daily maximum air temperature", "degC", -9999); break;
-    case kSlotPrecip: set("daily precipitation", "mm day-1", -9999); break;
-    case kSlotDewPoint: set("dew point temperature", "degC", -9999); break;
-    case kSlotWind: set("wind speed", "m s-1", -9999); break;
+    case kSlotRadDirect: set("direct shortwave radiation on the slope", "W m-2", kClimateFill); break;
+    case kSlotRadDiffuse: set("diffuse shortwave radiation", "W m-2", kClimateFill); break;
+    case kSlotTmin: set("daily minimum air temperature", "degC", kClimateFill); break;
+    case kSlotTmax: set("daily maximum air temperature", "degC", kClimateFill); break;
+    case kSlotPrecip: set("daily precipitation", "mm day-1", kClimateFill); break;
+    case kSlotDewPoint: set("dew point temperature", "degC", kClimateFill); break;
+    case kSlotWind: set("wind speed", "m s-1", kClimateFill); break;
     case kSlotWaterIn: set("water input to the soil (rain and snowmelt)", "m day-1", kCanopyFill); break;
     case kSlotSurfaceTemp: set("soil surface temperature", "degC", kCarbonFill); break;
     case kSlotNitrogen: set("soil mineral nitrogen", "kg m-2", kCarbonFill); break;
@@ -118,7 +119,7 @@ OutputDescription DescribeOutput(int slot, const ProjectSettings& s) {
     case kSlotRa: set("daily autotrophic respiration (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill); break;
     case kSlotRh: set("daily heterotrophic respiration (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill); break;
     case kSlotRunoffTotal: set("surface runoff", "m day-1", kCarbonFill); break;
-    case kSlotBaseflow: set("base flow", "m day-1", -777.0); break;
+    case kSlotBaseflow: set("base flow", "m day-1", kBaseflowFill); break;
     case kSlotInflow: set("lateral subsurface inflow", "m day-1", kCarbonFill); break;
     case kSlotOutflow: set("lateral subsurface outflow", "m day-1", kCarbonFill); break;
     case kSlotCapillaryRise: set("capillary rise", "m day-1", kCarbonFill); break;
