@@ -12,6 +12,7 @@
 #include "SettingsFile.h"
 #include "SettingsJson.h"
 #include "SettingsText.h"
+#include "project/OutputCatalogue.h"
 
 namespace ostrel::cli {
 
@@ -85,6 +86,35 @@ void RunExport(const SettingsOptions& o) {
     WriteTextOrFail(o.output, SettingsToJson(LoadOrFail(o.file)).dump(2) + "\n");
 }
 
+// True when the record's output templates do not follow its outputDir: they were built below
+// another directory (the JSON changed outputDir), or the JSON names none. The templates then
+// follow the directory, as they do when outputDir is set by name. Templates that follow no
+// catalogue rule (edited by hand) are kept.
+bool OutputDirectoryChanged(const ProjectSettings& settings) {
+    std::string wanted = PathField(settings.outputDir);
+    if (wanted.empty()) return false;
+    auto trim = [](std::string& dir) {
+        while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+    };
+    trim(wanted);
+    bool anyTemplate = false;
+    for (int slot = 0; slot < kOutputSlots; ++slot) {
+        const std::string text = CatalogueEntryOf(slot).text;
+        if (text.empty()) continue;
+        const std::string outputTemplate = PathField(settings.outputPaths[slot]);
+        anyTemplate = anyTemplate || !outputTemplate.empty();
+        const std::string tail = JoinCatalogueText("", text) + ".bin";
+        if (outputTemplate.size() <= tail.size() ||
+            outputTemplate.compare(outputTemplate.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        // The directory this template was built below.
+        std::string builtBelow = outputTemplate.substr(0, outputTemplate.size() - tail.size());
+        trim(builtBelow);
+        if (builtBelow != wanted) return true;
+    }
+    return !anyTemplate;
+}
+
 void RunImport(const SettingsOptions& o) {
     nlohmann::json document;
     try {
@@ -93,8 +123,15 @@ void RunImport(const SettingsOptions& o) {
         FailSettingsCommand(o.json + " is not valid JSON: " + e.what());
     }
     std::string error;
-    const auto settings = SettingsFromJson(document, error);
+    auto settings = SettingsFromJson(document, error);
     if (!settings) FailSettingsCommand(error + "\nNothing was written.");
+    if (OutputDirectoryChanged(*settings)) {
+        if (!BuildOutputTemplates(*settings))
+            FailSettingsCommand("The output templates below " + PathField(settings->outputDir) +
+                                " would be longer than 259 bytes.\nNothing was written.");
+        std::cerr << "note: the output templates were rebuilt below "
+                  << PathField(settings->outputDir) << "\n";
+    }
     SaveOrFail(o.file, *settings);
 }
 

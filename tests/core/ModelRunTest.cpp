@@ -220,9 +220,9 @@ TEST(ModelRun, CancelDuringADayLeavesThePreviousDayComplete) {
     // Day 51 stopped before its soil phase: its soil state is empty, its canopy files full.
     EXPECT_EQ(Size(p.DayFile(kSlotNitrogen, 51)), 0u);
     EXPECT_EQ(Size(p.DayFile(kSlotGpp, 51)), bytes);
-    // The cancelled day still applied the retention rule.
+    // The cancelled day deleted nothing (the state of day 50 stays whole for a resumed run).
     EXPECT_TRUE(fs::exists(p.DayFile(kSlotGpp, 50)));
-    EXPECT_FALSE(fs::exists(p.DayFile(kSlotCanopyEvap, 51)));
+    EXPECT_TRUE(fs::exists(p.DayFile(kSlotCanopyEvap, 51)));
     EXPECT_FALSE(fs::exists(p.DayFile(kSlotGpp, 52)));
     // The total was attempted, stopped at the missing day, and the status says failure.
     EXPECT_TRUE(fs::exists(TotalFileName(p.Template(kSlotGpp))));

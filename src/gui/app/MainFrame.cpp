@@ -81,6 +81,15 @@ void COstrelMFrame::CreateMenus() {
     model->setIcon(ModelRunIcon());
     connect(model, &QAction::triggered, &m_app, &COstrelApp::OnRunModel);
 
+    QAction* sidecars = MakeAction("runSidecars", "Write .hdr &Sidecars",
+                                   "Write an ESRI .hdr beside every raster the runs write, so "
+                                   "that GIS tools open them directly");
+    sidecars->setCheckable(true);
+    connect(sidecars, &QAction::toggled, this, [this](bool on) { m_app.m_bWriteSidecars = on; });
+    QAction* resume = MakeAction("resumeModel", "&Resume KOVA-Selvage V2.0. Run...",
+                                 "Continue an interrupted run at a day from the state on disk");
+    connect(resume, &QAction::triggered, &m_app, &COstrelApp::OnResumeModel);
+
     QAction* readme = MakeAction("viewReadme", "View &ReadMe File", "Open the read-me file");
     connect(readme, &QAction::triggered, &m_app, &COstrelApp::OnViewReadme);
 
@@ -228,6 +237,9 @@ void COstrelMFrame::CreateMenus() {
     QMenu* run = m_runMenu;
     run->addAction(climate);
     run->addAction(model);
+    run->addAction(resume);
+    run->addSeparator();
+    run->addAction(sidecars);
 
     m_helpMenu = new QMenu("&Help", this);
     QMenu* help = m_helpMenu;
@@ -495,6 +507,7 @@ void COstrelMFrame::UpdateCommandUI() {
 
     Action("runClimate")->setEnabled(m_app.CanRunClimate());
     Action("runModel")->setEnabled(m_app.CanRunModel());
+    Action("resumeModel")->setEnabled(m_app.CanRunModel());
 
     // Map window commands: only while a map window is active.
     COstrelView* view = m_app.ActiveView();

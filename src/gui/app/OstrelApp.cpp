@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QSettings>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 
@@ -98,11 +100,13 @@ bool COstrelApp::PrepareOutputDirectories(bool modelRun) {
     return true;
 }
 
-int COstrelApp::RunJob(int32_t kind) {
+int COstrelApp::RunJob(int32_t kind, int resumeDay) {
     if (!PrepareOutputDirectories(kind == kJobModelRun)) return 0;
     CProgressDlg dialog(m_pMainFrame);
     dialog.job().settings = m_settings;  // the job's own byte copy
     dialog.job().jobKind = kind;
+    dialog.job().sidecars = m_bWriteSidecars;
+    dialog.job().resumeDay = resumeDay;
     if (m_workerOverride) dialog.SetWorker(m_workerOverride);
     return dialog.exec();
 }
@@ -118,6 +122,24 @@ void COstrelApp::OnRunClimate() {
 void COstrelApp::OnRunModel() {
     if (!CanRunModel()) return;
     if (RunJob(kJobModelRun) == 0) return;
+    m_bModelReady = 1;
+    emit StateChanged();
+}
+
+void COstrelApp::OnResumeModel() {
+    if (!CanRunModel()) return;
+    bool ok = false;
+    const int day = QInputDialog::getInt(
+        m_pMainFrame, kProgramTitle,
+        "Continue the run at day (the state of the day before must be on disk):",
+        m_settings.startDay, m_settings.startDay, std::max(m_settings.startDay, m_settings.endDay),
+        1, &ok);
+    if (ok) ResumeModelAt(day);
+}
+
+void COstrelApp::ResumeModelAt(int day) {
+    if (!CanRunModel()) return;
+    if (RunJob(kJobModelRun, day) == 0) return;
     m_bModelReady = 1;
     emit StateChanged();
 }

@@ -55,6 +55,11 @@ public:
     void OnProjectSettings();   // "Project Settings..."
     void OnRunClimate();        // "&Climate Interpolation"
     void OnRunModel();          // "&KOVA-Selvage V2.0. "
+    // Run menu: write ESRI .hdr sidecars beside the rasters of the next runs (a check box),
+    // and continue an interrupted run at a day the user chooses.
+    bool m_bWriteSidecars = false;
+    void OnResumeModel();       // asks for the day, then ResumeModelAt
+    void ResumeModelAt(int day);
     void OnViewReadme();        // "View &ReadMe File", "Any Notes?"
     void OnAppAbout();          // "&About Varnholt Ostrel..."
 
@@ -68,7 +73,7 @@ public:
     // Runs a job of `kind` on a copy of the application record behind the progress dialog;
     // returns the modal result (1 success, 2 failure or cancel), or 0 when it was not
     // started.
-    int RunJob(int32_t kind);
+    int RunJob(int32_t kind, int resumeDay = 0);
 
     // ---- Map windows
     // Pending-open request: set by the input and output commands around one open, so the
