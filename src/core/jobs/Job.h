@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,6 +37,14 @@ public:
     virtual void OnFinish(bool ok, const std::string& caption, const std::string& status) = 0;
 };
 
+// Inputs and results of a kind that needs more than the settings copy (time series,
+// animation frames, scaling). Each such kind derives its own record; its worker fails the job
+// when the record it finds is not its own.
+class JobParameters {
+public:
+    virtual ~JobParameters() = default;
+};
+
 class Job {
 public:
     Job();
@@ -50,6 +59,13 @@ public:
     // Threads the model run splits its pixel loops over; 0 = one per hardware thread. The
     // files a run writes are the same for every count.
     int threads = 0;
+    // The kind's parameters and results; empty for the model run and the climate job.
+    std::unique_ptr<JobParameters> parameters;
+
+    template <typename T>
+    T* ParametersAs() {
+        return dynamic_cast<T*>(parameters.get());
+    }
 
     void SetSink(JobSink* sink) { m_sink = sink; }
 
