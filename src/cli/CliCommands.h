@@ -11,6 +11,11 @@ void AddClimateCommand(CLI::App& app);    // climate PROJECT.qxps
 void AddRunCommand(CLI::App& app);        // run PROJECT.qxps
 void AddSampleCommand(CLI::App& app);     // sample DIR
 void AddRenderCommand(CLI::App& app);     // render RASTER -o OUT
+// Analysis tools.
+void AddSeriesCommand(CLI::App& app);     // series PROJECT.qxps OUTPUT
+void AddFramesCommand(CLI::App& app);     // frames PROJECT.qxps OUTPUT -o DIR
+void AddPointCommand(CLI::App& app);      // point PROJECT.qxps ROW COL
+void AddScaleCommand(CLI::App& app);      // scale PROJECT.qxps --factor F ...
 
 // Runs the command line; returns the process exit status.
 int RunCommandLine(int argc, char** argv);
