@@ -8,6 +8,8 @@
 #include "gui/app/AboutDlg.h"
 #include "gui/app/MainFrame.h"
 #include "gui/jobs/ProgressDlg.h"
+#include "gui/jobs/ScaleInputDlg.h"
+#include "gui/viewer/GetPointDlg.h"
 #include "jobs/JobSettingsCheck.h"
 #include "gui/platform/Platform.h"
 #include "gui/project/SettingsWizard.h"
@@ -125,6 +127,16 @@ void COstrelApp::OnViewReadme() {
 void COstrelApp::OnAppAbout() {
     CAboutDlg about(m_pMainFrame);
     about.exec();
+}
+
+// Input menu analysis tools: the scaling module works on a copy of the project and never
+// changes it; the single point record writes PointData.txt into the output directory.
+void COstrelApp::OnScalingModule() {
+    if (m_bProjectDefined) RunScalingModule(m_settings, m_pMainFrame);
+}
+
+void COstrelApp::OnSinglePoint() {
+    if (m_bProjectDefined) CGetPointDlg::Run(m_settings, m_pMainFrame);
 }
 
 }  // namespace ostrel::gui

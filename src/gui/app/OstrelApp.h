@@ -47,6 +47,9 @@ public:
     void OnRunModel();          // "&KOVA-Selvage V2.0. "
     void OnViewReadme();        // "View &ReadMe File", "Any Notes?"
     void OnAppAbout();          // "&About Varnholt Ostrel..."
+    // Input menu analysis tools; both need a defined project (CanRunClimate's rule).
+    void OnScalingModule();     // "**SCALING MODULE**" (id 32898)
+    void OnSinglePoint();       // "Single Point" (id 32906)
 
     // Enable rules of the commands, applied whenever menus and tool bar refresh.
     bool CanRunClimate() const { return m_bProjectDefined != 0; }

@@ -11,6 +11,9 @@
 
 #include "model/ClimateInterpolation.h"
 #include "model/ModelRun.h"
+#include "model/ScalingJob.h"
+#include "viewer/AnimationFrames.h"
+#include "viewer/TimeSeries.h"
 #include "gui/platform/Icons.h"
 
 namespace ostrel::gui {
@@ -85,6 +88,9 @@ JobWorker CProgressDlg::WorkerOfKind(int32_t kind) {
     switch (kind) {
         case kJobModelRun: return &RunModelThread;
         case kJobClimate: return &RunClimateThread;
+        case kJobCurvePoints: return &RunCurvePointsThread;
+        case kJobAnimationFrames: return &RunAnimationFramesThread;
+        case kJobScaling: return &RunScalingThread;
         default: return nullptr;
     }
 }
