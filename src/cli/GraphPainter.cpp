@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <cstdio>
 #include <memory>
 
 namespace ostrel::cli {
@@ -55,6 +56,12 @@ bool WriteGraphPng(const SeriesGraph& graph, const std::string& path, int width,
     // window-less one for the drawing.
     std::unique_ptr<QGuiApplication> app;
     if (!QGuiApplication::instance()) {
+        // The window system's start-up notes (run-time directory and the like) are of no
+        // concern to a command that only draws into a file.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        });
         static int argc = 3;
         static char arg0[] = "ostrel-cli", arg1[] = "-platform", arg2[] = "offscreen";
         static char* argv[] = {arg0, arg1, arg2, nullptr};
