@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -84,7 +85,8 @@ TEST(Screenshots, AnalysisTools) {
 
     // The animation control during playback.
     CMap map;
-    const int first = s.startDay;
+    // A summer month, where the map changes from day to day.
+    const int first = std::clamp(160, s.startDay, s.endDay);
     map.m_strPath = BuildNumberedPath(npp, first);
     map.m_strName = FileNameOfPath(map.m_strPath);
     map.m_strColorFile = ColorFilePath(map.m_strName);
@@ -111,7 +113,24 @@ TEST(Screenshots, AnalysisTools) {
     animation->SetWaitMs(40);
     animation->OnPlayForward();
     Settle(500);
-    Shot(*animation, "animation-playing");
+    {
+        // The map window and the control together, each under its caption.
+        const QPixmap picture = window.grab();
+        const QPixmap control = animation->grab();
+        const int bar = 22;
+        QImage shot(std::max(picture.width(), control.width()), 2 * bar + picture.height() + control.height(),
+                     QImage::Format_RGB32);
+        shot.fill(QColor(240, 240, 240));
+        QPainter painter(&shot);
+        painter.fillRect(0, 0, shot.width(), bar, QColor(200, 210, 225));
+        painter.drawText(6, 16, window.windowTitle());
+        painter.drawPixmap(0, bar, picture);
+        painter.fillRect(0, bar + picture.height(), shot.width(), bar, QColor(200, 210, 225));
+        painter.drawText(6, bar + picture.height() + 16, animation->windowTitle());
+        painter.drawPixmap(0, 2 * bar + picture.height(), control);
+        painter.end();
+        shot.save(QDir(qEnvironmentVariable("OSTREL_SCREENSHOT_DIR")).filePath("animation-playing.png"));
+    }
     animation->close();
     Settle(100);
 
