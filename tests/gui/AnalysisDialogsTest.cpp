@@ -21,6 +21,12 @@
 #include "gui/viewer/GetPointDlg.h"
 #include "gui/viewer/GraphCtl.h"
 #include "gui/viewer/ListGraphDlg.h"
+#include "gui/viewer/AnimationCommand.h"
+#include "gui/viewer/TimeSeriesCommand.h"
+#include "project/PathRoutines.h"
+#include "project/RasterConventions.h"
+#include "viewer/Map.h"
+#include "viewer/SessionTempDirectory.h"
 #include <QListWidget>
 #include <QMouseEvent>
 #include "project/OutputCatalogue.h"
@@ -215,6 +221,61 @@ TEST_F(SmallProject, PointDialogChecksAndWrites) {
     platform.messages.clear();
     dialog.accept();
     EXPECT_EQ(platform.messages, QStringList{"Couldn't open output file"});
+}
+
+// Presses "OK" on the next progress dialog once its job has finished.
+void CloseNextProgress() {
+    WhenModalIs<CProgressDlg>([](CProgressDlg& progress) {
+        auto* button = progress.findChild<QPushButton*>("button");
+        while (button->text() != "OK") {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        button->click();
+    });
+}
+
+TEST_F(SmallProject, TimeSeriesAndAnimationCommandsOnAMapWindow) {
+    // Daily NPP of days 1..3; the map window shows day 2.
+    const std::string npp = PathField(s.outputPaths[kSlotNpp]);
+    QDir().mkpath(QString::fromStdString(*DirectoryOfPath(npp)));
+    for (int day = 1; day <= 3; ++day) {
+        std::vector<float> v(90);
+        for (int i = 0; i < 90; ++i) v[i] = static_cast<float>(day * 10 + i % 3);
+        std::ofstream(BuildNumberedPath(npp, day), std::ios::binary)
+            .write(reinterpret_cast<const char*>(v.data()), 360);
+    }
+    CMap map;
+    map.m_strPath = BuildNumberedPath(npp, 2);
+    map.m_strName = FileNameOfPath(map.m_strPath);
+    map.m_strColorFile = ColorFilePath(map.m_strName);
+    map.m_strTitle = "Daily NPP (g C/m^2/day)";
+    map.SetAvailableSize(10, 9);
+    map.SetSpecs(0, 9, 10, kFloat32, 0, 2, map.m_strTitle);
+    ASSERT_TRUE(map.Serialize(false));
+    const SeriesSource source{&map, map.m_strPath, 2};
+
+    QPointer<CListGraphDlg> window;
+    EXPECT_FALSE(TimeSeries(s, source, 0, 0, 9, 9, window));  // column 9 is off the grid
+    CloseNextProgress();
+    ASSERT_TRUE(TimeSeries(s, source, 0, 0, 8, 9, window));
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->windowTitle(), "Time Series: Daily_NPP.bin");
+    ASSERT_EQ(window->List()->count(), 3);
+    EXPECT_EQ(window->List()->item(0)->text(), "1    11.00");
+    // A day outside the simulated days is refused before any job runs.
+    EXPECT_FALSE(TimeSeries(s, {&map, map.m_strPath, 9}, 0, 0, 8, 9, window));
+
+    QWidget mapWindow;
+    mapWindow.setWindowTitle("Daily_NPP2.bin");
+    QPointer<CAnimationDlg> animation;
+    CloseNextProgress();
+    ASSERT_TRUE(RunAnimation(s, &map, &mapWindow, map.m_strPath, 2, animation));
+    ASSERT_FALSE(animation.isNull());
+    EXPECT_EQ(animation->windowTitle(), "Animation Control: Daily_NPP2.bin: (2:3)");
+    animation->close();
+    window->close();
+    DeleteColorFile(map.m_strColorFile);
 }
 
 TEST(ListGraphDlg, DropPointsAddThemBackAndSaveOnlyTheGraph) {
