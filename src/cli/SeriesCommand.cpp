@@ -25,6 +25,7 @@ struct SeriesOptions {
     std::string out;
     std::string plot;
     std::string plotSize = "800x500";
+    int decimals = -1;
 };
 
 int RunSeriesCommand(const SeriesOptions& o) {
@@ -68,9 +69,10 @@ int RunSeriesCommand(const SeriesOptions& o) {
     const int status = RunJobInTerminal(*job, RunCurvePointsThread, run);
     if (status != 0) return status;
 
-    // The graph keeps the values with the map's decimals; the text is the graph's points.
+    // The graph keeps the values with the map window's decimals; the text is the graph's
+    // points, as the time-series window saves them.
     SeriesGraph graph;
-    graph.Reset(output.decimals);
+    graph.Reset(o.decimals >= 0 ? o.decimals : output.decimals);
     for (const SeriesPoint& p : job->ParametersAs<CurvePointsParameters>()->m_fSeries)
         graph.AddPoint(p.day, p.value);
     graph.SetTitles("Day of Year", output.title.empty() ? o.output : output.title);
@@ -108,6 +110,10 @@ void AddSeriesCommand(CLI::App& app) {
         ->excludes(region);
     cmd->add_option("-o,--out", o->out, "Text file (\"%d\\t%.10f\" per day); default: stdout");
     cmd->add_option("--plot", o->plot, "Draw the graph into this PNG file");
+    cmd->add_option("--decimals", o->decimals,
+                    "Decimals the values are kept with, as the map window's precision "
+                    "(default: the output's, 2 for most)")
+        ->check(CLI::Range(0, 9));
     cmd->add_option("--plot-size", o->plotSize, "Size of the plot, WIDTHxHEIGHT (800x500)");
     cmd->callback([o] {
         const int status = RunSeriesCommand(*o);

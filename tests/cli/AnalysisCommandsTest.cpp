@@ -60,7 +60,7 @@ protected:
 
     // The series as the desktop's window saves it: the averaging job, then the graph with the
     // map's decimals (2 for Daily_NPP), then the graph's points.
-    std::string DesktopSeriesText(int x0, int y0, int x1, int y1) {
+    std::string DesktopSeriesText(int x0, int y0, int x1, int y1, int decimals = 2) {
         Job job;
         job.settings = settings;
         auto p = std::make_unique<CurvePointsParameters>();
@@ -70,7 +70,7 @@ protected:
         job.Begin();
         EXPECT_EQ(RunCurvePointsThread(job), 0) << job.FailureReason();
         SeriesGraph graph;
-        graph.Reset(2);
+        graph.Reset(decimals);
         for (const SeriesPoint& point : job.ParametersAs<CurvePointsParameters>()->m_fSeries)
             graph.AddPoint(point.day, point.value);
         return FormatSeriesText(graph.Points());
@@ -98,6 +98,10 @@ TEST_F(Analysis, SeriesTextIsTheDesktopsSaveAndThePlotIsDrawn) {
     const Result region = RunCli("series " + project + " Daily_NPP --region 3,4,24,20");
     ASSERT_EQ(region.status, 0);
     EXPECT_EQ(region.out, DesktopSeriesText(2, 3, 23, 19));
+    // A map window whose precision was raised keeps more digits; so does --decimals.
+    const Result precise = RunCli("series " + project + " Daily_NPP --point 5,6 --decimals 5");
+    ASSERT_EQ(precise.status, 0);
+    EXPECT_EQ(precise.out, DesktopSeriesText(4, 5, 4, 5, 5));
 }
 
 TEST_F(Analysis, SeriesRefusesBadRegionsAndOutputs) {
