@@ -9,12 +9,12 @@
 
 #include "CliCommands.h"
 #include "project/OutputCatalogue.h"
-#include "project/RasterConventions.h"
 #include "project/ProjectSettings.h"
+#include "project/RasterConventions.h"
 #include "viewer/BitmapFiles.h"
+#include "viewer/Map.h"
 #include "viewer/OutputMapCommands.h"
 #include "viewer/SessionTempDirectory.h"
-#include "viewer/Map.h"
 
 namespace ostrel::cli {
 

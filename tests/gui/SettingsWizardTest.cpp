@@ -12,10 +12,10 @@
 
 #include "ScriptedPlatform.h"
 #include "WizardFixture.h"
-#include "project/OutputCatalogue.h"
 #include "gui/project/ProjectSettingsDlg1.h"
 #include "gui/project/ProjectSettingsDlg1A.h"
 #include "gui/project/ProjectSettingsDlg2.h"
+#include "project/OutputCatalogue.h"
 
 namespace ostrel::gui::test {
 namespace {
@@ -273,6 +273,22 @@ TEST(WizardPage1, BrowseReplacesOnlyItsRowAndCancelKeepsIt) {
     EXPECT_EQ(PathEdit(p, "DEM")->text(), "/data/dem.bin");
     EXPECT_EQ(PathEdit(p, "Land Cover")->text(), "typed.bin");
     EXPECT_EQ(rows.back().browseTitle, "Select Biomass Pool4 File");
+}
+
+TEST(WizardPage1, GrowsWhenNewTableValuesWidenTheSoilList) {
+    ScriptedPlatform platform;
+    // A page opened on a zero table, then given the default table, ends as wide as a page
+    // that opens on the default table (the wider numbers must not be clipped).
+    ProjectSettings zeros = ZeroRecord();
+    Opened<CProjectSettingsDlg1> grown(zeros, 1);
+    grown.page.show();
+    grown.page.OnDefaultTable();
+
+    ProjectSettings defaults = ZeroRecord();
+    LoadDefaultSoilTable(defaults.soilTextures);
+    Opened<CProjectSettingsDlg1> reopened(defaults, 1);
+    reopened.page.show();
+    EXPECT_EQ(grown.page.size(), reopened.page.size());
 }
 
 // ---------------------------------------------------------------- page 2

@@ -4,8 +4,8 @@
 #include <new>
 #include <vector>
 
-#include "project/OutputCatalogue.h"
 #include "model/RunContext.h"
+#include "project/OutputCatalogue.h"
 
 namespace ostrel {
 

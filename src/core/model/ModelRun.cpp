@@ -6,9 +6,9 @@
 #include <new>
 
 #include "jobs/JobSettingsCheck.h"
+#include "model/RunContext.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
-#include "model/RunContext.h"
 
 namespace ostrel {
 

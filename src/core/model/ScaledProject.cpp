@@ -7,6 +7,7 @@
 
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
+#include "project/SentinelValues.h"
 
 namespace ostrel {
 
@@ -47,7 +48,7 @@ std::vector<ScaledRaster> Rasters(const ProjectSettings& s) {
     add("soil depth", s.soilDepthFile, ScaleRule::KeyedMode, 0.0f, false);
     add("land cover", s.landCoverFile, ScaleRule::LandCover, 255.0f, false);
     add("leaf area index", s.laiFile, ScaleRule::ByteMean, 255.0f, false);
-    add("elevation", s.demFile, ScaleRule::Mean, 9999.0f, false);
+    add("elevation", s.demFile, ScaleRule::Mean, kNoDataElevation, false);
     add("slope", s.slopeFile, ScaleRule::Mean, -9999.0f, false);
     add("aspect", s.aspectFile, ScaleRule::AspectMean, -9999.0f, false);
     add("sand", s.sandFile, ScaleRule::Mean, -9999.0f, true);

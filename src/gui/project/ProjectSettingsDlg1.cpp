@@ -17,8 +17,8 @@
 #include <cstring>
 
 #include "gui/platform/Platform.h"
-#include "project/DefaultTables.h"
 #include "gui/project/DialogText.h"
+#include "project/DefaultTables.h"
 #include "project/SettingsChecks.h"
 #include "project/SettingsLabels.h"
 
@@ -388,6 +388,8 @@ void CProjectSettingsDlg1::FillSoilList() {
                                    kSoilTextureRows * m_soilList->sizeHintForRow(0) + frame + 2);
     if (m_nCurRow >= 0) m_soilList->setCurrentItem(m_soilList->topLevelItem(m_nCurRow));
     m_filling = false;
+    // New values can widen the columns: an open page grows so that nothing is clipped.
+    if (isVisible()) FitToScreen();
 }
 
 void CProjectSettingsDlg1::FillSoilListRow(int r) {
