@@ -196,5 +196,26 @@ TEST_F(Animation, ClosingWhilePlayingStopsFirstAndRestores) {
     for (const AnimationFrame& frame : frames) EXPECT_FALSE(std::filesystem::exists(frame.path));
 }
 
+TEST_F(Animation, TheMapWindowClosingEndsTheAnimation) {
+    dialog->SetWaitMs(20);
+    dialog->OnPlayForward();
+    dialog->MapWindowClosing();
+    ASSERT_TRUE(WaitUntil([this] { return closed && dialog.isNull(); }));
+    EXPECT_EQ(map.m_strName, "NPP2.bin");
+}
+
+TEST_F(Animation, AWindowDestroyedWithoutAWordStopsPlayback) {
+    // Started again on another window: the first gets its title back, the frames stay.
+    auto* other = new QWidget;
+    other->setWindowTitle("NPP1.bin");
+    ASSERT_TRUE(dialog->Start(1, 4, &map, other, Path("NPP.bin"), 1, frames));
+    EXPECT_EQ(window.windowTitle(), "NPP2.bin");
+    dialog->SetWaitMs(20);
+    dialog->OnPlayForward();
+    delete other;
+    ASSERT_TRUE(WaitUntil([this] { return closed && dialog.isNull(); }));
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
 }  // namespace
 }  // namespace ostrel::gui::test

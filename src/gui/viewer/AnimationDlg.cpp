@@ -160,6 +160,14 @@ bool CAnimationDlg::Start(int firstDay, int lastDay, CMap* map, QWidget* frame,
     m_strSavedName = map->m_strName;
     m_pFrame = frame;
     m_strSavedTitle = frame->windowTitle();
+    // A window destroyed without telling the dialog takes its map with it: the worker is
+    // stopped and the map forgotten, never touched again.
+    disconnect(m_frameGone);
+    m_frameGone = connect(frame, &QObject::destroyed, this, [this] {
+        StopAndJoin();
+        m_pMap = nullptr;
+        close();
+    });
     m_szTemplate = outputTemplate;
 
     m_nWaitIndex = 0;
@@ -169,6 +177,12 @@ bool CAnimationDlg::Start(int firstDay, int lastDay, CMap* map, QWidget* frame,
     OnModeChange();
     UpdateCaption(map->m_strName, m_nPos);
     return true;
+}
+
+void CAnimationDlg::MapWindowClosing() {
+    StopAndJoin();
+    RestoreMap();
+    close();
 }
 
 void CAnimationDlg::UpdateCaption(const std::string& name, int index) {

@@ -50,6 +50,10 @@ public:
     // Stops a running playback and waits for its worker (it never waits for this thread).
     void StopPlayback() { StopAndJoin(); }
 
+    // The map window calls this while it closes, before its map goes: playback stops, the map
+    // gets its own image, file and name back, and the dialog closes.
+    void MapWindowClosing();
+
     // Playback buttons.
     void OnPlayForward();
     void OnPlayBackward();
@@ -105,6 +109,7 @@ private:
     int m_nLastDay = 0;
     CMap* m_pMap = nullptr;
     QPointer<QWidget> m_pFrame;
+    QMetaObject::Connection m_frameGone;
     std::string m_szTemplate;
     std::vector<AnimationFrame> m_frameNames;
     int m_nBufferWidth = 0;
