@@ -215,7 +215,8 @@ TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {
     COstrelMFrame& frame = *app.MainFrame();
     QStringList menus;
     for (QAction* menu : frame.menuBar()->actions()) menus << menu->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&Run", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Input", "I&nterim Outputs",
+                                  "&Major Outputs", "&Run", "&Window", "&Help"}));
 
     QAction* settings = frame.Action("projectSettings");
     EXPECT_EQ(settings->text(), "Project Settings...");
@@ -233,7 +234,19 @@ TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {
     for (QAction* action : frame.toolBar()->actions())
         if (!action->isSeparator()) buttons << action;
     QAction* unassigned = frame.Action("unassigned");
-    EXPECT_EQ(buttons, (QList<QAction*>{settings, frame.Action("about"), unassigned}));
+    QList<QAction*> expected{settings};
+    for (const char* name : {"fileOpen", "fileSave", "filePrint", "editCopy", "mapData",
+                             "cursorControl", "zoomOut", "zoomIn", "increaseDecimal",
+                             "decreaseDecimal", "about"})
+        expected << frame.Action(name);
+    expected << unassigned;
+    EXPECT_EQ(buttons, expected);
+    // Without a map window the map commands (buttons 3 to 11) are disabled.
+    for (int i = 2; i <= 10; ++i) {
+        frame.UpdateCommandUI();
+        EXPECT_FALSE(buttons[i]->isEnabled()) << buttons[i]->objectName().toStdString();
+    }
+    EXPECT_TRUE(buttons[1]->isEnabled());
     // The last button: no command serves it, so it stays disabled whatever the state,
     // and it has neither tool tip nor prompt.
     app.m_bProjectDefined = app.m_bClimateReady = app.m_bModelReady = 1;

@@ -27,6 +27,7 @@ COstrelApp* TheApp() { return g_app; }
 COstrelApp::COstrelApp() : m_settings(MakeStartupSettings()) { g_app = this; }
 
 COstrelApp::~COstrelApp() {
+    DestroyToolWindows();
     delete m_pMainFrame;
     if (g_app == this) g_app = nullptr;
 }
@@ -50,12 +51,6 @@ bool COstrelApp::InitInstance(const QStringList& arguments, bool show) {
 
     m_pMainFrame = new COstrelMFrame(*this);
 
-    // A plain start opens no document window. A file named on the command line is meant
-    // for a map window, which this program does not have yet.
-    for (int i = 1; i < arguments.size(); ++i)
-        std::fprintf(stderr, "ostrel: cannot open \"%s\": map windows are not available\n",
-                     arguments[i].toLocal8Bit().constData());
-
     // The read-me is found in the directory the program was started in, fixed now. A program
     // started from the desktop menu has none there: the installed copy serves.
     const QString cwd = QDir::currentPath();
@@ -70,6 +65,9 @@ bool COstrelApp::InitInstance(const QStringList& arguments, bool show) {
         m_pMainFrame->show();
         m_pMainFrame->UpdateCommandUI();
     }
+    // A plain start opens no document window; each file named on the command line opens
+    // as a map window (its structure is asked for, as for "Open Binary File").
+    for (int i = 1; i < arguments.size(); ++i) OpenDocumentFile(arguments[i]);
     return true;
 }
 
