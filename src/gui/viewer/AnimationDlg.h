@@ -71,6 +71,7 @@ public:
     bool IsPlaying() const { return m_bPlaying.load() != 0; }
     int WaitMs() const { return m_nWaitMs.load(); }
     CMap* Map() const { return m_pMap; }
+    QWidget* Frame() const { return m_pFrame; }
     QComboBox* ModeBox() const { return m_mode; }
     QComboBox* WaitBox() const { return m_wait; }
     QPushButton* Button(const char* name) const;
