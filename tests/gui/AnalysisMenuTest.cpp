@@ -46,7 +46,7 @@ TEST_F(MapWindows, TimeSeriesAndAnimationFromTheMenus) {
     app.MainFrame()->UpdateCommandUI();
     EXPECT_TRUE(app.MainFrame()->Action("timeSeriesRegion")->isEnabled());
     EXPECT_TRUE(app.MainFrame()->Action("animation")->isEnabled());
-    EXPECT_FALSE(app.MainFrame()->Action("timeSeriesSubRegion")->isEnabled());
+    EXPECT_TRUE(app.MainFrame()->Action("timeSeriesSubRegion")->isEnabled());
     EXPECT_TRUE(app.MainFrame()->Action("scalingModule")->isEnabled());
 
     CloseNextProgress();

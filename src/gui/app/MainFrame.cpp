@@ -324,6 +324,7 @@ void COstrelMFrame::CreateMapMenus() {
     const std::pair<const char*, void (COstrelApp::*)()> analysis[] = {
         {"timeSeriesRegion", &COstrelApp::OnTimeSeriesRegion},
         {"timeSeriesPoint", &COstrelApp::OnTimeSeriesPoint},
+        {"timeSeriesSubRegion", &COstrelApp::OnTimeSeriesSubRegion},
         {"animation", &COstrelApp::OnAnimation},
         {"singlePoint", &COstrelApp::OnSinglePoint},
     };

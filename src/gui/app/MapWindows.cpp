@@ -12,6 +12,7 @@
 #include "gui/app/MapCommands.h"
 #include "gui/app/OstrelApp.h"
 #include "gui/viewer/AnimationDlg.h"
+#include "gui/viewer/AreaSelectDlg.h"
 #include "gui/platform/Platform.h"
 #include "gui/viewer/ColorTableDlg.h"
 #include "gui/viewer/CursorControlDlg.h"
@@ -265,6 +266,8 @@ void COstrelApp::OnChildFrameClosing(COstrelChildFrame* frame) {
     if (m_pCursorControlDlg && m_pCursorControlDlg->m_pView == view)
         m_pCursorControlDlg->SetTarget(nullptr);
     if (m_pMapDataWnd && m_pMapDataWnd->m_pView == view) m_pMapDataWnd->Detach();
+    // The sub-region dialog works on one map window only: it goes with it.
+    if (m_pAreaSelectDlg && m_pAreaSelectDlg->View() == view) delete m_pAreaSelectDlg;
     // An animation in this window ends before the window's map goes.
     if (auto* animation = qobject_cast<CAnimationDlg*>(m_pAnimationDlg);
         animation && animation->Frame() == frame)

@@ -14,6 +14,7 @@
 #include "gui/jobs/ProgressDlg.h"
 #include "gui/jobs/ScaleInputDlg.h"
 #include "gui/viewer/AnimationCommand.h"
+#include "gui/viewer/AreaSelectDlg.h"
 #include "gui/viewer/GetPointDlg.h"
 #include "gui/viewer/OstrelChildFrame.h"
 #include "gui/viewer/OstrelDoc.h"
@@ -179,25 +180,39 @@ void COstrelApp::OnTimeSeriesPoint() { TimeSeriesOfActiveMap(true); }
 void COstrelApp::TimeSeriesOfActiveMap(bool point) {
     COstrelView* view = ActiveView();
     if (!view || view->GetDocument()->m_nDay == -1) return;
-    COstrelDoc* doc = view->GetDocument();
-    const CMap& map = doc->m_map;
+    const CMap& map = view->GetDocument()->m_map;
     int x0 = 0, y0 = 0, x1 = map.GetPixels() - 1, y1 = map.GetLines() - 1;
     if (point) {
         const MapPoint cursor = map.GetCursor();
         x0 = x1 = cursor.x - 1;
         y0 = y1 = cursor.y - 1;
     }
-    QPointer<CListGraphDlg> window = qobject_cast<CListGraphDlg*>(m_pListGraphDlg);
-    const SeriesSource source{&map, doc->GetPathName().toStdString(), doc->m_nDay};
-    if (!TimeSeries(m_settings, source, x0, y0, x1, y1, window, m_pMainFrame)) {
+    if (!TimeSeriesOfView(view, x0, y0, x1, y1))
         CurrentPlatform().MessageBox(m_pMainFrame, point ? kPointFailed : kEntireRegionFailed,
                                      kProgramTitle, Buttons::Ok, Icon::Warning);
-        return;
-    }
+}
+
+bool COstrelApp::TimeSeriesOfView(COstrelView* view, int x0, int y0, int x1, int y1) {
+    if (!view || view->GetDocument()->m_nDay == -1) return false;
+    COstrelDoc* doc = view->GetDocument();
+    QPointer<CListGraphDlg> window = qobject_cast<CListGraphDlg*>(m_pListGraphDlg);
+    const SeriesSource source{&doc->m_map, doc->GetPathName().toStdString(), doc->m_nDay};
+    if (!TimeSeries(m_settings, source, x0, y0, x1, y1, window, m_pMainFrame)) return false;
     if (window && window.data() != m_pListGraphDlg) {
         m_pListGraphDlg = window;
         connect(window, &QObject::destroyed, this, [this] { m_pListGraphDlg = nullptr; });
     }
+    return true;
+}
+
+void COstrelApp::OnTimeSeriesSubRegion() {
+    COstrelView* view = ActiveView();
+    if (!view || view->GetDocument()->m_nDay == -1) return;
+    if (!m_pAreaSelectDlg) {
+        m_pAreaSelectDlg = new CAreaSelectDlg(m_pMainFrame);
+        m_pAreaSelectDlg->show();
+    }
+    m_pAreaSelectDlg->Attach(view);
 }
 
 void COstrelApp::OnAnimation() {

@@ -26,6 +26,7 @@ class COstrelView;
 class CColorTableDlg;
 class CCursorControlDlg;
 class CMapDataWnd;
+class CAreaSelectDlg;
 
 class COstrelApp : public QObject {
     Q_OBJECT
@@ -67,6 +68,12 @@ public:
     void OnSinglePoint();       // "Single Point" (id 32906)
     void OnTimeSeriesRegion();  // View > Time Series > "Entire Region" (id 32876)
     void OnTimeSeriesPoint();   // View > Time Series > "Point" (id 32877)
+    // View > Time Series > "Sub Region" (id 32878): opens or reuses the sub-region dialog
+    // on the active map window.
+    void OnTimeSeriesSubRegion();
+    // The series of `view`'s daily map over columns x0..x1 and lines y0..y1 (zero-based),
+    // shown in the one time-series window; false when it failed (the caller tells).
+    bool TimeSeriesOfView(COstrelView* view, int x0, int y0, int x1, int y1);
     void OnAnimation();         // View > "Animation" (id 32879)
 
     // Enable rules of the commands, applied whenever menus and tool bar refresh.
@@ -95,7 +102,7 @@ public:
     // Modeless tool windows (null when closed). The analysis windows are typed by the
     // classes that own them.
     CColorTableDlg* m_pColorTableDlg = nullptr;
-    QWidget* m_pAreaSelectDlg = nullptr;
+    CAreaSelectDlg* m_pAreaSelectDlg = nullptr;
     QWidget* m_pListGraphDlg = nullptr;
     QWidget* m_pAnimationDlg = nullptr;
     CCursorControlDlg* m_pCursorControlDlg = nullptr;

@@ -17,6 +17,7 @@
 
 #include "gui/app/OstrelApp.h"
 #include "gui/platform/Platform.h"
+#include "gui/viewer/AreaSelectDlg.h"
 #include "gui/viewer/ColorLegendEditDlg.h"
 #include "gui/viewer/MapPainter.h"
 #include "gui/viewer/OstrelDoc.h"
@@ -138,6 +139,8 @@ void COstrelView::CursorChanged() {
     if (!app) return;
     if (app->IsMapDataOn()) app->UpdateMapData();
     if (app->m_pCursorControlDlg) app->UpdateCursorControl();
+    if (app->m_pAreaSelectDlg && app->m_pAreaSelectDlg->View() == this)
+        app->m_pAreaSelectDlg->OnCursorMoved();
     setFocus();
 }
 
