@@ -14,6 +14,7 @@
 #include "gui/jobs/ProgressDlg.h"
 #include "gui/viewer/AreaSelectDlg.h"
 #include "gui/viewer/ListGraphDlg.h"
+#include "gui/viewer/MapDataWnd.h"
 #include "gui/viewer/TimeSeriesCommand.h"
 
 namespace ostrel::gui::test {
@@ -131,6 +132,23 @@ TEST_F(SubRegion, AttachesTiedAndCornersFollowTheCursorWithTheTieRule) {
     EXPECT_EQ(Cursor(), QPoint(1, 1));
     EXPECT_EQ(dialog->CornerData(0), QPoint(1, 1));
     EXPECT_EQ(dialog->CornerData(1), QPoint(1, 1));
+
+    // "View Data At Point" opens the map data window; a click on its table moves the cursor
+    // and the corners with it.
+    dialog->ViewDataButton(0)->click();
+    CMapDataWnd* data = app.m_pMapDataWnd;
+    ASSERT_NE(data, nullptr);
+    const int column = data->m_nCols / 2 + 1, row = data->m_nRows / 2;
+    ASSERT_EQ(data->CellNumbers(column, row), QPoint(2, 1));
+    const QPoint cell(column * data->m_nCellWidth + data->m_nCellWidth / 2,
+                      row * data->m_nCellHeight + data->m_nCellHeight / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(cell), data->mapToGlobal(QPointF(cell)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(data, &press);
+    EXPECT_EQ(Cursor(), QPoint(2, 1));
+    EXPECT_EQ(dialog->CornerData(0), QPoint(2, 1));
+    EXPECT_EQ(dialog->CornerData(1), QPoint(2, 1));
+    EXPECT_EQ(view->m_subRegion.topLeft(), view->m_cursorPoint);
 
     // Enter and Escape leave it open; "Exit" hides the rectangle and the dialog is forgotten.
     Key(dialog, Qt::Key_Escape);
