@@ -67,7 +67,22 @@ TEST_F(MapWindows, TimeSeriesAndAnimationFromTheMenus) {
     EXPECT_EQ(animation->windowTitle(), "Animation Control: Daily_NPP101.bin: (2:3)");
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("|").toStdString();
 
+    // A zoom ends the animation of its map first and the map has its own file back.
+    const int32_t zoomBefore = frame->GetActiveView()->GetDocument()->m_map.GetZoomFactor();
+    frame->GetActiveView()->OnZoomIn();
+    for (int i = 0; i < 200 && app.m_pAnimationDlg; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(app.m_pAnimationDlg, nullptr);
+    EXPECT_EQ(frame->GetActiveView()->GetDocument()->m_map.m_strName, "Daily_NPP101.bin");
+    EXPECT_NE(frame->GetActiveView()->GetDocument()->m_map.GetZoomFactor(), zoomBefore);
+
     // Closing the map window ends the animation first.
+    CloseNextProgress();
+    app.OnAnimation();
+    ASSERT_NE(app.m_pAnimationDlg, nullptr);
     frame->close();
     for (int i = 0; i < 200 && app.m_pAnimationDlg; ++i) {
         QApplication::processEvents();

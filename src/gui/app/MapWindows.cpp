@@ -196,9 +196,16 @@ bool COstrelApp::OnMapCommand(int commandId, int day) {
 
 // ---------------------------------------------------------------- tool windows
 
+void COstrelApp::EndAnimationOf(const CMap* map) {
+    if (auto* animation = qobject_cast<CAnimationDlg*>(m_pAnimationDlg);
+        animation && map && animation->Map() == map)
+        animation->MapWindowClosing();
+}
+
 void COstrelApp::OnColorTable() {
     COstrelChildFrame* frame = ActiveChildFrame();
     if (!frame) return;
+    if (COstrelView* view = frame->GetActiveView()) EndAnimationOf(&view->GetDocument()->m_map);
     if (!m_pColorTableDlg) {
         m_pColorTableDlg = new CColorTableDlg(m_pMainFrame);
         m_pColorTableDlg->show();

@@ -14,6 +14,10 @@
 #include "jobs/Job.h"
 #include "project/ProjectSettings.h"
 
+namespace ostrel {
+class CMap;
+}
+
 class QMdiSubWindow;
 
 namespace ostrel::gui {
@@ -131,6 +135,9 @@ public:
     void UpdateCursorControl();
     // Closes every modeless tool window (the main window closing, the last map closed).
     void DestroyToolWindows();
+    // Zoom, a precision change and the colour table change a map's image: an animation of
+    // `map` ends first and gives the map its own image back, so frames and map never differ.
+    void EndAnimationOf(const CMap* map);
     // Called by the child frame and the main window's area.
     void OnChildFrameClosing(COstrelChildFrame* frame);
     void OnChildFrameActivated(QMdiSubWindow* window);

@@ -270,6 +270,8 @@ void COstrelView::OnZoomIn() {
         Message(this, "Can not zoom in further. Map would be too large.");
         return;
     }
+    // An animation of this map ends first: its frames have the map's present size.
+    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
     bool ok = false;
     {
         WaitCursor wait;
@@ -299,6 +301,8 @@ void COstrelView::OnZoomOut() {
         Message(this, "Can not zoom out further. Already at 100%.");
         return;
     }
+    // An animation of this map ends first: its frames have the map's present size.
+    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
     bool ok = false;
     {
         WaitCursor wait;
@@ -331,6 +335,8 @@ void COstrelView::OnIncreaseDecimal() {
                     .arg(current + 1),
                 Buttons::YesNo, Icon::Question) != kYes)
         return;
+    // An animation of this map ends first: its frames have the map's present size.
+    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
     bool ok = false;
     {
         WaitCursor wait;
@@ -366,6 +372,8 @@ void COstrelView::OnDecreaseDecimal() {
                     .arg(current - 1),
                 Buttons::YesNo, Icon::Question) != kYes)
         return;
+    // An animation of this map ends first: its frames have the map's present size.
+    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
     bool ok = false;
     {
         WaitCursor wait;
