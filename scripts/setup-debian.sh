@@ -9,4 +9,5 @@ apt-get install -y -qq --no-install-recommends \
   libcli11-dev nlohmann-json3-dev \
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev \
   libglx-dev libegl-dev fonts-dejavu-core \
-  xvfb xauth >/dev/null
+  xvfb xauth \
+  clang-14 libclang-rt-14-dev >/dev/null

@@ -12,6 +12,7 @@
 #include "SettingsFile.h"
 #include "SettingsJson.h"
 #include "SettingsText.h"
+#include "project/FiniteSettings.h"
 
 namespace ostrel::cli {
 
@@ -89,19 +90,29 @@ void RunImport(const SettingsOptions& o) {
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(ReadTextOrFail(o.json));
-    } catch (const nlohmann::json::parse_error& e) {
-        FailSettingsCommand(o.json + " is not valid JSON: " + e.what());
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors, and numbers beyond the range of a double such as 1e400.
+        FailSettingsCommand(o.json + " is not valid JSON: " + e.what() + "\nNothing was written.");
     }
     std::string error;
     const auto settings = SettingsFromJson(document, error);
     if (!settings) FailSettingsCommand(error + "\nNothing was written.");
+    std::error_code ec;
+    if (!o.force && std::filesystem::exists(o.file, ec))
+        FailSettingsCommand(o.file + " already exists; use --force to replace it.");
     SaveOrFail(o.file, *settings);
+    // The import carries the record as it is; a value that is not a finite number is kept,
+    // but the run refuses it, so say so now.
+    if (auto nonFinite = FirstNonFiniteValue(*settings))
+        std::cerr << "warning: " << *nonFinite << "; the climate interpolation and the model "
+                  << "run refuse this project until it is set.\n";
 }
 
 constexpr const char* kNotRepresented =
     "Padding bytes and the bytes behind a path's terminating NUL are not part of the JSON; a "
     "file written by import holds zeros there. A NaN is written as \"NaN\" and comes back "
-    "as the default quiet NaN.";
+    "as the default quiet NaN; the model run refuses a record that holds one (or an "
+    "infinity).";
 
 }  // namespace
 
@@ -154,6 +165,7 @@ void AddSettingsCommands(CLI::App& app) {
                     "back byte for byte. ") + kNotRepresented);
     importCommand->add_option("JSON", options->json, "JSON file, or - for standard input")->required();
     importCommand->add_option("FILE", options->file, "Settings file to write")->required();
+    importCommand->add_flag("--force", options->force, "Replace an existing file");
     importCommand->callback([options] { RunImport(*options); });
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "PrivateTempDir.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +12,7 @@ namespace ostrel {
 namespace {
 
 std::filesystem::path TempFile(const char* name) {
-    return std::filesystem::temp_directory_path() / (std::string("ostrel_test_") + name);
+    return test::TestTempDir() / name;
 }
 
 TEST(ProjectSettings, StartupRecordHasOnlyIntervalsSet) {

@@ -12,6 +12,7 @@
 #include "jobs/JobSettingsCheck.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
+#include "model/InputRasterCheck.h"
 #include "model/StationFile.h"
 #include "project/RasterConventions.h"
 #include "project/RasterRows.h"
@@ -57,6 +58,10 @@ bool InterpolateClimate(Job& job) {
         job.Fail(*reason);
         return false;
     }
+    if (auto bad = FindNonFiniteInput(s, false)) {
+        job.Fail(*bad);
+        return false;
+    }
     const int startDay = s.startDay, endDay = s.endDay;
     const int lines = s.lines, pixels = s.pixels;
 
@@ -72,6 +77,7 @@ bool InterpolateClimate(Job& job) {
         job.Fail(error);
         return false;
     }
+    for (const std::string& warning : station.warnings) job.Warn(warning);
 
     std::vector<float> demRow(pixels), slopeRow(pixels), aspectRow(pixels);
     std::array<std::vector<int16_t>, 7> outRows;

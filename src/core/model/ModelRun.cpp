@@ -6,6 +6,7 @@
 #include <new>
 
 #include "jobs/JobSettingsCheck.h"
+#include "model/InputRasterCheck.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 #include "model/RunContext.h"
@@ -47,6 +48,8 @@ int RunModelThread(Job& job) {
         const ProjectSettings& s = job.settings;
         if (auto reason = CheckJobSettings(s, true)) {
             job.Fail("invalid project settings: " + *reason);
+        } else if (auto bad = FindNonFiniteInput(s, true)) {
+            job.Fail(*bad);
         } else {
             RunContext run(job, s);
             if (run.Allocate()) {
@@ -58,7 +61,9 @@ int RunModelThread(Job& job) {
                 if (!run.error && !job.ShouldContinue())
                     job.Fail("cancelled during day " + std::to_string(day - 1) +
                              "; the files of the days before it are complete");
-                BuildAnnualTotals(run);
+                // A run that did not complete writes no total: a sum over part of the days
+                // would replace the total of the last complete run.
+                if (!run.error && job.ShouldContinue()) BuildAnnualTotals(run);
             }
             ok = !run.error && job.ShouldContinue();
         }  // every file is closed and every buffer freed here

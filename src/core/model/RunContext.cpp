@@ -93,8 +93,14 @@ bool RunContext::OpenInput(RasterRowReader& reader, const std::string& path,
     const auto size = std::filesystem::file_size(path, ec);
     const auto expected = static_cast<std::uintmax_t>(lines) * static_cast<std::uintmax_t>(n) *
                           elementSize;
-    if (ec || size != expected) {
-        Fail("the " + what + " '" + path + "' holds " + (ec ? std::string("?") : std::to_string(size)) +
+    if (ec) {
+        // A directory opens for reading on Linux; its size names the fault.
+        Fail("the " + what + " '" + path + "' is not a raster file (" + ec.message() + ")");
+        reader.Close();
+        return false;
+    }
+    if (size != expected) {
+        Fail("the " + what + " '" + path + "' holds " + std::to_string(size) +
              " bytes; a raster of " + std::to_string(lines) + " lines x " + std::to_string(n) +
              " pixels of " + std::to_string(elementSize) + "-byte values holds " +
              std::to_string(expected));

@@ -1,6 +1,9 @@
 #include "project/RasterRows.h"
 
+#include <cerrno>
 #include <utility>
+
+#include "project/FileFaults.h"
 
 namespace ostrel {
 
@@ -25,6 +28,10 @@ RasterRowReader& RasterRowReader::operator=(RasterRowReader&& other) noexcept {
 bool RasterRowReader::Open(const std::string& path) {
     Close();
     m_path = path;
+    if (FileFaultInjected(FileOperation::Open, path)) {
+        errno = ENOENT;
+        return false;
+    }
     m_file = std::fopen(path.c_str(), "rb");
     if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, kStreamBuffer);
     return m_file != nullptr;
@@ -32,6 +39,10 @@ bool RasterRowReader::Open(const std::string& path) {
 
 bool RasterRowReader::Read(void* destination, std::size_t elementSize, std::size_t count) {
     if (!m_file) return false;
+    if (FileFaultInjected(FileOperation::Read, m_path)) {
+        std::fread(destination, elementSize, count / 2, m_file);
+        return false;
+    }
     return std::fread(destination, elementSize, count, m_file) == count;
 }
 
@@ -63,6 +74,10 @@ RasterRowWriter& RasterRowWriter::operator=(RasterRowWriter&& other) noexcept {
 bool RasterRowWriter::Create(const std::string& path) {
     Close();
     m_path = path;
+    if (FileFaultInjected(FileOperation::Create, path)) {
+        errno = ENOSPC;
+        return false;
+    }
     m_file = std::fopen(path.c_str(), "wb");
     if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, kStreamBuffer);
     return m_file != nullptr;
@@ -70,6 +85,11 @@ bool RasterRowWriter::Create(const std::string& path) {
 
 bool RasterRowWriter::Write(const void* source, std::size_t elementSize, std::size_t count) {
     if (!m_file) return false;
+    if (FileFaultInjected(FileOperation::Write, m_path)) {
+        std::fwrite(source, elementSize, count / 2, m_file);
+        errno = ENOSPC;
+        return false;
+    }
     return std::fwrite(source, elementSize, count, m_file) == count;
 }
 
