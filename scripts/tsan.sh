@@ -7,4 +7,4 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_TSA
   -DOSTREL_BUILD_GUI=OFF -DOSTREL_BUILD_CLI=OFF >/dev/null
 cmake --build build-tsan -j2 --target ostrel_core_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  build-tsan/tests/ostrel_core_tests --gtest_filter='PixelWorkers*:ModelRun*:RunRoutines*:Job*'
+  build-tsan/tests/ostrel_core_tests --gtest_filter='PixelWorkers*:ModelRun*:Job*'

@@ -507,5 +507,38 @@ TEST(ModelRun, FileFaultsFailTheRunAndTheNextRunSucceeds) {
     }
 }
 
+// Climate far outside nature (3276.7 degrees C, the largest a climate raster holds) runs to
+// the end; whatever NaN or infinity it produces is named in the job's warnings, and only
+// then.
+TEST(ModelRun, NonFiniteOutputsAreReportedNeverSilent) {
+    RunProject p("extremeclimate", 3, 2, 30, 31);
+    std::vector<int16_t> hot(p.cells(), 32767);
+    testing::WriteRaster(p.DayFile(kSlotTmax, 31), hot);
+    Job job;
+    job.settings = p.s;
+    job.Begin();
+    ASSERT_EQ(RunModelThread(job), 0) << job.FailureReason();
+    std::vector<std::string> nonFinite;
+    for (const auto& [path, bytes] : p.Snapshot()) {
+        if (path.find("climate") != std::string::npos) continue;  // int16 tenths
+        std::vector<float> v(bytes.size() / sizeof(float));
+        std::memcpy(v.data(), bytes.data(), v.size() * sizeof(float));
+        for (float x : v)
+            if (!std::isfinite(x)) {
+                nonFinite.push_back(fs::path(path).filename().string());
+                break;
+            }
+    }
+    const auto warnings = job.Warnings();
+    if (nonFinite.empty()) {
+        EXPECT_TRUE(warnings.empty());
+        return;
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("NaN or infinite values reached " + std::to_string(nonFinite.size()) +
+                               " output file"),
+              std::string::npos) << warnings[0];
+}
+
 }  // namespace
 }  // namespace ostrel

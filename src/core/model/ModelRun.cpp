@@ -7,6 +7,7 @@
 
 #include "jobs/JobSettingsCheck.h"
 #include "model/InputRasterCheck.h"
+#include "model/NonFiniteReport.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 #include "model/RunContext.h"
@@ -66,6 +67,7 @@ int RunModelThread(Job& job) {
                 if (!run.error && job.ShouldContinue()) BuildAnnualTotals(run);
             }
             ok = !run.error && job.ShouldContinue();
+            if (auto report = DescribeNonFiniteOutputs(run.nonFiniteOutputs)) job.Warn(*report);
         }  // every file is closed and every buffer freed here
     } catch (const std::bad_alloc&) {
         job.Fail("the model run ran out of memory");

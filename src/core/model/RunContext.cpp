@@ -135,6 +135,7 @@ bool RunContext::Rewind(RasterRowReader& reader) {
 bool RunContext::CloseOutput(RasterRowWriter& writer) {
     if (!writer.IsOpen()) return true;
     const std::string path = writer.Path();
+    if (writer.NonFiniteValues() > 0) nonFiniteOutputs.push_back({path, writer.NonFiniteValues()});
     errno = 0;
     if (writer.Close()) return true;
     Fail("cannot finish writing '" + path + "' (" + SystemReason() + ")");

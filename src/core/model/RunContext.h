@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jobs/Job.h"
@@ -58,6 +59,8 @@ public:
     int lines = 0;
     bool error = false;  // run-wide: set by the first failure, tested by every later step
     std::string step;    // what the run is doing, for failure reasons
+    // Output files that received NaN or infinite values, with their count, in closing order.
+    std::vector<std::pair<std::string, long long>> nonFiniteOutputs;
     ProgressReporter progress;
 
     bool Running() const { return !error && job.ShouldContinue(); }

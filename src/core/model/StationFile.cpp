@@ -36,7 +36,9 @@ bool ToNumber(const std::string& token, double& value) {
     errno = 0;
     char* end = nullptr;
     value = std::strtod(token.c_str(), &end);
-    return end != token.c_str() && *end == '\0' && errno != ERANGE && std::isfinite(value);
+    // The whole token, so that a NUL byte inside it is not taken for its end.
+    return end != token.c_str() && end == token.c_str() + token.size() && errno != ERANGE &&
+           std::isfinite(value);
 }
 
 // A token as shown in a message: quoted, bytes that do not print (a byte-order mark, a
@@ -105,7 +107,7 @@ void JudgeDay(const double (&v)[kDayTokens], const std::string& name, int lineNu
 // Reads the next line of at most kMaxStationLine bytes; `tooLong` tells a longer one.
 using LineSource = std::function<bool(std::string& line, bool& tooLong)>;
 
-bool ParseStationLines(const LineSource& next, const std::string& name, int startDay,
+bool ParseStationLines(const LineSource& nextLine, const std::string& name, int startDay,
                        int endDay, StationData& data, std::string& error) {
     data = StationData{};
     const std::size_t wanted = static_cast<std::size_t>(endDay - startDay + 1);
@@ -123,7 +125,7 @@ bool ParseStationLines(const LineSource& next, const std::string& name, int star
     int lineNumber = 0;
     std::string line;
     bool tooLong = false;
-    while (data.days.size() < wanted && next(line, tooLong)) {
+    while (data.days.size() < wanted && nextLine(line, tooLong)) {
         ++lineNumber;
         if (tooLong) {
             error = Where(name, lineNumber) + "the line is longer than " +
@@ -229,7 +231,7 @@ bool ParseStationLines(const LineSource& next, const std::string& name, int star
 bool ParseStationText(const std::string& text, const std::string& name, int startDay,
                       int endDay, StationData& data, std::string& error) {
     std::size_t at = 0;
-    const LineSource next = [&text, &at](std::string& line, bool& tooLong) {
+    const LineSource nextLine = [&text, &at](std::string& line, bool& tooLong) {
         if (at >= text.size()) return false;
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
@@ -238,7 +240,7 @@ bool ParseStationText(const std::string& text, const std::string& name, int star
         at = end + 1;
         return true;
     };
-    return ParseStationLines(next, name, startDay, endDay, data, error);
+    return ParseStationLines(nextLine, name, startDay, endDay, data, error);
 }
 
 bool ReadStationFile(const std::string& path, int startDay, int endDay, StationData& data,
@@ -260,27 +262,27 @@ bool ReadStationFile(const std::string& path, int startDay, int endDay, StationD
                 std::strerror(errno != 0 ? errno : ENOENT);
         return false;
     }
-    std::vector<char> buffer(kMaxStationLine + 2);
     bool readError = false;
-    const LineSource next = [&](std::string& line, bool& tooLong) {
+    const LineSource nextLine = [&](std::string& line, bool& tooLong) {
         line.clear();
         tooLong = false;
-        if (!std::fgets(buffer.data(), static_cast<int>(buffer.size()), file.get())) {
+        int c = std::getc(file.get());
+        if (c == EOF) {
             readError = std::ferror(file.get()) != 0;
             return false;
         }
-        // fgets stops at a NUL-free newline or a full buffer; embedded NUL bytes end the
-        // visible text early, which the token check then reports.
-        line = buffer.data();
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-        } else if (!std::feof(file.get())) {
-            tooLong = true;
+        // Up to the line end, or one byte past the longest line a station file may hold.
+        for (; c != EOF && c != '\n'; c = std::getc(file.get())) {
+            if (line.size() == kMaxStationLine) {
+                tooLong = true;
+                break;
+            }
+            line += static_cast<char>(c);
         }
-        if (line.size() > kMaxStationLine) tooLong = true;
+        if (c == EOF) readError = std::ferror(file.get()) != 0;
         return true;
     };
-    const bool ok = ParseStationLines(next, path, startDay, endDay, data, error);
+    const bool ok = ParseStationLines(nextLine, path, startDay, endDay, data, error);
     if (readError) {
         error = "cannot read station file " + path + ": " + std::strerror(errno);
         return false;

@@ -1,6 +1,7 @@
 #include "project/RasterRows.h"
 
 #include <cerrno>
+#include <cmath>
 #include <utility>
 
 #include "project/FileFaults.h"
@@ -60,7 +61,9 @@ void RasterRowReader::Close() {
 }
 
 RasterRowWriter::RasterRowWriter(RasterRowWriter&& other) noexcept
-    : m_file(std::exchange(other.m_file, nullptr)), m_path(std::move(other.m_path)) {}
+    : m_file(std::exchange(other.m_file, nullptr)),
+      m_path(std::move(other.m_path)),
+      m_nonFinite(other.m_nonFinite) {}
 
 RasterRowWriter& RasterRowWriter::operator=(RasterRowWriter&& other) noexcept {
     if (this != &other) {
@@ -71,9 +74,16 @@ RasterRowWriter& RasterRowWriter::operator=(RasterRowWriter&& other) noexcept {
     return *this;
 }
 
+void RasterRowWriter::CountNonFinite(const float* values, std::size_t count) {
+    long long found = 0;
+    for (std::size_t i = 0; i < count; ++i) found += !std::isfinite(values[i]);
+    m_nonFinite += found;
+}
+
 bool RasterRowWriter::Create(const std::string& path) {
     Close();
     m_path = path;
+    m_nonFinite = 0;
     if (FileFaultInjected(FileOperation::Create, path)) {
         errno = ENOSPC;
         return false;
