@@ -15,8 +15,8 @@ void AddRenderCommand(CLI::App& app);     // render RASTER -o OUT
 // Runs the command line; returns the process exit status.
 int RunCommandLine(int argc, char** argv);
 
-// Flushes standard output; `status`, or 1 with the reason on stderr when a write to standard
-// output failed (a full disk, a closed pipe) and the command had not failed already.
-int FinishStandardOutput(int status);
+// `status`, or 1 with the reason on stderr when a write to standard output failed with
+// `writeError` (an errno; 0 = none) and the command had not failed already.
+int FinishStandardOutput(int status, int writeError);
 
 }  // namespace ostrel::cli

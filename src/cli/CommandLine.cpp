@@ -1,13 +1,17 @@
 #include "CliCommands.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
+
+#include "StandardOutputBuffer.h"
 
 namespace ostrel::cli {
 
 int RunCommandLine(int argc, char** argv) {
+    // Standard output goes through a buffer that keeps the first write error (see
+    // FinishStandardOutput); the stream's own buffer comes back at the end.
+    StandardOutputBuffer output;
+    std::streambuf* previous = std::cout.rdbuf(&output);
     CLI::App app{"ostrel-cli: run the KOVA-Selvage V2.0. model and its tools from the terminal"};
     app.require_subcommand(1);
     AddSettingsCommands(app);
@@ -23,21 +27,16 @@ int RunCommandLine(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         status = app.exit(e);
     }
-    return FinishStandardOutput(status);
+    std::cout.flush();
+    std::cout.rdbuf(previous);
+    return FinishStandardOutput(status, output.Error());
 }
 
-int FinishStandardOutput(int status) {
-    // A command whose output did not reach its destination (a full disk, a closed pipe) has
-    // not done its work: the buffered rest is flushed here and any failed write fails the
-    // command.
-    errno = 0;
-    std::cout.flush();
-    const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
-    if (!failed) return status;
-    const int error = errno;
-    std::cerr << "error: cannot write to standard output"
-              << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
-              << '\n';
+int FinishStandardOutput(int status, int writeError) {
+    // A command whose output did not reach its destination (a full disk, a closed file) has
+    // not done its work.
+    if (writeError == 0) return status;
+    std::cerr << "error: cannot write to standard output: " << std::strerror(writeError) << '\n';
     return status != 0 ? status : 1;
 }
 

@@ -443,7 +443,7 @@ TEST(ModelRun, NonFiniteInputsAreRefusedBeforeAnythingIsWritten) {
              Poke(PathField(p.s.biomassFiles[0]), 3, nan);
          },
          nullptr},
-        {"inf initial snow", [](RunProject& p) { p.s.initSnowSwe = inf; }, "initSnowSwe is inf"},
+        {"inf initial snow", [&](RunProject& p) { p.s.initSnowSwe = inf; }, "initSnowSwe is inf"},
         {"NaN corner", [&](RunProject& p) { p.s.ulLatitude = nan; }, "ulLatitude is nan"},
         {"NaN parameter", [&](RunProject& p) { p.s.vegParams[8][0] = nan; },
          "vegParams.Conifer."},

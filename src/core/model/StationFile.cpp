@@ -263,9 +263,18 @@ bool ReadStationFile(const std::string& path, int startDay, int endDay, StationD
         return false;
     }
     bool readError = false;
+    // A century of daily lines is a few megabytes; a file that runs on much further before the
+    // run's last day (blank lines without end) is refused rather than read for minutes.
+    constexpr long long kMaxStationBytes = 64LL << 20;
+    long long bytesRead = 0;
+    bool tooBig = false;
     const LineSource nextLine = [&](std::string& line, bool& tooLong) {
         line.clear();
         tooLong = false;
+        if (bytesRead > kMaxStationBytes) {
+            tooBig = true;
+            return false;
+        }
         int c = std::getc(file.get());
         if (c == EOF) {
             readError = std::ferror(file.get()) != 0;
@@ -279,12 +288,19 @@ bool ReadStationFile(const std::string& path, int startDay, int endDay, StationD
             }
             line += static_cast<char>(c);
         }
+        bytesRead += static_cast<long long>(line.size()) + 1;
         if (c == EOF) readError = std::ferror(file.get()) != 0;
         return true;
     };
     const bool ok = ParseStationLines(nextLine, path, startDay, endDay, data, error);
     if (readError) {
         error = "cannot read station file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (tooBig) {
+        error = "station file " + path + ": more than 64 MiB without the lines of days " +
+                std::to_string(startDay) + ".." + std::to_string(endDay) +
+                "; is it the station file?";
         return false;
     }
     return ok;
