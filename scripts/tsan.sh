@@ -5,6 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_TSAN=ON \
   -DOSTREL_BUILD_GUI=OFF -DOSTREL_BUILD_CLI=OFF >/dev/null
-cmake --build build-tsan -j2 --target ostrel_core_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  build-tsan/tests/ostrel_core_tests --gtest_filter='PixelWorkers*:ModelRun*:Job*'
+cmake --build build-tsan -j2 --target ostrel_thread_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/ostrel_thread_tests
