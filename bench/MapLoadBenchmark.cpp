@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "project/RasterConventions.h"
-#include "viewer/SessionTempDirectory.h"
 #include "viewer/Map.h"
+#include "viewer/SessionTempDirectory.h"
 
 namespace {
 

@@ -116,8 +116,7 @@ int main(int argc, char** argv) {
     SetPathField(s.outputDir, (dir / "out").string());
     BuildOutputTemplates(s);
     for (const std::string& sub : OutputSubdirectories()) fs::create_directories(dir / "out" / sub);
-    const int climateSlots[7] = {kSlotRadDirect, kSlotRadDiffuse, kSlotTmin, kSlotTmax,
-                                 kSlotPrecip,    kSlotDewPoint,   kSlotWind};
+    const auto& climateSlots = kClimateSlot;
     const int16_t base[7] = {2500, 900, 80, 220, 20, 30, 25};
     for (int day = s.startDay; day <= s.endDay; ++day)
         for (int k = 0; k < 7; ++k)

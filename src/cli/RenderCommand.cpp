@@ -11,12 +11,12 @@
 #include "SettingsFile.h"
 #include "jobs/JobSettingsCheck.h"
 #include "project/OutputCatalogue.h"
-#include "project/RasterConventions.h"
 #include "project/ProjectSettings.h"
+#include "project/RasterConventions.h"
 #include "viewer/BitmapFiles.h"
+#include "viewer/Map.h"
 #include "viewer/OutputMapCommands.h"
 #include "viewer/SessionTempDirectory.h"
-#include "viewer/Map.h"
 
 namespace ostrel::cli {
 

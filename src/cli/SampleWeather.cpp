@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "model/StationRecords.h"
+
 namespace ostrel::cli {
 
 namespace {
@@ -127,9 +129,9 @@ std::vector<SampleWeatherDay> GenerateSampleWeather(const StationNormals& normal
     // A few gaps, as real station records have, so the sample exercises the missing-value
     // rules of the interpolation: two days without dew point, one without radiation, one
     // without wind.
-    days[95].dewPoint = 9999;
-    days[200].dewPoint = 9999;
-    days[176].radiation = 9999;
+    days[95].dewPoint = kMissingDewPoint;
+    days[200].dewPoint = kMissingDewPoint;
+    days[176].radiation = kMissingRadiation;
     days[189].wind = -1;
     return days;
 }

@@ -141,8 +141,7 @@ TEST_F(ClimateJob, RastersOfThreeDaysFollowTheFormulas) {
     };
     for (int d = 200; d <= 202; ++d) {
         const Station& st = days[d - 200];
-        const int slots[7] = {kSlotRadDirect, kSlotRadDiffuse, kSlotTmin, kSlotTmax,
-                              kSlotPrecip,    kSlotDewPoint,   kSlotWind};
+        const auto& slots = kClimateSlot;
         std::vector<int16_t> got[7];
         for (int k = 0; k < 7; ++k) got[k] = ReadOutput(slots[k], d);
         for (int i = 0; i < kLines * kPixels; ++i) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/FloatTolerance.h"
 #include "model/LateralFlow.h"
 
 namespace ostrel {
@@ -92,8 +93,7 @@ TEST(LateralFlow, Transmissivity) {
         {Cell(2.0f, -0.5f, 3.0f, 4.0f), 4.0, "z < 0"},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(Transmissivity(c.cell), c.expected, 1e-9 * std::fabs(c.expected) + 1e-12)
-            << c.what;
+        EXPECT_TRUE(testing::IsClose(Transmissivity(c.cell), c.expected, 1e-9, 1e-12)) << c.what;
     }
 }
 

@@ -126,8 +126,7 @@ struct RunProject {
     }
 
     void WriteClimate(int day) {
-        const int slots[7] = {kSlotRadDirect, kSlotRadDiffuse, kSlotTmin, kSlotTmax,
-                              kSlotPrecip,    kSlotDewPoint,   kSlotWind};
+        const auto& slots = kClimateSlot;
         const int16_t base[7] = {2500, 900, 20, 180, 15, -10, 25};
         for (int k = 0; k < 7; ++k) {
             std::vector<int16_t> v(cells());

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <functional>
 
-#include "project/OutputCatalogue.h"
 #include "project/DefaultTables.h"
+#include "project/OutputCatalogue.h"
 #include "project/SettingsChecks.h"
 #include "project/SettingsLabels.h"
 

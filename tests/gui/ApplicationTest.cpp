@@ -22,11 +22,11 @@
 #include "gui/app/AboutDlg.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/OstrelApp.h"
-#include "project/OutputCatalogue.h"
 #include "gui/project/ProjectSettingsDlg1.h"
 #include "gui/project/ProjectSettingsDlg1A.h"
 #include "gui/project/ProjectSettingsDlg2.h"
 #include "gui/project/SettingsWizard.h"
+#include "project/OutputCatalogue.h"
 
 namespace ostrel::gui::test {
 namespace {

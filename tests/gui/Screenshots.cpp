@@ -20,11 +20,11 @@
 #include "gui/app/MainFrame.h"
 #include "gui/app/OstrelApp.h"
 #include "gui/jobs/ProgressDlg.h"
-#include "project/DefaultTables.h"
 #include "gui/project/ProjectSettingsDlg1.h"
 #include "gui/project/ProjectSettingsDlg1A.h"
 #include "gui/project/ProjectSettingsDlg2.h"
 #include "gui/project/RawFileDlg.h"
+#include "project/DefaultTables.h"
 
 namespace ostrel::gui::test {
 namespace {

@@ -12,10 +12,10 @@
 
 #include "ScriptedPlatform.h"
 #include "WizardFixture.h"
-#include "project/OutputCatalogue.h"
 #include "gui/project/ProjectSettingsDlg1.h"
 #include "gui/project/ProjectSettingsDlg1A.h"
 #include "gui/project/ProjectSettingsDlg2.h"
+#include "project/OutputCatalogue.h"
 
 namespace ostrel::gui::test {
 namespace {

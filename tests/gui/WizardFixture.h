@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "project/OutputCatalogue.h"
 #include "project/DefaultTables.h"
+#include "project/OutputCatalogue.h"
 #include "project/ProjectSettings.h"
 
 namespace ostrel::gui::test {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <iterator>
 #include <vector>
 
 #include "project/FiniteSettings.h"
@@ -14,9 +15,7 @@ namespace {
 
 // The output slots whose template directory a job needs.
 std::vector<int> SlotsNeeded(bool modelRun) {
-    if (!modelRun)
-        return {kSlotRadDirect, kSlotRadDiffuse, kSlotTmin, kSlotTmax,
-                kSlotPrecip,    kSlotDewPoint,   kSlotWind};
+    if (!modelRun) return std::vector<int>(std::begin(kClimateSlot), std::end(kClimateSlot));
     std::vector<int> slots;
     for (int k = 0; k < kOutputSlots; ++k)
         if (CatalogueEntryOf(k).text[0] != '\0') slots.push_back(k);

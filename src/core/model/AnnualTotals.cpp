@@ -9,9 +9,9 @@
 #include <new>
 #include <vector>
 
+#include "model/RunContext.h"
 #include "project/FileFaults.h"
 #include "project/OutputCatalogue.h"
-#include "model/RunContext.h"
 
 namespace ostrel {
 

@@ -10,21 +10,16 @@
 #include <vector>
 
 #include "jobs/JobSettingsCheck.h"
-#include "project/OutputCatalogue.h"
-#include "project/PathRoutines.h"
 #include "model/InputRasterCheck.h"
 #include "model/StationFile.h"
+#include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
 #include "project/RasterConventions.h"
 #include "project/RasterRows.h"
 
 namespace ostrel {
 
 namespace {
-
-// The seven outputs in the order a pixel's values are computed.
-constexpr std::array<int, 7> kClimateSlots = {kSlotRadDirect, kSlotRadDiffuse, kSlotTmin,
-                                              kSlotTmax,      kSlotPrecip,     kSlotDewPoint,
-                                              kSlotWind};
 
 std::string SystemError() { return errno ? std::string(": ") + std::strerror(errno) : ""; }
 
@@ -91,7 +86,7 @@ bool InterpolateClimate(Job& job) {
         std::array<RasterRowWriter, 7> out;
         for (std::size_t k = 0; k < out.size(); ++k) {
             const std::string path =
-                BuildNumberedPath(PathField(s.outputPaths[kClimateSlots[k]]), d);
+                BuildNumberedPath(PathField(s.outputPaths[kClimateSlot[k]]), d);
             errno = 0;
             if (!out[k].Create(path)) {
                 job.Fail("cannot create climate raster " + path + SystemError());

@@ -10,12 +10,9 @@
 #include "jobs/Job.h"
 #include "model/SolarGeometry.h"
 #include "model/StationRecords.h"
+#include "project/SentinelValues.h"
 
 namespace ostrel {
-
-// Elevations of this value or more mark pixels without data; their outputs hold kClimateNoData.
-constexpr float kNoDataElevation = 9999.0f;
-constexpr int16_t kClimateNoData = -9999;
 
 // 10 x value truncated toward zero, saturated to -32767..32767 (NaN gives the no-data value).
 int16_t ClimateTenths(double value);

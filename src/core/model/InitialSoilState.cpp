@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/PixelRecordPacking.h"
+#include "project/SentinelValues.h"
 
 namespace ostrel {
 
@@ -48,7 +49,7 @@ void InitSoilStateLine(const RunGrid& grid, const uint8_t* textureRow, const flo
             const SoilTextureRow& row = soilTextures[k];
             if (row.textureId != tex) continue;
             SetHydraulicParameters(s, row);
-            s.maxDepthZ = soilDepthRow[i] > -9999.0f ? soilDepthRow[i]
+            s.maxDepthZ = soilDepthRow[i] > kSoilDepthNoData ? soilDepthRow[i]
                                                      : static_cast<float>(row.soilDepth);
             s.waterTable = waterTableRow[i];
             s.surfaceTemp = soilTempRow[i];

@@ -21,13 +21,14 @@
 
 #include <cmath>
 
+#include "project/SentinelValues.h"
+
 namespace ostrel {
 namespace {
 
 constexpr int kRowOffset[kNeighbourhoodCells] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
 constexpr int kColOffset[kNeighbourhoodCells] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
 
-constexpr double kNoDataElevation = 9999.0;
 constexpr float kShallowDepth = 0.15f;  // compared as float32
 constexpr double kShallowDecay = 7.5048;     // 1/m
 constexpr double kShallowConductivity = 280.0;
@@ -131,8 +132,8 @@ void ComputeLateralFlow(const RunGrid& grid, int line, const uint8_t* maskRow,
         const double hC = headElevation[slot][p];
         if (hC >= kNoDataElevation || flowFlag[slot][p] == kFlowDone || maskRow[p] == 0) {
             baseflowRow[p] = kBaseflowFill;
-            inflowRow[p] = kLateralFill;
-            outflowRow[p] = kLateralFill;
+            inflowRow[p] = kInactiveSoilFill;
+            outflowRow[p] = kInactiveSoilFill;
             continue;
         }
 

@@ -5,6 +5,7 @@
 
 #include "model/LineWindow.h"
 #include "project/PixelRecords.h"
+#include "project/SentinelValues.h"
 
 namespace ostrel {
 
@@ -12,14 +13,8 @@ namespace ostrel {
 constexpr int kNeighbourhoodCells = 9;
 constexpr int kCentreCell = 4;
 
-// flowFlag values: a valid cell not yet processed in this day's pass, and a cell that is
-// no-data or already processed.
-constexpr int32_t kFlowUnprocessed = -9999;
-constexpr int32_t kFlowDone = 9999;
-
-// Fills of the three output rows where no exchange is computed.
-constexpr float kBaseflowFill = -777.0f;
-constexpr float kLateralFill = -999.0f;
+// Where no exchange is computed the base-flow row holds kBaseflowFill and the inflow and
+// outflow rows kInactiveSoilFill.
 
 // Computes base flow, inflow and outflow of every pixel of `line` from the day d-1 windows
 // (slot rule of CurrentWindowSlot) and marks each computed pixel in `flowFlag`.

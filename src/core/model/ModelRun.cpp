@@ -8,9 +8,9 @@
 #include "jobs/JobSettingsCheck.h"
 #include "model/InputRasterCheck.h"
 #include "model/NonFiniteReport.h"
+#include "model/RunContext.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
-#include "model/RunContext.h"
 
 namespace ostrel {
 

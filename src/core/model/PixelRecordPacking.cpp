@@ -93,10 +93,4 @@ double LineLatitude(const RunGrid& grid, int line) {
     return ul - (ul - lr) / grid.lines * (line + 1);
 }
 
-int TextureClassRow(uint8_t textureId) {
-    if (textureId == 0 || textureId > 120) return 1;
-    const int row = textureId / 10 - 1;
-    return row < 0 ? 1 : row;
-}
-
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "project/PixelRecords.h"
+#include "project/SoilTextureClass.h"
 
 namespace ostrel {
 
@@ -45,10 +46,5 @@ void UnpackSnowLine(int n, const SnowState* records, float* swe, float* depth, f
 // Latitude of every pixel of a line (0-based): ulLatitude - (ulLatitude - lrLatitude) / lines
 // x (line + 1), in double from the grid's float corners, so the last line lies on lrLatitude.
 double LineLatitude(const RunGrid& grid, int line);
-
-// Row of the soil texture table that holds the class-dependent values (wilting point, field
-// capacity, porosity, ...) of a texture id: id / 10 - 1, with row 1 for ids 0, 1..9 and above
-// 120.
-int TextureClassRow(uint8_t textureId);
 
 }  // namespace ostrel

@@ -12,9 +12,6 @@
 
 namespace ostrel {
 
-const int kClimateSlot[kClimateRows] = {kSlotRadDirect, kSlotRadDiffuse, kSlotTmin, kSlotTmax,
-                                        kSlotPrecip,    kSlotDewPoint,   kSlotWind};
-
 const int kSoilFieldSlot[kSoilStateFields] = {
     kSlotK0DecayM, kSlotSoilB, kSlotSatSuction, kSlotSatKh, kSlotSatKv,
     kSlotSatDeficit, kSlotUnsatStorage, kSlotWaterTable, kSlotSurfaceTemp, kSlotPondWater,

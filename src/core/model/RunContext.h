@@ -12,17 +12,14 @@
 #include "jobs/Job.h"
 #include "model/LineWindow.h"
 #include "model/PixelRecordPacking.h"
-#include "project/PixelRecords.h"
 #include "model/PixelWorkers.h"
 #include "processes/CanopyRecords.h"
-#include "project/RasterRows.h"
+#include "project/OutputCatalogue.h"
+#include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
+#include "project/RasterRows.h"
 
 namespace ostrel {
-
-// Climate rasters in the order the canopy phase reads them.
-enum ClimateRow : int { kRadDirect, kRadDiffuse, kTmin, kTmax, kPrecip, kDewPoint, kWind, kClimateRows };
-extern const int kClimateSlot[kClimateRows];
 
 // Output slot of each SoilState field (index = field).
 extern const int kSoilFieldSlot[kSoilStateFields];

@@ -2,8 +2,8 @@
 // the day files the project does not keep.
 #include <cstdio>
 
-#include "project/OutputCatalogue.h"
 #include "model/RunContext.h"
+#include "project/OutputCatalogue.h"
 
 namespace ostrel {
 

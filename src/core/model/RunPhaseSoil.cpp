@@ -11,14 +11,11 @@
 #include "processes/SoilCarbonNitrogen.h"
 #include "processes/SoilTemperature.h"
 #include "processes/VerticalSoilWater.h"
+#include "project/SentinelValues.h"
 
 namespace ostrel {
 
 namespace {
-
-constexpr float kNoDataElevation = 9999.0f;
-constexpr int32_t kFlowNoData = 9999;
-constexpr int32_t kFlowPending = -9999;
 
 // The 43 field rasters feeding the windows: the six static ones and the 37 of day d-1.
 RasterRowReader& FieldReader(RunContext& run, int field) {
@@ -39,7 +36,7 @@ void ReadWindowSlot(RunContext& run, std::array<RasterRowReader*, kSoilStateFiel
     run.ReadLine(run.dem, run.demWindow.data() + offset, line);
     for (int i = 0; i < run.n; ++i)
         run.flowFlag[offset + i] =
-            run.demWindow[offset + i] >= kNoDataElevation ? kFlowNoData : kFlowPending;
+            run.demWindow[offset + i] >= kNoDataElevation ? kFlowDone : kFlowUnprocessed;
 }
 
 void ShiftWindows(RunContext& run) {

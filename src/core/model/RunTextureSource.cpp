@@ -2,8 +2,8 @@
 // silt, clay and organic matter rasters and kept beside the sand raster (its name with 1000
 // before the extension).
 #include "model/Pedotransfer.h"
-#include "project/PathRoutines.h"
 #include "model/RunContext.h"
+#include "project/PathRoutines.h"
 
 namespace ostrel {
 

@@ -34,6 +34,14 @@ double UnderstoryLeafArea(int landCoverCode, double lai, const int32_t* landCove
     }
 }
 
+// Extinction coefficient of diffuse shortwave light in a canopy of leaf area index `lai`.
+double DiffuseShortwaveExtinction(double lai) { return 0.537 + 0.025 * lai; }
+
+// The same form for the longwave exchange between the layers. Its intercept is 0.573, not the
+// shortwave 0.537: the model has always used the two different values, and every output
+// depends on them, so both are kept as they are.
+double DiffuseLongwaveExtinction(double lai) { return 0.573 + 0.025 * lai; }
+
 }  // namespace
 
 double SaturationVapourPressure(double tCelsius) {
@@ -45,7 +53,7 @@ LeafIrradiance SplitLeafIrradiance(double direct, double diffuse, double cosZeni
     // Multiple scattering of the beam onto shaded leaves.
     const double scattered =
         0.07 * clumping * direct * (1.1 - 0.1 * lai) * std::exp(-cosZenith);
-    const double k = 0.537 + 0.025 * lai;  // diffuse extinction
+    const double k = DiffuseShortwaveExtinction(lai);
     const double diffuseBelow = diffuse * std::exp(-0.5 * clumping * lai / k);
     LeafIrradiance out{};
     out.shaded = lai >= 0.01 ? (diffuse - diffuseBelow) / lai + scattered : 0.0;
@@ -58,9 +66,9 @@ ShortwaveSplit SplitShortwave(double direct, double diffuse, double cosZenith, d
     const LeafIrradiance leaves = SplitLeafIrradiance(direct, diffuse, cosZenith, lai, clumping);
     const double scattered =
         0.25 * clumping * direct * (1.1 - 0.1 * lai) * std::exp(-cosZenith);
-    const double k = 0.537 + 0.025 * lai;
+    const double k = DiffuseShortwaveExtinction(lai);
     const double diffuseBelow = diffuse * std::exp(-0.5 * clumping * lai / k);
-    const double ku = 0.537 + 0.025 * laiUnderstory;
+    const double ku = DiffuseShortwaveExtinction(laiUnderstory);
 
     // Beam reaching the understory and the ground. A day without direct beam (the caller
     // passes 0) has none, also where the exponent has no value (cosZenith near or below 0).
@@ -90,9 +98,9 @@ NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, d
     const double emittedOverstory = 0.98 * kStefanBoltzmann * tK4;
     const double emittedUnderstory = 0.98 * kStefanBoltzmann * tK4;
     const double emittedGround = 0.95 * kStefanBoltzmann * tK4;
-    const double tauO = std::exp(-0.5 * lai * clumping / (0.573 + 0.025 * lai));
+    const double tauO = std::exp(-0.5 * lai * clumping / DiffuseLongwaveExtinction(lai));
     const double tauU =
-        std::exp(-0.5 * laiUnderstory * clumping / (0.573 + 0.025 * laiUnderstory));
+        std::exp(-0.5 * laiUnderstory * clumping / DiffuseLongwaveExtinction(laiUnderstory));
 
     NetLongwave out{};
     const double ro = (1.0 - tauO) * (incoming + emittedUnderstory * (1.0 - tauU) +
@@ -107,7 +115,7 @@ NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, d
 }
 
 void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double lai,
-                            VegetationParameters& params, CanopyEnvironment& env,
+                            const VegetationParameters& params, CanopyEnvironment& env,
                             const DailyClimate& climate, const int32_t* landCoverRanges) {
     // Meteorology.
     env.precipitation = climate.precip / 1000.0;
@@ -125,7 +133,6 @@ void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double 
     const double dayLengthHours =
         12.0 + std::sin(0.01721 * dayFromEquinox) * std::exp(7.42 + 0.045 * latitude) / 3600.0;
     env.effDayLength = dayLengthHours * 3600.0 * 0.85;
-    params.effDayLength = env.effDayLength;
 
     const double direct = climate.directRad;
     const double diffuse = climate.diffuseRad;

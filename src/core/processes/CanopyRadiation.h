@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
+#include "project/PixelRecords.h"
 
 namespace ostrel {
 
@@ -54,7 +54,7 @@ NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, d
 // Fills `env` for the day from the pixel's climate, latitude (degrees), leaf area index and
 // class. Also stores the effective day length in the scratch part of `params`.
 void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double lai,
-                            VegetationParameters& params, CanopyEnvironment& env,
+                            const VegetationParameters& params, CanopyEnvironment& env,
                             const DailyClimate& climate, const int32_t* landCoverRanges);
 
 }  // namespace ostrel

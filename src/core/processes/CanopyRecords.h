@@ -13,12 +13,12 @@ namespace ostrel {
 constexpr int kVegetationParameterRows = 36;
 
 // One class column of the project's ecophysiological parameter table (in the row order of
-// the table), plus scratch values the canopy sub-steps share during one pixel's step.
+// the table). The canopy step only reads it.
 struct VegetationParameters {
     double specificLeafArea;          // 0  m2/kg C
     double interceptionCoeff;         // 1  m/LAI/day
     double waterAbsorption;           // 2
-    double snowAbsorption;            // 3  overwritten with 0.1 by interception and snowpack
+    double snowAbsorption;            // 3  not used: snow absorbs kSnowAbsorptivity
     double snowmeltTempCoeff;         // 4
     double snowpackEnergyDeficit;     // 5
     double soilCharacteristic;        // 6
@@ -51,14 +51,11 @@ struct VegetationParameters {
     double leafGrowthResp;            // 33
     double stemGrowthResp;            // 34
     double rootGrowthResp;            // 35
-
-    // Scratch of one step: soil hydraulic points copied from the canopy state by the canopy
-    // water routine, and the effective day length set by the radiation routine.
-    double wiltingPoint;   // m3/m3
-    double fieldCapacity;  // m3/m3
-    double porosity;       // m3/m3
-    double effDayLength;   // s
 };
+
+// Shortwave absorptivity of snow, for intercepted-snow sublimation and snowmelt: a fixed 0.1
+// whatever the class's snow absorption parameter says.
+constexpr double kSnowAbsorptivity = 0.1;
 
 // The 36 class parameters of a record as an array in table row order.
 inline double* VegetationParameterFields(VegetationParameters& p) { return &p.specificLeafArea; }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
+#include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
 
 namespace ostrel {

@@ -11,8 +11,8 @@
 #include "processes/CarbonFluxes.h"
 #include "processes/Evapotranspiration.h"
 #include "processes/Interception.h"
-#include "processes/SoilSurfaceConductance.h"
 #include "processes/Snowpack.h"
+#include "processes/SoilSurfaceConductance.h"
 #include "processes/StomatalConductance.h"
 
 namespace ostrel {
@@ -32,21 +32,17 @@ void BookCanopyDay(const CanopyFluxes& fluxes, CanopyState& state) {
     state.rh = 0.0;
 }
 
-void ComputeCanopyWater(int day, int landCoverCode, VegetationParameters& params,
+void ComputeCanopyWater(int day, int landCoverCode, const VegetationParameters& params,
                         CanopyWorkAreas& work, const int32_t* landCoverRanges) {
     CanopyState& state = work.state;
     CanopyFluxes& fluxes = work.fluxes;
     const CanopyEnvironment& env = work.env;
 
-    params.wiltingPoint = state.wiltingPoint;
-    params.fieldCapacity = state.fieldCapacity;
-    params.porosity = state.porosity;
-
     ComputeInterception(params, fluxes, env);
     ComputeSnowpack(day, params, fluxes, state, env);
     ComputeAeroConductance(fluxes, env);
     ComputeStomatalConductance(day, landCoverCode, params, fluxes, state, env);
-    ComputeSoilSurfaceConductance(params, fluxes, state);
+    ComputeSoilSurfaceConductance(fluxes, state);
     ComputeCarbonFluxes(day, landCoverCode, params, fluxes, state, env, landCoverRanges);
 
     ComputeOverstoryTranspiration(params, fluxes, state, env);

@@ -1,8 +1,8 @@
 // Overstory transpiration, ground evaporation and understory transpiration of one day.
 #pragma once
 
-#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
+#include "project/PixelRecords.h"
 
 namespace ostrel {
 

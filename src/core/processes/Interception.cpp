@@ -5,16 +5,18 @@
 // surface conductance 1000 m/s); otherwise intercepted snow sublimates with the absorbed
 // shortwave (snow absorptivity 0.1, latent heat of sublimation 2.8e6 J/kg). What does not
 // evaporate or sublimate is left for the ground.
+//
+// Background: a storage capacity proportional to leaf area as in Running and Coughlan (1988,
+// Ecol. Model. 42: 125-154); evaporation of the wet canopy at the Penman-Monteith rate
+// (Monteith 1965, Symp. Soc. Exp. Biol. 19: 205-234) with no stomatal resistance.
 #include "processes/Interception.h"
 
 #include "processes/PenmanMonteith.h"
 
 namespace ostrel {
 
-void ComputeInterception(VegetationParameters& params, CanopyFluxes& fluxes,
+void ComputeInterception(const VegetationParameters& params, CanopyFluxes& fluxes,
                          const CanopyEnvironment& env) {
-    params.snowAbsorption = 0.1;
-
     const double capacity = env.lai * params.interceptionCoeff;
     fluxes.interception = capacity < env.precipitation ? capacity : env.precipitation;
 
@@ -28,7 +30,7 @@ void ComputeInterception(VegetationParameters& params, CanopyFluxes& fluxes,
 
     if (env.tDay <= 0.0) {
         fluxes.interceptedEvaporation = 0.0;
-        double sublimation = env.shortwaveDay * params.snowAbsorption / 2800000.0;
+        double sublimation = env.shortwaveDay * kSnowAbsorptivity / 2800000.0;
         if (sublimation > fluxes.interception) sublimation = fluxes.interception;
         if (sublimation < 0.0) sublimation = 0.0;
         fluxes.interceptedSublimation = sublimation;

@@ -8,7 +8,7 @@ namespace ostrel {
 // Splits the day's precipitation into intercepted water and rain or snow throughfall, and
 // evaporates (tDay > 0) or sublimates (tDay <= 0) intercepted water. Reads the overstory
 // aerodynamic conductance as it stands (still 0 in the canopy step's order).
-void ComputeInterception(VegetationParameters& params, CanopyFluxes& fluxes,
+void ComputeInterception(const VegetationParameters& params, CanopyFluxes& fluxes,
                          const CanopyEnvironment& env);
 
 }  // namespace ostrel

@@ -1,3 +1,6 @@
+// Vegetation class of a land-cover code: a class holds a code when the code lies in the
+// class's inclusive range of the project's land-cover table; a caller tests the classes in
+// its own order and the first range that holds the code wins.
 #include "processes/LandCoverClass.h"
 
 namespace ostrel {

@@ -8,6 +8,10 @@
 // negative value puts the Penman-Monteith denominator through zero (ground evaporation of
 // thousands of mm a day, which then drains the unsaturated zone) and makes moss
 // photosynthesis negative.
+//
+// Background: the dependence of moss conductance and assimilation on moisture, which falls with
+// a deepening water table, was measured for boreal mosses by Williams and Flanagan (1996,
+// Oecologia 108: 38-46); the polynomial is the model's own empirical fit.
 #include "processes/MossLayer.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Daily leaf photosynthesis of the overstory leaf groups, the understory and the moss.
 #pragma once
 
-#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
+#include "project/PixelRecords.h"
 
 namespace ostrel {
 

@@ -9,16 +9,19 @@
 // Density follows a simple empirical densification: warm compaction above 6 deg C, fresh
 // snow pulling the density towards 110 (winter) or 35 (late autumn) kg/m3, and slow
 // settling otherwise. The depth is stored at single precision.
+//
+// Background: temperature-index (degree-day) melt with a radiation term as reviewed by Hock
+// (2003, J. Hydrol. 282: 104-115); the heat of rain on snow as in U.S. Army Corps of Engineers
+// (1956), Snow Hydrology; densification after Anderson (1976), NOAA Tech. Rep. NWS 19.
 #include "processes/Snowpack.h"
 
 #include <cmath>
 
 namespace ostrel {
 
-void ComputeSnowpack(int day, VegetationParameters& params, CanopyFluxes& fluxes,
+void ComputeSnowpack(int day, const VegetationParameters& params, CanopyFluxes& fluxes,
                      CanopyState& state, const CanopyEnvironment& env) {
-    params.snowAbsorption = 0.1;
-    const double absorptivity = params.snowAbsorption;
+    const double absorptivity = kSnowAbsorptivity;
 
     if (day >= 81 && day <= 176) {
         if (fluxes.interceptedRainLeft > 0.0) {

@@ -19,12 +19,12 @@
 #include <cmath>
 
 #include "processes/SoilCarbonParameters.h"
+#include "project/SentinelValues.h"
 
 namespace ostrel {
 namespace {
 
 // Fill of the day's maximum-temperature raster where the elevation is no-data.
-constexpr int16_t kClimateNoDataTenths = -9999;
 
 // The microbial pools hold a fixed C:N.
 constexpr double kMicrobialCn = 12.0;
@@ -85,7 +85,7 @@ void AdvancePixel(SoilState& st, const DecompositionCoefficients& annual, uint8_
 
     // Temperature factors. The air temperature is taken in whole degrees (truncated); on an
     // elevation void the climate raster holds its fill and the day counts as 0 degrees.
-    const int ta = tmaxTenths == kClimateNoDataTenths ? 0 : tmaxTenths / 10;
+    const int ta = tmaxTenths == kClimateNoData ? 0 : tmaxTenths / 10;
     const float fN = static_cast<float>(2.5 * std::pow(2.5, ta / 10.0));
     const double ts = st.surfaceTemp;
     const double q = std::pow(2.0, ts / 10.0);

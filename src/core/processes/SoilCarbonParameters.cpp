@@ -1,18 +1,19 @@
+// Parameters of the soil carbon and nitrogen step: the lignin fractions of the litter, the
+// allocation and annual turnover of the vegetation pools by land-cover code, the texture
+// values (porosity, silt and clay fractions) by soil texture class, and the decomposition
+// rates of the nine pools with their texture, temperature and moisture factors. The pool
+// structure and the texture dependence of the microbial turnover follow the CENTURY model
+// (Parton et al. 1987, Soil Sci. Soc. Am. J. 51: 1173-1179); the temperature factor has the
+// Lloyd and Taylor (1994, Funct. Ecol. 8: 315-323) form.
 #include "processes/SoilCarbonParameters.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "project/SoilTextureClass.h"
+
 namespace ostrel {
 namespace {
-
-// Row of the soil texture table that holds the class values of a texture id: ids 0 and above
-// 120 (and 1..9) use row 1, every other id row id / 10 - 1.
-int TextureClassRow(uint8_t textureId) {
-    if (textureId == 0 || textureId > 120) return 1;
-    const int row = textureId / 10 - 1;
-    return row < 0 ? 1 : row;
-}
 
 // Lignin fraction of the litter, from a fixed leaf and fine-root C:N of 56.32.
 constexpr double kSurfaceLignin = 0.242 / (0.0108 * 56.32 + 0.15);

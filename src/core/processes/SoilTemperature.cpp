@@ -19,6 +19,8 @@
 #include <array>
 #include <cmath>
 
+#include "project/SentinelValues.h"
+
 namespace ostrel {
 namespace {
 
@@ -27,8 +29,6 @@ constexpr double kDepthScale = 1.5;           // m
 constexpr double kBottomTemperature = 0.0;    // deg C
 constexpr float kSnowLayerThreshold = 0.02f;  // m: thinner snow keeps the fixed top layer
 constexpr float kBareTopLayer = 0.05f;        // m
-constexpr int16_t kClimateNoData = -9999;     // tenths: the climate rasters' elevation fill
-constexpr float kInactiveTemperature = -999.0f;
 
 // Layers 1..5; layer 0's thickness depends on the snow of the previous day.
 constexpr double kThickness[kSoilLayers] = {0.05, 0.05, 0.1, 0.2, 0.5, 1.5};
@@ -117,8 +117,8 @@ void ComputeSoilTemperature(const RunGrid& grid, SoilState* soilRow, const float
     for (int p = 0; p < grid.pixels; ++p) {
         SoilState& s = soilRow[p];
         if (maskRow[p] == 0 || landCoverRow[p] == 0) {
-            s.surfaceTemp = kInactiveTemperature;
-            for (float& layer : s.soilTemp) layer = kInactiveTemperature;
+            s.surfaceTemp = kInactiveSoilFill;
+            for (float& layer : s.soilTemp) layer = kInactiveSoilFill;
             continue;
         }
 

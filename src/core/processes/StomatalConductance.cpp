@@ -73,13 +73,13 @@ void ComputeStomatalConductance(int day, int landCoverCode, const VegetationPara
     double fW = 0.5;
     if (state.waterTable > 0.0) {
         const double theta = state.unsatStorage / state.waterTable;
-        if (theta <= params.wiltingPoint) {
+        if (theta <= state.wiltingPoint) {
             fW = 0.0;
-        } else if (theta <= params.fieldCapacity) {
-            fW = (theta - params.wiltingPoint) / (params.fieldCapacity - params.wiltingPoint);
+        } else if (theta <= state.fieldCapacity) {
+            fW = (theta - state.wiltingPoint) / (state.fieldCapacity - state.wiltingPoint);
         } else {
-            fW = 1.0 - 0.5 * (theta - params.fieldCapacity) /
-                           (params.porosity - params.fieldCapacity);
+            fW = 1.0 - 0.5 * (theta - state.fieldCapacity) /
+                           (state.porosity - state.fieldCapacity);
         }
     }
 

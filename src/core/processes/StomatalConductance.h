@@ -2,8 +2,8 @@
 // from the unsaturated or the saturated zone) and of the understory.
 #pragma once
 
-#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
+#include "project/PixelRecords.h"
 
 namespace ostrel {
 

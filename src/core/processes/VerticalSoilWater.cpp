@@ -16,20 +16,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "project/SentinelValues.h"
+#include "project/SoilTextureClass.h"
+
 namespace ostrel {
 namespace {
 
-constexpr float kSoilStepFill = -999.0f;
-constexpr float kNoExchangeFill = -777.0f;  // lateral-flow base flow where nothing was computed
 constexpr double kTimeStep = 1.0;           // day
-
-// Soil texture table row of a texture id byte: ids 0 and above 120 use row 1, ids 1..9 too;
-// otherwise id / 10 - 1.
-int TextureClass(uint8_t textureId) {
-    if (textureId == 0 || textureId > 120) return 1;
-    const int cls = textureId / 10 - 1;
-    return cls < 0 ? 1 : cls;
-}
 
 float PositivePart(float x) { return x > 0.0f ? x : 0.0f; }
 
@@ -85,15 +78,15 @@ void ComputeVerticalSoilWater(const RunGrid& grid, float* baseflowRow, const flo
     for (int p = 0; p < grid.pixels; ++p) {
         SoilState& soil = soilRow[p];
         if (maskRow[p] == 0 || landCoverRow[p] == 0) {
-            runoffRow[p] = kSoilStepFill;
-            baseflowRow[p] = kSoilStepFill;
-            capillaryRiseRow[p] = kSoilStepFill;
-            percolationRow[p] = kSoilStepFill;
-            soil.waterTable = kSoilStepFill;
+            runoffRow[p] = kInactiveSoilFill;
+            baseflowRow[p] = kInactiveSoilFill;
+            capillaryRiseRow[p] = kInactiveSoilFill;
+            percolationRow[p] = kInactiveSoilFill;
+            soil.waterTable = kInactiveSoilFill;
             continue;
         }
 
-        const SoilTextureRow& texture = soilTextures[TextureClass(textureRow[p])];
+        const SoilTextureRow& texture = soilTextures[TextureClassRow(textureRow[p])];
         const float porosity = static_cast<float>(texture.porosity);
         const float fieldCap = static_cast<float>(texture.fieldCapacity);
         const float wilting = static_cast<float>(texture.wiltingPoint);
@@ -111,7 +104,7 @@ void ComputeVerticalSoilWater(const RunGrid& grid, float* baseflowRow, const flo
         const float input = waterInputRow[p];
         // Where the lateral flow computed no exchange (an elevation void), no base flow arrives;
         // the row keeps its fill.
-        const float baseflow = baseflowRow[p] == kNoExchangeFill ? 0.0f : baseflowRow[p];
+        const float baseflow = baseflowRow[p] == kBaseflowFill ? 0.0f : baseflowRow[p];
 
         float deficit = soil.satDeficit;
         float unsat = soil.unsatStorage;

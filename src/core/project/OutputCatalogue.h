@@ -35,6 +35,12 @@ enum OutputSlot : int {
     kSlotSnowDepth = 75, kSlotSnowDensity = 76, kSlotSnowSwe = 77, kSlotUnused78 = 78,
 };
 
+// The seven daily climate rasters, in the order the climate interpolation computes a pixel's
+// values and the canopy phase reads them, and their output slots.
+enum ClimateRow : int { kRadDirect, kRadDiffuse, kTmin, kTmax, kPrecip, kDewPoint, kWind, kClimateRows };
+constexpr int kClimateSlot[kClimateRows] = {kSlotRadDirect, kSlotRadDiffuse, kSlotTmin, kSlotTmax,
+                                            kSlotPrecip,    kSlotDewPoint,   kSlotWind};
+
 struct CatalogueEntry {
     int stringId;      // 0 where the slot has no text (56, 78)
     const char* text;  // sub-directory '\' prefix; empty for 56 and 78

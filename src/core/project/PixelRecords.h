@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "project/SentinelValues.h"
+
 namespace ostrel {
 
 // Grid values copied from the project record when a run starts; read only.
@@ -141,9 +143,5 @@ struct SnowState {
     float density;  // Climate_SnowDensity
 };
 static_assert(sizeof(SnowState) == 3 * sizeof(float));
-
-// Fill values of inactive pixels.
-constexpr float kInactiveFill = -99.0f;
-constexpr float kInactiveCarbonFill = -999.0f;
 
 }  // namespace ostrel

@@ -21,8 +21,8 @@
 #include <string>
 
 #include "viewer/DeviceBitmap.h"
-#include "viewer/MapCanvas.h"
 #include "viewer/HashTable.h"
+#include "viewer/MapCanvas.h"
 
 namespace ostrel {
 

@@ -8,9 +8,9 @@
 #include "gui/app/AboutDlg.h"
 #include "gui/app/MainFrame.h"
 #include "gui/jobs/ProgressDlg.h"
-#include "jobs/JobSettingsCheck.h"
 #include "gui/platform/Platform.h"
 #include "gui/project/SettingsWizard.h"
+#include "jobs/JobSettingsCheck.h"
 
 namespace ostrel::gui {
 

@@ -9,9 +9,9 @@
 #include <QThread>
 #include <chrono>
 
+#include "gui/platform/Icons.h"
 #include "model/ClimateInterpolation.h"
 #include "model/ModelRun.h"
-#include "gui/platform/Icons.h"
 
 namespace ostrel::gui {
 

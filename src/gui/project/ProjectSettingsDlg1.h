@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "project/RasterConventions.h"
 #include "gui/project/ProjectSettingsPage.h"
+#include "project/RasterConventions.h"
 
 class QLineEdit;
 class QRadioButton;

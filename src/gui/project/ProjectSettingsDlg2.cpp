@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "gui/platform/Platform.h"
-#include "project/DefaultTables.h"
 #include "gui/project/DialogText.h"
+#include "project/DefaultTables.h"
 #include "project/SettingsChecks.h"
 #include "project/SettingsLabels.h"
 

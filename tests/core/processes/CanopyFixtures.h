@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "project/PixelRecords.h"
 #include "processes/CanopyRecords.h"
 #include "project/DefaultTables.h"
+#include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
 
 namespace ostrel::testing {

@@ -15,7 +15,6 @@ CanopyEnvironment Radiation(int day, double latitude, int code, double lai,
     VegetationParameters params = DefaultParameters(column);
     CanopyEnvironment env{};
     ComputeCanopyRadiation(day, latitude, code, lai, params, env, climate, kRanges);
-    EXPECT_EQ(params.effDayLength, env.effDayLength);
     return env;
 }
 

@@ -46,11 +46,9 @@ TEST(CanopyStep, LookupTakesTheColumnOfTheFixedRule) {
     };
     for (const Case& c : cases) {
         VegetationParameters p{};
-        p.effDayLength = 123.0;  // scratch is not cleared by the lookup
         LookupClassParameters(p, c.code, settings);
         EXPECT_EQ(p.rootGrowthResp, 100.0 + c.column) << "code " << c.code;
         EXPECT_EQ(p.specificLeafArea, DefaultVegParamTable()[0][c.column]) << "code " << c.code;
-        EXPECT_EQ(p.effDayLength, 123.0);
     }
     // Code 4 outside the Water range has no column but Other.
     settings.landCoverRanges[kWaterMin] = 0;

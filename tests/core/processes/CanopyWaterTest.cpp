@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CanopyFixtures.h"
+#include "common/FloatTolerance.h"
 #include "processes/AerodynamicConductance.h"
 #include "processes/Evapotranspiration.h"
 #include "processes/Interception.h"
@@ -70,7 +71,6 @@ TEST(CanopyInterception, SplitsPrecipitationIntoInterceptionAndRainOrSnow) {
         EXPECT_DOUBLE_EQ(f.interception, 0.0015);
         EXPECT_DOUBLE_EQ(f.rainThroughfall, c.rain) << c.tMin;
         EXPECT_DOUBLE_EQ(f.snowThroughfall, c.snow) << c.tMin;
-        EXPECT_EQ(params.snowAbsorption, 0.1);
     }
     // More capacity than rain: everything is intercepted.
     CanopyEnvironment env = MildDay();
@@ -91,13 +91,15 @@ TEST(CanopyInterception, EvaporatesOnWarmDaysAndSublimatesAtOrBelowZero) {
     env.netRadShaded = 10.0;
     CanopyFluxes f{};
     ComputeInterception(params, f, env);
-    const double radiative = (PenmanMonteithRate(10.0, 6.0, 50.0, 0.0, 1.0) * 1.2 +
-                              PenmanMonteithRate(10.0, 6.0, 10.0, 0.0, 1.0) * 1.8) *
-                             40000.0;
+    // With no aerodynamic conductance the Penman-Monteith flux is Delta Rn / (Delta + gamma):
+    // at 10 deg C, Delta = es(10.5) - es(9.5) = 0.82261 hPa/K and gamma = 0.652 hPa/K, so the
+    // sunlit leaves (50 W/m2) lose 1.26913e-8 m/s and the shaded ones (10 W/m2) 2.53827e-9 m/s;
+    // over 1.2 and 1.8 units of leaf area and 40000 s that is 7.9193940e-4 m.
+    const double radiative = 7.919393964824206e-4;
     ASSERT_LT(radiative, 0.0015);
-    EXPECT_DOUBLE_EQ(f.interceptedEvaporation, radiative);
+    EXPECT_TRUE(IsClose(f.interceptedEvaporation, radiative, 1e-12));
     EXPECT_EQ(f.interceptedSublimation, 0.0);
-    EXPECT_DOUBLE_EQ(f.interceptedRainLeft, 0.0015 - radiative);
+    EXPECT_TRUE(IsClose(f.interceptedRainLeft, 0.0015 - radiative, 1e-12));
     EXPECT_EQ(f.interceptedSnowLeft, 0.0);
 
     // A strong radiation load evaporates at most what was intercepted.
@@ -276,10 +278,10 @@ TEST(CanopyStomatalConductance, TemperatureAndDeficitFactors) {
 
 TEST(CanopyStomatalConductance, SeasonMoistureAndUnderstory) {
     VegetationParameters p = DefaultParameters(kConifer);
-    p.wiltingPoint = 0.1;
-    p.fieldCapacity = 0.3;
-    p.porosity = 0.45;
     CanopyState s = MakePixelState();  // theta = 0.15 / 0.6 = 0.25
+    s.wiltingPoint = 0.1;
+    s.fieldCapacity = 0.3;
+    s.porosity = 0.45;
     const CanopyEnvironment env = MildDay();
 
     CanopyFluxes late{}, early{};
@@ -342,9 +344,6 @@ TEST(CanopyStomatalConductance, SeasonMoistureAndUnderstory) {
 }
 
 TEST(CanopySoilSurfaceConductance, FollowsTheMoistureOfTheUnsaturatedZone) {
-    VegetationParameters p{};
-    p.wiltingPoint = 0.1;
-    p.porosity = 0.45;
     struct Case { double waterTable; double storage; double g; };
     const Case cases[] = {
         {0.05, 0.0, 0.01},                                   // shallow water table
@@ -360,8 +359,10 @@ TEST(CanopySoilSurfaceConductance, FollowsTheMoistureOfTheUnsaturatedZone) {
         s.waterTable = c.waterTable;
         s.unsatStorage = c.storage;
         s.maxSurfaceConductance = 0.01;
+        s.wiltingPoint = 0.1;
+        s.porosity = 0.45;
         CanopyFluxes f{};
-        ComputeSoilSurfaceConductance(p, f, s);
+        ComputeSoilSurfaceConductance(f, s);
         EXPECT_NEAR(f.soilSurfaceConductance, c.g, 1e-15) << c.waterTable << " " << c.storage;
     }
 }

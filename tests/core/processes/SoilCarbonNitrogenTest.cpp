@@ -114,24 +114,22 @@ TEST(SoilCarbonNitrogen, OneDayByHandForExactFactors) {
     line.waterIn[0] = 0.0f;
     line.Run();
 
-    const double e = 0.4;
-    const double kL = 0.1925 / 365.0;
-    const double ls = 0.242 / (0.0108 * 56.32 + 0.15);
-    const double kss = 3.9 * std::exp(-3.0 * ls);
-    const double kSsd = (0.3 * ls + 0.6 * (1.0 - ls)) * kss * e / 365.0 +
-                        0.4 * (1.0 - ls) * kss * e / 365.0 + 0.7 * ls * kss * e / 365.0;
-    const double kSmd = 8.88 * e / 365.0 + 5.92 * e / 365.0;
-    const double ssd1 = ((1.0 - 0.121) * kL * 100.0) / (kSsd + 1.0);
-    const double smd1 = 100.0 + (0.121 * kL * 100.0 - kSmd * 100.0) / (kSmd + 1.0);
-    EXPECT_FLOAT_EQ(s.biomass[bp::kWood], 100.0 + 0.301 * 10.0 - 0.0279 / 365.0 * 100.0);
-    EXPECT_FLOAT_EQ(s.biomass[bp::kLeaf], 100.0 + 0.2128 * 10.0 - kL * 100.0);
-    EXPECT_FLOAT_EQ(s.biomass[bp::kFineRoot], 100.0 + 0.3479 * 10.0 - 0.548 / 365.0 * 100.0);
-    EXPECT_FLOAT_EQ(s.soilCarbon[cp::kSsd], ssd1);
-    EXPECT_FLOAT_EQ(s.soilCarbon[cp::kSmd], smd1);
-    EXPECT_FLOAT_EQ(s.soilCarbon[cp::kSm],
-                    0.4 * (1.0 - ls) * kss * e / 365.0 * ssd1 + 5.92 * e / 365.0 * smd1);
+    // Worked by hand (E = 0.4, leaf turnover kL = 0.1925 / 365, surface lignin
+    // ls = 0.242 / (0.0108 x 56.32 + 0.15) = 0.3218, structural rate 3.9 exp(-3 ls) E / 365 split
+    // 0.3 ls + 0.6 (1 - ls) to CO2, 0.4 (1 - ls) to surface microbes and 0.7 ls to slow, metabolic
+    // rate (8.88 + 5.92) E / 365, implicit in the own loss):
+    //   wood 100 + 0.301 x 10 - 0.0279 / 365 x 100, leaf 100 + 0.2128 x 10 - 100 kL,
+    //   fine root 100 + 0.3479 x 10 - 0.548 / 365 x 100,
+    //   structural litter (1 - 0.121) kL 100 / (kSsd + 1), metabolic 100 + (0.121 kL 100 -
+    //   kSmd 100) / (kSmd + 1), surface microbes from both at their transfer rates.
+    EXPECT_FLOAT_EQ(s.biomass[bp::kWood], 103.0023562);
+    EXPECT_FLOAT_EQ(s.biomass[bp::kLeaf], 102.0752603);
+    EXPECT_FLOAT_EQ(s.biomass[bp::kFineRoot], 103.328863);
+    EXPECT_FLOAT_EQ(s.soilCarbon[cp::kSsd], 0.04628228683);
+    EXPECT_FLOAT_EQ(s.soilCarbon[cp::kSmd], 98.41024817);
+    EXPECT_FLOAT_EQ(s.soilCarbon[cp::kSm], 0.6384740154);
     // Rh is the metabolic litter's respiration alone, from the start-of-day pool.
-    EXPECT_FLOAT_EQ(line.nep[0], 10.0 - 8.88 * e / 365.0 * 100.0);
+    EXPECT_FLOAT_EQ(line.nep[0], 9.026849315);  // 10 - 8.88 x 0.4 / 365 x 100
     // Empty pools receiving nothing, or with no nitrogen of their own, keep their ratio.
     EXPECT_EQ(s.cnRatio[cn::kP], 30.32f);
     EXPECT_EQ(s.cnRatio[cn::kS], 38.74f);
@@ -154,43 +152,23 @@ TEST(SoilCarbonNitrogen, NitrogenUptakeAndRatiosByHand) {
     line.tmax[0] = 209;  // 20 whole degrees: fN = 2.5 x 2.5^2
     line.Run();
 
-    const double e = 0.4;
-    const double t = 0.6, clay = 0.2, km = 7.3 * (1.0 - 0.75 * t);  // texture 50: loam
-    const double kMCo2 = (0.85 - 0.68 * t) * km * e / 365.0;
-    const double kMP = (0.003 + 0.032 * clay) * km * e / 365.0;
-    const double kMS =
-        (1.0 - (0.003 + 0.032 * clay) - (0.85 - 0.68 * t) - (0.01 + 0.04 * (1.0 - t)) / 3.6) *
-        km * e / 365.0;
-    const double kSmdSm = 5.92 * e / 365.0, kSmd = 8.88 * e / 365.0 + kSmdSm;
-    const double kL = 0.1925 / 365.0, kFR = 0.548 / 365.0;
-    const double cnL = 56.32f, cnFr = 56.32f, cnW = 100.32f, cnSmd = 15.32f;
-    const double cnS = 38.74f, cnP = 30.32f;
-
-    const double supply = static_cast<double>(static_cast<float>(0.15 / 365.0)) *
-                          std::pow(2.0, 2.7) * (static_cast<double>(0.009f) / 0.45) * 0.25;
-    const double mineral = kSmd * 100.0 / cnSmd + (kMCo2 + kMP + kMS) * 50.0 / 12.0 -
-                           kSmdSm * 100.0 / 12.0 - kMP * 50.0 / cnP - kMS * 50.0 / cnS;
-    const double nav = supply + mineral + 0.3 / 365.0;
-    const double uptake = 15.625 * nav / (0.35 * nav / 100.0 + 1.0);
-    EXPECT_FLOAT_EQ(s.nitrogen, uptake);
-
-    const double share = uptake / (0.2128 / cnL + 0.3479 / cnFr + (0.301 + 0.1483) / cnW);
-    const double cnL1 = (0.2128 * 10.0 + (1.0 - kL) * 100.0) /
-                        ((1.0 - kL) * 100.0 / cnL + share * 0.2128 / cnL);
-    const double cnFr1 = (0.3479 * 10.0 + (1.0 - kFR) * 100.0) /
-                         ((1.0 - kFR) * 100.0 / cnFr + share * 0.3479 / cnFr);
-    EXPECT_FLOAT_EQ(s.cnRatio[cn::kL], cnL1);
-    EXPECT_FLOAT_EQ(s.cnRatio[cn::kFr], cnFr1);
-    EXPECT_FLOAT_EQ(s.cnRatio[cn::kW], ((0.301 + 0.1483) * 10.0 + 200.0) /
-                                           (200.0 / cnW + share * (0.301 + 0.1483) / cnW));
-    // Structural litter takes its nitrogen from the updated leaves and fine roots at their new
-    // ratios; the metabolic pool only loses nitrogen with its own carbon.
-    const double leaf1 = 100.0 + 0.2128 * 10.0 - kL * 100.0;
-    EXPECT_FLOAT_EQ(s.cnRatio[cn::kSsd], s.soilCarbon[cp::kSsd] / (kL * leaf1 / cnL1));
-    const double smd1 = 100.0 + (0.121 * kL * 100.0 - kSmd * 100.0) / (kSmd + 1.0);
-    EXPECT_FLOAT_EQ(s.cnRatio[cn::kSmd], smd1 / (100.0 / cnSmd - kSmd * 100.0 / cnSmd));
+    // Worked by hand for texture 50 (loam: silt 0.4, clay 0.2, t = 0.6), E = 0.4, fN = 2.5^2.7 x
+    // 0.25 with water input 0.009 / 0.45: microbial supply 0.15 / 365 fN ..., net mineralisation
+    // of the metabolic litter and soil microbes at their start-of-day ratios, deposition 0.3 / 365,
+    // uptake 15.625 Nav / (0.35 Nav / 100 + 1) = 1.0575455; the uptake shared over leaves, fine
+    // roots and wood by allocation / C:N gives the new ratios.
+    EXPECT_FLOAT_EQ(s.nitrogen, 1.057545542);
+    EXPECT_FLOAT_EQ(s.cnRatio[cn::kL], 49.75733319);
+    EXPECT_FLOAT_EQ(s.cnRatio[cn::kFr], 46.42986304);
+    EXPECT_FLOAT_EQ(s.cnRatio[cn::kW], 88.07688222);
+    // Structural litter takes its nitrogen from the updated leaves (102.0752603 g C at the new
+    // ratio 49.757) at the leaf turnover 0.1925 / 365; the metabolic pool only loses nitrogen with
+    // its own carbon (98.41024817 / (100 / 15.32 x (1 - 14.8 x 0.4 / 365))).
+    EXPECT_FLOAT_EQ(s.cnRatio[cn::kSsd], s.soilCarbon[cp::kSsd] / 0.001081935248);
+    EXPECT_FLOAT_EQ(s.cnRatio[cn::kSmd], 15.32500877);
     // The passive pool's only input is the start-of-day microbes at 12.
-    EXPECT_FLOAT_EQ(s.cnRatio[cn::kP], s.soilCarbon[cp::kP] / (kMP * 50.0 / 12.0));
+    // (0.003 + 0.032 x 0.2) x 7.3 x 0.55 x 0.4 / 365 x 50 / 12 = 1.7233e-4 of nitrogen.
+    EXPECT_FLOAT_EQ(s.cnRatio[cn::kP], s.soilCarbon[cp::kP] / 1.723333333e-4);
 }
 
 TEST(SoilCarbonNitrogen, NepIsFlooredAtTheFillValue) {

@@ -7,8 +7,8 @@
 
 #include "ViewerTestFiles.h"
 #include "project/RasterConventions.h"
-#include "viewer/SessionTempDirectory.h"
 #include "viewer/Map.h"
+#include "viewer/SessionTempDirectory.h"
 
 namespace ostrel {
 namespace {

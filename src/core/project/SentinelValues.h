@@ -1,0 +1,40 @@
+// Values that mark missing data, fills and processing flags in the model's rasters and rows.
+// Every layer reads and writes them, so they are defined once here.
+#pragma once
+
+#include <cstdint>
+
+namespace ostrel {
+
+// Elevation (DEM) of this value or more: a pixel without terrain data. It takes no part in the
+// lateral exchange, and its climate rasters hold kClimateNoData.
+constexpr float kNoDataElevation = 9999.0f;
+
+// Climate rasters (int16, tenths) at a pixel whose elevation has no data.
+constexpr int16_t kClimateNoData = -9999;
+
+// Soil depth raster: values above this count as a depth; this value or less leaves the soil
+// texture table's depth in place.
+constexpr float kSoilDepthNoData = -9999.0f;
+
+// Fill of the canopy phase's rasters at inactive pixels (canopy water, energy, snow, GPP, NPP,
+// Ra, Rh, water input).
+constexpr float kInactiveFill = -99.0f;
+
+// Fill of the carbon outputs at inactive pixels (ET, understory transpiration, the written NPP,
+// soil carbon, biomass, nitrogen, C:N ratios, NEP), and the floor of NEP.
+constexpr float kInactiveCarbonFill = -999.0f;
+
+// Fill of the soil step's outputs at inactive pixels (soil temperature, the vertical water
+// step, inflow and outflow of the lateral exchange).
+constexpr float kInactiveSoilFill = -999.0f;
+
+// Lateral-flow base flow where no exchange was computed (an active pixel on no-data terrain).
+constexpr float kBaseflowFill = -777.0f;
+
+// Lateral-flow marks of a window cell: a valid cell not yet processed in this day's pass, and a
+// cell that is no-data or already processed.
+constexpr int32_t kFlowUnprocessed = -9999;
+constexpr int32_t kFlowDone = 9999;
+
+}  // namespace ostrel
