@@ -88,10 +88,21 @@ void RunExport(const SettingsOptions& o) {
 
 void RunImport(const SettingsOptions& o) {
     nlohmann::json document;
+    // The last name read, so that a value the parser refuses (a number beyond the range of a
+    // double such as 1e400) is reported with its field.
+    std::string lastName;
+    const auto noteNames = [&lastName](int, nlohmann::json::parse_event_t event,
+                                       nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key) lastName = parsed.get<std::string>();
+        return true;
+    };
+    const std::string text = ReadTextOrFail(o.json);
     try {
-        document = nlohmann::json::parse(ReadTextOrFail(o.json));
+        document = nlohmann::json::parse(text, noteNames);
+    } catch (const nlohmann::json::out_of_range& e) {
+        FailSettingsCommand(o.json + ": the value of \"" + lastName + "\" cannot be read: " +
+                            e.what() + "\nNothing was written.");
     } catch (const nlohmann::json::exception& e) {
-        // Syntax errors, and numbers beyond the range of a double such as 1e400.
         FailSettingsCommand(o.json + " is not valid JSON: " + e.what() + "\nNothing was written.");
     }
     std::string error;

@@ -319,10 +319,13 @@ TEST_F(SettingsCli, HostileInputsFailClearlyAndChangeNothing) {
     } cases[] = {
         {"number beyond a double in a float field",
          [&] { return std::vector<std::string>{"settings", "import", text("a.json", R"({"initSnowSwe": 1e400})"), File("n.qxps")}; },
-         "is not valid JSON"},
+         "a.json: the value of \"initSnowSwe\" cannot be read: [json.exception.out_of_range.406] number overflow"},
         {"number beyond a double in an integer field",
-         [&] { return std::vector<std::string>{"settings", "import", text("b.json", R"({"lines": 1e400})"), File("n.qxps")}; },
-         "is not valid JSON"},
+         [&] { return std::vector<std::string>{"settings", "import", text("b.json", R"({"startDay": 1, "lines": 1e400})"), File("n.qxps")}; },
+         "the value of \"lines\" cannot be read"},
+        {"broken JSON",
+         [&] { return std::vector<std::string>{"settings", "import", text("e.json", R"({"lines": )"), File("n.qxps")}; },
+         "e.json is not valid JSON"},
         {"import over an existing file", [&] {
              return std::vector<std::string>{"settings", "import", text("c.json", R"({"startDay": 3})"), project};
          }, "already exists; use --force"},
