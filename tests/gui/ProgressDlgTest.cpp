@@ -60,6 +60,7 @@ void PressEscape(QWidget& widget) {
 
 struct Seen {
     QString caption, status, button;
+    QString reason;  // the failure reason line, empty while it is hidden
     int bar = -1;
     bool visible = false;
 };
@@ -70,6 +71,8 @@ Seen Look(CProgressDlg& dialog) {
     seen.status = dialog.findChild<QLabel*>("statusText")->text();
     seen.button = dialog.findChild<QPushButton*>("button")->text();
     seen.bar = dialog.findChild<QProgressBar*>("progressBar")->value();
+    const auto* reason = dialog.findChild<QLabel*>("failureReason");
+    seen.reason = reason->isVisible() ? reason->text() : QString();
     seen.visible = dialog.isVisible();
     return seen;
 }
@@ -126,6 +129,8 @@ TEST_P(ProgressOutcome, StaysOpenWithOutcomeUntilOkThenReturnsResult) {
     EXPECT_EQ(atEnd.bar, 100);
     EXPECT_EQ(atEnd.caption, c.caption);
     EXPECT_EQ(atEnd.status, c.status);
+    // A failure also says why, below the outcome line.
+    EXPECT_EQ(atEnd.reason, c.expectedResult == 2 ? "dem.bin: file too short" : "");
     EXPECT_EQ(dialog.job().running.load(), 0);
 }
 

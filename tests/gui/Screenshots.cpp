@@ -93,6 +93,16 @@ int SlowWorker(Job& job) {
     return 0;
 }
 
+// What a model run started before the climate interpolation reports (the real run's words).
+int RunBeforeClimateWorker(Job& job) {
+    job.SetStatusText("Running Model (day 166)..");
+    job.Fail("day 166, opening the day's rasters: cannot open the climate raster (run the "
+             "climate interpolation for day 166 first) '/home/user/sample/output/climate/"
+             "Climate_Rad_r166.bin' for reading (No such file or directory)");
+    job.Finish(false);
+    return 1;
+}
+
 TEST(Screenshots, Windows) {
     if (ShotDir().isEmpty()) GTEST_SKIP() << "OSTREL_SCREENSHOT_DIR not set";
     QDir().mkpath(ShotDir());
@@ -162,6 +172,18 @@ TEST(Screenshots, Windows) {
             }
         });
         poll->start(1);
+        dialog.exec();
+    }
+    {
+        // A model run that fails says why under its outcome line.
+        CProgressDlg dialog;
+        dialog.job().settings = settings;
+        dialog.job().jobKind = kJobModelRun;
+        dialog.SetWorker(&RunBeforeClimateWorker);
+        QTimer::singleShot(300, &dialog, [&] {
+            dialog.grab().save(QDir(ShotDir()).filePath("progress-failed.png"));
+            dialog.OnButton();
+        });
         dialog.exec();
     }
 }

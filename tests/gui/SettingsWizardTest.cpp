@@ -275,6 +275,22 @@ TEST(WizardPage1, BrowseReplacesOnlyItsRowAndCancelKeepsIt) {
     EXPECT_EQ(rows.back().browseTitle, "Select Biomass Pool4 File");
 }
 
+TEST(WizardPage1, GrowsWhenNewTableValuesWidenTheSoilList) {
+    ScriptedPlatform platform;
+    // A page opened on a zero table, then given the default table, ends as wide as a page
+    // that opens on the default table (the wider numbers must not be clipped).
+    ProjectSettings zeros = ZeroRecord();
+    Opened<CProjectSettingsDlg1> grown(zeros, 1);
+    grown.page.show();
+    grown.page.OnDefaultTable();
+
+    ProjectSettings defaults = ZeroRecord();
+    LoadDefaultSoilTable(defaults.soilTextures);
+    Opened<CProjectSettingsDlg1> reopened(defaults, 1);
+    reopened.page.show();
+    EXPECT_EQ(grown.page.size(), reopened.page.size());
+}
+
 // ---------------------------------------------------------------- page 2
 
 QLineEdit* Interval(Opened<CProjectSettingsDlg1A>& p, const char* label) {

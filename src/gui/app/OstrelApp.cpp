@@ -1,6 +1,8 @@
 #include "gui/app/OstrelApp.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <clocale>
 #include <cstdio>
@@ -52,10 +54,15 @@ bool COstrelApp::InitInstance(const QStringList& arguments, bool show) {
         std::fprintf(stderr, "ostrel: cannot open \"%s\": map windows are not available\n",
                      arguments[i].toLocal8Bit().constData());
 
-    // The read-me is found in the directory the program was started in, fixed now.
+    // The read-me is found in the directory the program was started in, fixed now. A program
+    // started from the desktop menu has none there: the installed copy serves.
     const QString cwd = QDir::currentPath();
     if (cwd.isEmpty()) return false;
     m_strReadmePath = QDir(cwd).filePath("OSTREL Readme.txt");
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                              "/../share/doc/ostrel/OSTREL Readme.txt");
+    if (!QFileInfo::exists(m_strReadmePath) && QFileInfo::exists(installed))
+        m_strReadmePath = installed;
 
     if (show) {
         m_pMainFrame->show();

@@ -48,6 +48,12 @@ CProgressDlg::CProgressDlg(QWidget* parent)
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setMinimumHeight(m_status->fontMetrics().height() + 4);
 
+    m_reason = new QLabel(this);
+    m_reason->setObjectName("failureReason");
+    m_reason->setWordWrap(true);
+    m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_reason->hide();
+
     m_button = new QPushButton(tr("Cancel"), this);
     m_button->setObjectName("button");
     m_button->setDefault(true);
@@ -63,6 +69,7 @@ CProgressDlg::CProgressDlg(QWidget* parent)
     layout->addWidget(m_progressBar, 0, 1);
     layout->addWidget(m_button, 0, 2, 2, 1, Qt::AlignVCenter);
     layout->addWidget(m_status, 1, 1);
+    layout->addWidget(m_reason, 2, 1);
     layout->setColumnStretch(1, 1);
     setSizeGripEnabled(false);
     setMinimumWidth(620);
@@ -146,8 +153,15 @@ void CProgressDlg::OnFinish(bool ok, const std::string& caption, const std::stri
         m_button->setText(tr("OK"));
         setWindowTitle(QString::fromStdString(caption));
         m_status->setText(QString::fromStdString(status));
-        // The outcome line stays as it is; the reason is there for those who hover it.
+        // The outcome line stays as it is; below it the reason says what failed (which
+        // file, which step), so that the user learns what to do next.
         m_status->setToolTip(QString::fromStdString(reason));
+        if (!reason.empty()) {
+            m_reason->setText(QString::fromStdString(reason));
+            m_reason->show();
+            layout()->activate();
+            setFixedHeight(sizeHint().height());
+        }
         m_finishShown = true;
     });
 }

@@ -65,6 +65,7 @@ private:
 
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_reason = nullptr;  // why a job failed, shown under the outcome line
     QPushButton* m_button = nullptr;
 };
 

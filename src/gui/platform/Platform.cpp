@@ -41,6 +41,19 @@ public:
 
 }  // namespace
 
+void ApplyFileFilter(QFileDialog& dialog, const FileFilter& filter) {
+    if (filter.pattern == "*.*") {
+        // "*.*" names every file to the program's users, but Qt matches it literally and would
+        // hide the files without an extension, as headerless rasters often are. The dialog
+        // matches "*" and shows the description as it stands (Qt takes the patterns from the
+        // last parentheses and, with the details hidden, shows the text before them).
+        dialog.setNameFilter(filter.description + " (*)");
+        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    } else {
+        dialog.setNameFilter(FilterText(filter));
+    }
+}
+
 void InstallProgramStyle() { QApplication::setStyle(new ProgramStyle); }
 
 Platform& CurrentPlatform() { return g_platform ? *g_platform : DesktopPlatform(); }
@@ -94,7 +107,8 @@ int QtPlatform::MessageBox(QWidget* parent, const QString& text, const QString& 
 
 std::optional<QString> QtPlatform::GetOpenFileName(QWidget* parent, const QString& title,
                                                    const FileFilter& filter) {
-    QFileDialog dialog(parent, title, QString(), FilterText(filter));
+    QFileDialog dialog(parent, title);
+    ApplyFileFilter(dialog, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -105,7 +119,8 @@ std::optional<QString> QtPlatform::GetOpenFileName(QWidget* parent, const QStrin
 std::optional<QString> QtPlatform::GetSaveFileName(QWidget* parent, const QString& title,
                                                    const FileFilter& filter,
                                                    const QString& defaultSuffix) {
-    QFileDialog dialog(parent, title, QString(), FilterText(filter));
+    QFileDialog dialog(parent, title);
+    ApplyFileFilter(dialog, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);

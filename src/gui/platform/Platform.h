@@ -10,6 +10,7 @@
 #include <optional>
 
 class QWidget;
+class QFileDialog;
 class QSettings;
 
 namespace ostrel::gui {
@@ -25,6 +26,9 @@ struct FileFilter {
     QString description;  // shown to the user, pattern included
     QString pattern;      // e.g. "*.qxps"
 };
+
+// Gives a file dialog `filter`; "*.*" lists every file, with or without an extension.
+void ApplyFileFilter(QFileDialog& dialog, const FileFilter& filter);
 
 class Platform {
 public:

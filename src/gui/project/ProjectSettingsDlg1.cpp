@@ -388,6 +388,8 @@ void CProjectSettingsDlg1::FillSoilList() {
                                    kSoilTextureRows * m_soilList->sizeHintForRow(0) + frame + 2);
     if (m_nCurRow >= 0) m_soilList->setCurrentItem(m_soilList->topLevelItem(m_nCurRow));
     m_filling = false;
+    // New values can widen the columns: an open page grows so that nothing is clipped.
+    if (isVisible()) FitToScreen();
 }
 
 void CProjectSettingsDlg1::FillSoilListRow(int r) {

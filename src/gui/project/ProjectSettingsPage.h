@@ -62,8 +62,11 @@ protected:
     QPushButton* MakeButton(const QString& text, const QString& name);
     QLineEdit* MakeEdit(const QString& name, int minimumChars = 10);
 
-private:
+    // Sizes the page to its content (as much as the screen holds); called when it is first
+    // shown and again when new content makes it wider or taller.
     void FitToScreen();
+
+private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
     bool m_fitted = false;
