@@ -282,6 +282,13 @@ TEST_F(SettingsCli, ExportImportRoundTripIsByteIdentical) {
     EXPECT_EQ(Get<int32_t>(part, 0), 3);
     EXPECT_EQ(Get<double>(part, 29912), 1.5);
     EXPECT_EQ(Get<int32_t>(part, 29712), 1);
+    // Empty containers name no field: {} is the start-up record; a null value is refused.
+    std::ofstream(File("empty.json")) << R"({"vegParams": [], "soilTextures": [{}]})";
+    ASSERT_EQ(Run({"settings", "import", File("empty.json"), File("e.qxps")}).status, 0);
+    ASSERT_EQ(Run({"settings", "new", File("f.qxps")}).status, 0);
+    EXPECT_TRUE(Slurp(File("e.qxps")) == Slurp(File("f.qxps")));
+    std::ofstream(File("null.json")) << R"({"startDay": null})";
+    EXPECT_NE(Run({"settings", "import", File("null.json"), File("g.qxps")}).status, 0);
     std::ofstream(File("bad.json")) << R"({"startDay": 3.5, "demfile": "x"})";
     const Result bad = Run({"settings", "import", File("bad.json"), File("d.qxps")});
     EXPECT_NE(bad.status, 0);
