@@ -11,6 +11,11 @@ void AddClimateCommand(CLI::App& app);    // climate PROJECT.qxps
 void AddRunCommand(CLI::App& app);        // run PROJECT.qxps
 void AddSampleCommand(CLI::App& app);     // sample DIR
 void AddRenderCommand(CLI::App& app);     // render RASTER -o OUT
+void AddDeriveCommand(CLI::App& app);     // derive PROJECT.qxps slope|aspect
+#ifdef OSTREL_HAVE_GIS
+void AddImportCommand(CLI::App& app);     // import PROJECT.qxps KIND FILE | --all DIR
+void AddExportCommand(CLI::App& app);     // export PROJECT.qxps OUTPUT -o FILE
+#endif
 
 // Runs the command line; returns the process exit status.
 int RunCommandLine(int argc, char** argv);

@@ -12,9 +12,10 @@ namespace ostrel::cli {
 
 namespace {
 
-int RunClimateCommand(const std::string& projectPath) {
+int RunClimateCommand(const std::string& projectPath, bool sidecars) {
     auto job = std::make_unique<Job>();
     job->jobKind = kJobClimate;
+    job->sidecars = sidecars;
     if (!PrepareProjectJob(projectPath, *job)) return 1;
     return RunJobInTerminal(*job, RunClimateThread);
 }
@@ -28,8 +29,12 @@ void AddClimateCommand(CLI::App& app) {
     command->add_option("project", *project, "Project settings file (.qxps)")
         ->required()
         ->check(CLI::ExistingFile);
-    command->callback([project] {
-        const int status = RunClimateCommand(*project);
+    auto sidecars = std::make_shared<bool>(false);
+    command->add_flag("--sidecars", *sidecars,
+                      "Write an ESRI .hdr and .prj beside every climate raster (GIS tools then "
+                      "open them directly)");
+    command->callback([project, sidecars] {
+        const int status = RunClimateCommand(*project, *sidecars);
         if (status != 0) throw CLI::RuntimeError(status);
     });
 }

@@ -19,6 +19,11 @@ int RunCommandLine(int argc, char** argv) {
     AddRunCommand(app);
     AddSampleCommand(app);
     AddRenderCommand(app);
+    AddDeriveCommand(app);
+#ifdef OSTREL_HAVE_GIS
+    AddImportCommand(app);
+    AddExportCommand(app);
+#endif
     // A failing command throws CLI::RuntimeError(status) from its callback after printing its
     // reason; CLI11 turns that into the exit status without printing anything more.
     int status = 0;

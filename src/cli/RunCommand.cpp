@@ -16,10 +16,12 @@ namespace ostrel::cli {
 
 namespace {
 
-int RunModelCommand(const std::string& projectPath, int threads) {
+int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, int resumeDay) {
     auto job = std::make_unique<Job>();
     job->jobKind = kJobModelRun;
     job->threads = threads;
+    job->sidecars = sidecars;
+    job->resumeDay = resumeDay;
     if (!PrepareProjectJob(projectPath, *job)) return 1;
     const auto start = std::chrono::steady_clock::now();
     const int status = RunJobInTerminal(*job, RunModelThread);
@@ -48,8 +50,17 @@ void AddRunCommand(CLI::App& app) {
                         "Threads for the pixel loops (default: all cores); the files written "
                         "are the same for every count")
         ->check(CLI::Range(1, 1024));
-    command->callback([project, threads] {
-        const int status = RunModelCommand(*project, *threads);
+    auto sidecars = std::make_shared<bool>(false);
+    command->add_flag("--sidecars", *sidecars,
+                      "Write an ESRI .hdr and .prj beside every raster the run leaves on disk "
+                      "(GIS tools then open the outputs directly)");
+    auto resume = std::make_shared<int>(0);
+    command->add_option("--resume", *resume,
+                        "Continue an interrupted run at day DAY from the state of day DAY - 1 "
+                        "on disk; the files of the resumed days equal those of a whole run")
+        ->check(CLI::Range(1, 366));
+    command->callback([project, threads, sidecars, resume] {
+        const int status = RunModelCommand(*project, *threads, *sidecars, *resume);
         if (status != 0) throw CLI::RuntimeError(status);
     });
 }

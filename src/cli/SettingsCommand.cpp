@@ -13,6 +13,7 @@
 #include "SettingsJson.h"
 #include "SettingsText.h"
 #include "project/FiniteSettings.h"
+#include "project/OutputCatalogue.h"
 
 namespace ostrel::cli {
 
@@ -86,6 +87,35 @@ void RunExport(const SettingsOptions& o) {
     WriteTextOrFail(o.output, SettingsToJson(LoadOrFail(o.file)).dump(2) + "\n");
 }
 
+// True when the record's output templates do not follow its outputDir: they were built below
+// another directory (the JSON changed outputDir), or the JSON names none. The templates then
+// follow the directory, as they do when outputDir is set by name. Templates that follow no
+// catalogue rule (edited by hand) are kept.
+bool OutputDirectoryChanged(const ProjectSettings& settings) {
+    std::string wanted = PathField(settings.outputDir);
+    if (wanted.empty()) return false;
+    auto trim = [](std::string& dir) {
+        while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+    };
+    trim(wanted);
+    bool anyTemplate = false;
+    for (int slot = 0; slot < kOutputSlots; ++slot) {
+        const std::string text = CatalogueEntryOf(slot).text;
+        if (text.empty()) continue;
+        const std::string outputTemplate = PathField(settings.outputPaths[slot]);
+        anyTemplate = anyTemplate || !outputTemplate.empty();
+        const std::string tail = JoinCatalogueText("", text) + ".bin";
+        if (outputTemplate.size() <= tail.size() ||
+            outputTemplate.compare(outputTemplate.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        // The directory this template was built below.
+        std::string builtBelow = outputTemplate.substr(0, outputTemplate.size() - tail.size());
+        trim(builtBelow);
+        if (builtBelow != wanted) return true;
+    }
+    return !anyTemplate;
+}
+
 void RunImport(const SettingsOptions& o) {
     nlohmann::json document;
     // The last name read, so that a value the parser refuses (a number beyond the range of a
@@ -106,11 +136,18 @@ void RunImport(const SettingsOptions& o) {
         FailSettingsCommand(o.json + " is not valid JSON: " + e.what() + "\nNothing was written.");
     }
     std::string error;
-    const auto settings = SettingsFromJson(document, error);
+    auto settings = SettingsFromJson(document, error);
     if (!settings) FailSettingsCommand(error + "\nNothing was written.");
     std::error_code ec;
     if (!o.force && std::filesystem::exists(o.file, ec))
         FailSettingsCommand(o.file + " already exists; use --force to replace it.");
+    if (OutputDirectoryChanged(*settings)) {
+        if (!BuildOutputTemplates(*settings))
+            FailSettingsCommand("The output templates below " + PathField(settings->outputDir) +
+                                " would be longer than 259 bytes.\nNothing was written.");
+        std::cerr << "note: the output templates were rebuilt below "
+                  << PathField(settings->outputDir) << "\n";
+    }
     SaveOrFail(o.file, *settings);
     // The import carries the record as it is; a value that is not a finite number is kept,
     // but the run refuses it, so say so now.

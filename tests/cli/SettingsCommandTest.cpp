@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -445,6 +446,44 @@ TEST_F(SettingsCli, AFailedSaveKeepsThePreviousFile) {
     EXPECT_NE(error.find("Error Reading Ostrel Project Settings File."), std::string::npos) << error;
     ASSERT_TRUE(ostrel::cli::SaveSettings(path, second, error)) << error;
     EXPECT_EQ(Get<int32_t>(Slurp(path), 0), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsCli, ImportRebuildsTheTemplatesWhenTheJsonMovesTheOutputDirectory) {
+    ASSERT_EQ(Run({"settings", "new", File("a.qxps")}).status, 0);
+    fs::create_directories(dir_ / "old");
+    ASSERT_EQ(Run({"settings", "set", File("a.qxps"), "outputDir=" + File("old")}).status, 0);
+    const Result exported = Run({"settings", "export", File("a.qxps")});
+    ASSERT_EQ(exported.status, 0);
+    auto document = nlohmann::json::parse(exported.out);
+
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> edit;
+        const char* gppTemplate;
+    };
+    const Case cases[] = {
+        {"outputDir edited", [](nlohmann::json& d) { d["outputDir"] = "/data/new/"; },
+         "/data/new/carbonflux/Daily_GPP.bin"},
+        {"one template edited by hand, same directory",
+         [](nlohmann::json& d) { d["outputPaths"][60] = "/elsewhere/gpp.bin"; },
+         "/elsewhere/gpp.bin"},
+        {"no templates in the JSON",
+         [](nlohmann::json& d) { d.erase("outputPaths"); d["outputDir"] = "/data/third"; },
+         "/data/third/carbonflux/Daily_GPP.bin"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json edited = document;
+        c.edit(edited);
+        std::ofstream(File("e.json")) << edited.dump();
+        const Result r = Run({"settings", "import", "--force", File("e.json"), File("b.qxps")});
+        ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
+        const std::string bytes = Slurp(File("b.qxps"));
+        EXPECT_STREQ(bytes.c_str() + 9172 + 260 * 60, c.gppTemplate) << c.what;
+    }
 }
 
 }  // namespace

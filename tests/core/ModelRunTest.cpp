@@ -229,9 +229,9 @@ TEST(ModelRun, CancelDuringADayLeavesThePreviousDayComplete) {
     // Day 51 stopped before its soil phase: its soil state is empty, its canopy files full.
     EXPECT_EQ(Size(p.DayFile(kSlotNitrogen, 51)), 0u);
     EXPECT_EQ(Size(p.DayFile(kSlotGpp, 51)), bytes);
-    // The cancelled day still applied the retention rule.
+    // The cancelled day deleted nothing (the state of day 50 stays whole for a resumed run).
     EXPECT_TRUE(fs::exists(p.DayFile(kSlotGpp, 50)));
-    EXPECT_FALSE(fs::exists(p.DayFile(kSlotCanopyEvap, 51)));
+    EXPECT_TRUE(fs::exists(p.DayFile(kSlotCanopyEvap, 51)));
     EXPECT_FALSE(fs::exists(p.DayFile(kSlotGpp, 52)));
     // A run that did not complete writes no total.
     EXPECT_FALSE(fs::exists(TotalFileName(p.Template(kSlotGpp))));

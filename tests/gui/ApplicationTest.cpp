@@ -22,6 +22,7 @@
 #include "gui/app/AboutDlg.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/OstrelApp.h"
+#include "jobs/JobSettingsCheck.h"
 #include "gui/project/ProjectSettingsDlg1.h"
 #include "gui/project/ProjectSettingsDlg1A.h"
 #include "gui/project/ProjectSettingsDlg2.h"
@@ -211,11 +212,58 @@ TEST_F(Application, JobsKeepTheProjectDefinedWhateverTheirOutcome) {
     EXPECT_TRUE(Enabled("runModel"));
 }
 
+// What the last job started by a Run command was asked to do.
+Job g_lastJob;
+int RecordingJob(Job& job) {
+    g_lastJob.sidecars = job.sidecars;
+    g_lastJob.resumeDay = job.resumeDay;
+    g_lastJob.jobKind = job.jobKind;
+    job.Finish(true);
+    return 0;
+}
+
+TEST_F(Application, SidecarsCheckBoxAndResumeReachTheJob) {
+    ProjectOnDisk project;
+    app.m_settings = project.settings;
+    BuildOutputTemplates(app.m_settings);
+    CreateOutputDirectories(app.m_settings, true);
+    app.m_bProjectDefined = 0;
+    EXPECT_FALSE(Enabled("resumeModel"));
+    app.m_bProjectDefined = app.m_bClimateReady = 1;
+    EXPECT_TRUE(Enabled("resumeModel"));
+    app.SetJobWorkerOverride(&RecordingJob);
+    auto closeProgress = [] {
+        WhenModal([] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            while (dialog->findChild<QPushButton*>("button")->text() != "OK")
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            dialog->findChild<QPushButton*>("button")->click();
+        });
+    };
+
+    QAction* sidecars = app.MainFrame()->Action("runSidecars");
+    ASSERT_TRUE(sidecars->isCheckable());
+    sidecars->setChecked(true);
+    closeProgress();
+    app.OnRunModel();
+    EXPECT_TRUE(g_lastJob.sidecars);
+    EXPECT_EQ(g_lastJob.resumeDay, 0);
+
+    sidecars->setChecked(false);
+    closeProgress();
+    app.ResumeModelAt(app.m_settings.startDay + 1);
+    EXPECT_EQ(g_lastJob.jobKind, kJobModelRun);
+    EXPECT_FALSE(g_lastJob.sidecars);
+    EXPECT_EQ(g_lastJob.resumeDay, app.m_settings.startDay + 1);
+}
+
 TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {
     COstrelMFrame& frame = *app.MainFrame();
     QStringList menus;
     for (QAction* menu : frame.menuBar()->actions()) menus << menu->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&Run", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Input", "I&nterim Outputs",
+                                  "&Major Outputs", "&Run", "&Window", "&Help"}));
 
     QAction* settings = frame.Action("projectSettings");
     EXPECT_EQ(settings->text(), "Project Settings...");
@@ -233,7 +281,19 @@ TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {
     for (QAction* action : frame.toolBar()->actions())
         if (!action->isSeparator()) buttons << action;
     QAction* unassigned = frame.Action("unassigned");
-    EXPECT_EQ(buttons, (QList<QAction*>{settings, frame.Action("about"), unassigned}));
+    QList<QAction*> expected{settings};
+    for (const char* name : {"fileOpen", "fileSave", "filePrint", "editCopy", "mapData",
+                             "cursorControl", "zoomOut", "zoomIn", "increaseDecimal",
+                             "decreaseDecimal", "about"})
+        expected << frame.Action(name);
+    expected << unassigned;
+    EXPECT_EQ(buttons, expected);
+    // Without a map window the map commands (buttons 3 to 11) are disabled.
+    for (int i = 2; i <= 10; ++i) {
+        frame.UpdateCommandUI();
+        EXPECT_FALSE(buttons[i]->isEnabled()) << buttons[i]->objectName().toStdString();
+    }
+    EXPECT_TRUE(buttons[1]->isEnabled());
     // The last button: no command serves it, so it stays disabled whatever the state,
     // and it has neither tool tip nor prompt.
     app.m_bProjectDefined = app.m_bClimateReady = app.m_bModelReady = 1;

@@ -8,6 +8,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QMdiArea>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
@@ -24,6 +27,17 @@
 #include "gui/project/ProjectSettingsDlg1A.h"
 #include "gui/project/ProjectSettingsDlg2.h"
 #include "gui/project/RawFileDlg.h"
+#include "gui/viewer/ColorTableDlg.h"
+#include "gui/viewer/CursorControlDlg.h"
+#include "gui/viewer/MapDataWnd.h"
+#include "gui/viewer/OstrelChildFrame.h"
+#include "gui/viewer/OstrelDoc.h"
+#include "gui/viewer/OstrelView.h"
+#include "project/PathRoutines.h"
+
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include "project/DefaultTables.h"
 
 namespace ostrel::gui::test {
@@ -35,6 +49,12 @@ void Save(QWidget& widget, const char* name) {
     widget.show();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     widget.grab().save(QDir(ShotDir()).filePath(QString(name) + ".png"));
+}
+
+void Click(COstrelView* view, QPoint p) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), view->viewport()->mapToGlobal(QPointF(p)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
 }
 
 ProjectSettings SampleProject() {
@@ -186,6 +206,119 @@ TEST(Screenshots, Windows) {
         });
         dialog.exec();
     }
+}
+
+// The map windows on the sample project's run: needs OSTREL_SCREENSHOT_PROJECT naming a
+// project whose climate interpolation and model run have been done.
+TEST(Screenshots, MapWindows) {
+    const QString projectFile = qEnvironmentVariable("OSTREL_SCREENSHOT_PROJECT");
+    if (ShotDir().isEmpty() || projectFile.isEmpty()) GTEST_SKIP() << "no project to show";
+    QDir().mkpath(ShotDir());
+    ScriptedPlatform platform;
+    COstrelApp app;
+    ASSERT_TRUE(app.InitInstance({"ostrel"}, false));
+    ASSERT_TRUE(ReadSettingsFile(projectFile.toStdString(), app.m_settings));
+    app.m_strSettingsPath = projectFile.toStdString();
+    app.m_bProjectDefined = app.m_bClimateReady = app.m_bModelReady = 1;
+    COstrelMFrame& frame = *app.MainFrame();
+    frame.move(0, 0);
+    frame.resize(1040, 760);
+    frame.show();
+    auto settle = [] {
+        for (int i = 0; i < 30; ++i) QApplication::processEvents();
+    };
+    settle();
+    auto shot = [&](QWidget& widget, const char* name) {
+        settle();
+        widget.grab().save(QDir(ShotDir()).filePath(QString(name) + ".png"));
+    };
+    // The main window with tool windows beside it, on a plain desktop. The virtual server
+    // runs no window manager, so their title bars are drawn here.
+    auto composed = [&](const QList<QWidget*>& tools, const char* name) {
+        settle();
+        const int caption = 24;
+        QRect area = frame.geometry();
+        for (QWidget* tool : tools) area |= tool->geometry().adjusted(0, -caption, 0, 0);
+        area.setTopLeft(QPoint(0, 0));
+        QPixmap canvas(area.size() + QSize(12, 12));
+        canvas.fill(QColor(58, 110, 165));
+        QPainter p(&canvas);
+        p.drawPixmap(frame.pos(), frame.grab());
+        for (QWidget* tool : tools) {
+            const QRect bar(tool->x(), tool->y() - caption, tool->width(), caption);
+            p.fillRect(bar, QColor(40, 70, 120));
+            p.setPen(Qt::white);
+            p.drawText(bar.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, tool->windowTitle());
+            p.drawPixmap(tool->pos(), tool->grab());
+            p.setPen(QColor(30, 50, 90));
+            p.drawRect(bar.united(tool->geometry()).adjusted(0, 0, -1, -1));
+        }
+        p.end();
+        canvas.save(QDir(ShotDir()).filePath(QString(name) + ".png"));
+    };
+
+    // Daily NPP of the last simulated day that has a file.
+    int day = app.m_settings.endDay;
+    while (day > app.m_settings.startDay &&
+           !QFileInfo::exists(QString::fromStdString(
+               BuildNumberedPath(PathField(app.m_settings.outputPaths[61]), day))))
+        --day;
+    ASSERT_TRUE(app.OnMapCommand(32846, day));
+    COstrelView* npp = app.ActiveView();
+    ASSERT_NE(npp, nullptr);
+    // Zooming reloads and reclassifies the map: the zooms first.
+    npp->OnZoomOut();
+    shot(frame, "map-npp-zoom-out");
+    npp->OnZoomIn();
+    npp->OnZoomIn();
+    shot(frame, "map-npp-zoom-in");
+    npp->OnZoomOut();
+    // Twelve colour intervals, kept: a legend a reader takes in at a glance.
+    app.OnColorTable();
+    ASSERT_NE(app.m_pColorTableDlg, nullptr);
+    app.m_pColorTableDlg->IntervalsEdit()->setText("12");
+    app.m_pColorTableDlg->OnReset();
+    app.m_pColorTableDlg->accept();
+    settle();
+    npp->OnLegendShow();
+    npp->m_legend.m_textColor = Qt::white;
+    Click(npp, QPoint(npp->GetDocument()->m_map.GetDisplaySize().width / 2,
+                      npp->GetDocument()->m_map.GetDisplaySize().height / 2));
+    shot(frame, "map-npp-legend");
+
+    app.OnColorTable();
+    ASSERT_NE(app.m_pColorTableDlg, nullptr);
+    app.m_pColorTableDlg->move(1050, 30);
+    app.m_pColorTableDlg->ShowSelection(3);
+    shot(*app.m_pColorTableDlg, "color-table");
+    composed({app.m_pColorTableDlg}, "color-table-with-map");
+    app.m_pColorTableDlg->reject();
+    settle();
+
+    npp->OnCursorControl();
+    npp->OnMapData();
+    ASSERT_NE(app.m_pCursorControlDlg, nullptr);
+    ASSERT_NE(app.m_pMapDataWnd, nullptr);
+    app.m_pCursorControlDlg->move(1050, 30);
+    app.m_pMapDataWnd->move(1050, app.m_pCursorControlDlg->height() + 70);
+    app.m_pMapDataWnd->resize(7 * app.m_pMapDataWnd->m_nCellWidth,
+                              9 * app.m_pMapDataWnd->m_nCellHeight);
+    composed({app.m_pCursorControlDlg, app.m_pMapDataWnd}, "cursor-control-map-data");
+    app.DestroyToolWindows();
+    frame.mdiArea()->closeAllSubWindows();
+    settle();
+
+    // An input map at a reduced zoom, beside the output map: opened into a small area, it
+    // is reduced to fit, then reduced once more.
+    ASSERT_TRUE(app.OnMapCommand(32846, day));
+    app.m_rememberedAvail = QSize(240, 200);
+    ASSERT_TRUE(app.OnMapCommand(32812));
+    COstrelChildFrame* demFrame = app.ActiveChildFrame();
+    demFrame->move(frame.mdiArea()->viewport()->width() - demFrame->width() - 10, 10);
+    shot(frame, "map-dem-reduced");
+    app.DestroyToolWindows();
+    frame.mdiArea()->closeAllSubWindows();
+    settle();
 }
 
 }  // namespace

@@ -51,6 +51,12 @@ public:
     // Threads the model run splits its pixel loops over; 0 = one per hardware thread. The
     // files a run writes are the same for every count.
     int threads = 0;
+    // Model run and climate interpolation: write an ESRI .hdr (and .prj) beside every raster
+    // left on disk, so that GIS tools open the outputs directly.
+    bool sidecars = false;
+    // Model run: 0 runs from startDay; a day D continues from the state of day D - 1 that an
+    // earlier run left on disk.
+    int resumeDay = 0;
 
     void SetSink(JobSink* sink) { m_sink = sink; }
 

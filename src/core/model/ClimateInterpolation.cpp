@@ -1,4 +1,5 @@
 #include "model/ClimateInterpolation.h"
+#include "model/RunSidecars.h"
 
 #include <array>
 #include <cerrno>
@@ -191,6 +192,11 @@ int RunClimateThread(Job& job) {
     bool ok = false;
     try {
         ok = InterpolateClimate(job);
+        if (job.sidecars)
+            if (auto failed = WriteClimateSidecars(job.settings)) {
+                job.Fail(*failed);
+                ok = false;
+            }
     } catch (const std::bad_alloc&) {
         job.Fail("not enough memory for the climate interpolation");
     }

@@ -9,6 +9,8 @@
 #include "model/InputRasterCheck.h"
 #include "model/NonFiniteReport.h"
 #include "model/RunContext.h"
+#include "model/RunResume.h"
+#include "model/RunSidecars.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 
@@ -36,9 +38,9 @@ void RunDay(RunContext& run, int day) {
     RunSoilPhase(run, day);
     run.step = "day " + std::to_string(day) + ", closing the day's rasters";
     run.CloseDayFiles();
-    // A cancelled day still applies the retention rule; a failed one deletes nothing, so the
-    // last complete state (the day before) is not released on the way out.
-    if (!run.error) ApplyRetention(run, day);
+    // Only a complete day applies the retention rule: a failed or cancelled one deletes
+    // nothing, so the last complete state (the day before) stays on disk for a resumed run.
+    if (!run.error && run.job.ShouldContinue()) ApplyRetention(run, day);
 }
 
 }  // namespace
@@ -49,15 +51,19 @@ int RunModelThread(Job& job) {
         const ProjectSettings& s = job.settings;
         if (auto reason = CheckJobSettings(s, true)) {
             job.Fail("invalid project settings: " + *reason);
+        } else if (auto refused = job.resumeDay ? CheckResumeState(s, job.resumeDay)
+                                                : std::nullopt) {
+            job.Fail(*refused);
         } else if (auto bad = FindNonFiniteInput(s, true)) {
             job.Fail(*bad);
         } else {
             RunContext run(job, s);
             if (run.Allocate()) {
                 BuildTextureSource(run);
-                BuildInitialState(run);
+                // A resumed run reads the state of the day before from the earlier run.
+                if (!job.resumeDay) BuildInitialState(run);
                 OpenRunInputs(run);
-                int day = s.startDay;
+                int day = job.resumeDay ? job.resumeDay : s.startDay;
                 for (; day <= s.endDay && run.Running(); ++day) RunDay(run, day);
                 if (!run.error && !job.ShouldContinue())
                     job.Fail("cancelled during day " + std::to_string(day - 1) +
@@ -65,6 +71,10 @@ int RunModelThread(Job& job) {
                 // A run that did not complete writes no total: a sum over part of the days
                 // would replace the total of the last complete run.
                 if (!run.error && job.ShouldContinue()) BuildAnnualTotals(run);
+            }
+            if (job.sidecars) {
+                run.step = "writing the .hdr sidecars";
+                if (auto failed = WriteRunSidecars(s)) run.Fail(*failed);
             }
             ok = !run.error && job.ShouldContinue();
             if (auto report = DescribeNonFiniteOutputs(run.nonFiniteOutputs)) job.Warn(*report);

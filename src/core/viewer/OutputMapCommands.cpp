@@ -72,6 +72,13 @@ const OutputMapCommand* FindOutputMapCommand(int slot, OutputFileKind kind) {
     return nullptr;
 }
 
+const OutputMapCommand* FindOutputMapCommandById(int commandId) {
+    for (const OutputMapCommand& c : kCommands) {
+        if (c.commandId == commandId) return &c;
+    }
+    return nullptr;
+}
+
 int FindOutputSlotByName(const std::string& name) {
     const std::string wanted = Lower(name);
     for (int slot = 0; slot < kOutputSlots; ++slot) {

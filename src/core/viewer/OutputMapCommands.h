@@ -23,6 +23,9 @@ struct OutputMapCommand {
 // The command of `slot` opening the given kind of file; null when there is none.
 const OutputMapCommand* FindOutputMapCommand(int slot, OutputFileKind kind);
 
+// The command of the given menu id; null when no output command has that id.
+const OutputMapCommand* FindOutputMapCommandById(int commandId);
+
 // The output slot whose catalogue file prefix equals `name` ("Daily_NPP", "ET", case
 // ignored); -1 when none does.
 int FindOutputSlotByName(const std::string& name);

@@ -14,6 +14,7 @@ class QToolBar;
 namespace ostrel::gui {
 
 class COstrelApp;
+class COstrelView;
 
 class COstrelMFrame : public QMainWindow {
     Q_OBJECT
@@ -27,8 +28,16 @@ public:
     void UpdateCommandUI();
 
     // The program's actions, by name ("projectSettings", "runClimate", "runModel",
-    // "viewReadme", "about", "exit", "nextPane", "prevPane", "unassigned").
+    // "viewReadme", "about", "exit", "nextPane", "prevPane", "unassigned", "fileOpen",
+    // "fileSave", "filePrint", "filePrintPreview", "editCopy", "exportImage", "colorTable",
+    // "legendShow", "legendHide", "legendEdit", "legendClear", "zoomIn", "zoomOut",
+    // "increaseDecimal", "decreaseDecimal", "mapData", "cursorControl", "timeSeriesRegion",
+    // "timeSeriesSubRegion", "timeSeriesPoint", "animation", "singlePoint").
     QAction* Action(const char* name) const;
+    // The action of a map command of the Input, Interim Outputs and Major Outputs menus.
+    QAction* MapCommandAction(int commandId) const;
+    // The pop-up menus by title ("Soil Survey", "Carbon Fluxes", ...).
+    QMenu* PopupMenu(const QString& title) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -38,12 +47,28 @@ private:
     QAction* MakeAction(const char* name, const QString& text, const QString& prompt,
                         const QString& toolTip = QString());
     void CreateMenus();
+    void CreateMapMenus();
+    void CreateWindowMenu();
+    void UpdateRecentFileMenu();
+    void UpdateWindowMenu();
+    QAction* MapCommand(QMenu* menu, int commandId, const QString& text);
+    QAction* ViewCommand(const char* name, const QString& text, const QString& prompt,
+                         void (COstrelView::*handler)(), const QString& toolTip = QString());
     void CreateToolBar();
     void CreateStatusBar();
     void UpdateKeyIndicators();
 
     COstrelApp& m_app;
     QMdiArea* m_mdiArea = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_runMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QAction* m_recentSeparator = nullptr;
+    QList<QAction*> m_recentActions;
+    QList<QAction*> m_mapCommands;
+    QList<QMenu*> m_outputPopups;  // enabled with the model's outputs
     QToolBar* m_toolBar = nullptr;
     QLabel* m_capsIndicator = nullptr;
     QLabel* m_numIndicator = nullptr;

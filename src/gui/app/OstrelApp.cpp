@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QSettings>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 
@@ -25,6 +27,7 @@ COstrelApp* TheApp() { return g_app; }
 COstrelApp::COstrelApp() : m_settings(MakeStartupSettings()) { g_app = this; }
 
 COstrelApp::~COstrelApp() {
+    DestroyToolWindows();
     delete m_pMainFrame;
     if (g_app == this) g_app = nullptr;
 }
@@ -48,12 +51,6 @@ bool COstrelApp::InitInstance(const QStringList& arguments, bool show) {
 
     m_pMainFrame = new COstrelMFrame(*this);
 
-    // A plain start opens no document window. A file named on the command line is meant
-    // for a map window, which this program does not have yet.
-    for (int i = 1; i < arguments.size(); ++i)
-        std::fprintf(stderr, "ostrel: cannot open \"%s\": map windows are not available\n",
-                     arguments[i].toLocal8Bit().constData());
-
     // The read-me is found in the directory the program was started in, fixed now. A program
     // started from the desktop menu has none there: the installed copy serves.
     const QString cwd = QDir::currentPath();
@@ -68,6 +65,9 @@ bool COstrelApp::InitInstance(const QStringList& arguments, bool show) {
         m_pMainFrame->show();
         m_pMainFrame->UpdateCommandUI();
     }
+    // A plain start opens no document window; each file named on the command line opens
+    // as a map window (its structure is asked for, as for "Open Binary File").
+    for (int i = 1; i < arguments.size(); ++i) OpenDocumentFile(arguments[i]);
     return true;
 }
 
@@ -100,11 +100,13 @@ bool COstrelApp::PrepareOutputDirectories(bool modelRun) {
     return true;
 }
 
-int COstrelApp::RunJob(int32_t kind) {
+int COstrelApp::RunJob(int32_t kind, int resumeDay) {
     if (!PrepareOutputDirectories(kind == kJobModelRun)) return 0;
     CProgressDlg dialog(m_pMainFrame);
     dialog.job().settings = m_settings;  // the job's own byte copy
     dialog.job().jobKind = kind;
+    dialog.job().sidecars = m_bWriteSidecars;
+    dialog.job().resumeDay = resumeDay;
     if (m_workerOverride) dialog.SetWorker(m_workerOverride);
     return dialog.exec();
 }
@@ -120,6 +122,24 @@ void COstrelApp::OnRunClimate() {
 void COstrelApp::OnRunModel() {
     if (!CanRunModel()) return;
     if (RunJob(kJobModelRun) == 0) return;
+    m_bModelReady = 1;
+    emit StateChanged();
+}
+
+void COstrelApp::OnResumeModel() {
+    if (!CanRunModel()) return;
+    bool ok = false;
+    const int day = QInputDialog::getInt(
+        m_pMainFrame, kProgramTitle,
+        "Continue the run at day (the state of the day before must be on disk):",
+        m_settings.startDay, m_settings.startDay, std::max(m_settings.startDay, m_settings.endDay),
+        1, &ok);
+    if (ok) ResumeModelAt(day);
+}
+
+void COstrelApp::ResumeModelAt(int day) {
+    if (!CanRunModel()) return;
+    if (RunJob(kJobModelRun, day) == 0) return;
     m_bModelReady = 1;
     emit StateChanged();
 }

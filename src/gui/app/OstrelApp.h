@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -12,10 +14,18 @@
 #include "jobs/Job.h"
 #include "project/ProjectSettings.h"
 
+class QMdiSubWindow;
+
 namespace ostrel::gui {
 
 class COstrelMFrame;
 class CProgressDlg;
+class COstrelChildFrame;
+class COstrelDoc;
+class COstrelView;
+class CColorTableDlg;
+class CCursorControlDlg;
+class CMapDataWnd;
 
 class COstrelApp : public QObject {
     Q_OBJECT
@@ -45,6 +55,11 @@ public:
     void OnProjectSettings();   // "Project Settings..."
     void OnRunClimate();        // "&Climate Interpolation"
     void OnRunModel();          // "&KOVA-Selvage V2.0. "
+    // Run menu: write ESRI .hdr sidecars beside the rasters of the next runs (a check box),
+    // and continue an interrupted run at a day the user chooses.
+    bool m_bWriteSidecars = false;
+    void OnResumeModel();       // asks for the day, then ResumeModelAt
+    void ResumeModelAt(int day);
     void OnViewReadme();        // "View &ReadMe File", "Any Notes?"
     void OnAppAbout();          // "&About Varnholt Ostrel..."
 
@@ -58,7 +73,55 @@ public:
     // Runs a job of `kind` on a copy of the application record behind the progress dialog;
     // returns the modal result (1 success, 2 failure or cancel), or 0 when it was not
     // started.
-    int RunJob(int32_t kind);
+    int RunJob(int32_t kind, int resumeDay = 0);
+
+    // ---- Map windows
+    // Pending-open request: set by the input and output commands around one open, so the
+    // document takes the raster's structure from here instead of asking for it.
+    int32_t m_bOpenPending = 0;
+    int32_t m_nOpenDecimals = 0;
+    QString m_strOpenTitle;
+    int32_t m_nOpenDataType = 0;
+    // Available size of the first map window activated while no other was; (0, 0) when no
+    // map window is open.
+    QSize m_rememberedAvail{0, 0};
+
+    // Modeless tool windows (null when closed). The analysis windows are typed by the
+    // classes that own them.
+    CColorTableDlg* m_pColorTableDlg = nullptr;
+    QWidget* m_pAreaSelectDlg = nullptr;
+    QWidget* m_pListGraphDlg = nullptr;
+    QWidget* m_pAnimationDlg = nullptr;
+    CCursorControlDlg* m_pCursorControlDlg = nullptr;
+    CMapDataWnd* m_pMapDataWnd = nullptr;
+    int32_t m_bMapDataOn = 0;
+
+    // Opens `path` as a map window, or activates the window that shows it already. Null
+    // when the open failed (the user has been told).
+    COstrelChildFrame* OpenDocumentFile(const QString& path);
+    void OnFileOpen();                    // "&Open Binary File...\tCtrl+O"
+    void OnFileSave();                    // rewrites the active map's colour file
+    // An input or output map command of the Input, Interim Outputs and Major Outputs menus.
+    // `day` skips the day dialog (tests, scripts); -1 asks.
+    bool OnMapCommand(int commandId, int day = -1);
+    bool IsMapCommandEnabled(int commandId) const;
+    void OnColorTable();                  // "Color &Table"
+
+    COstrelChildFrame* ActiveChildFrame() const;
+    COstrelView* ActiveView() const;
+    COstrelDoc* ActiveDocument() const;
+    QList<COstrelChildFrame*> ChildFrames() const;
+
+    void SetMapDataOn(bool on) { m_bMapDataOn = on ? 1 : 0; }
+    bool IsMapDataOn() const { return m_bMapDataOn != 0; }
+    void UpdateMapData();
+    void UpdateCursorControl();
+    // Closes every modeless tool window (the main window closing, the last map closed).
+    void DestroyToolWindows();
+    // Called by the child frame and the main window's area.
+    void OnChildFrameClosing(COstrelChildFrame* frame);
+    void OnChildFrameActivated(QMdiSubWindow* window);
+    void AddToRecentFileList(const QString& path);
 
 signals:
     // The project or its state flags changed: menus and tool bar re-evaluate their rules.
@@ -67,8 +130,12 @@ signals:
 private:
     bool PrepareOutputDirectories(bool modelRun);
     void LoadRecentFiles();
+    QSize AvailableSizeForNewWindow() const;
 
     COstrelMFrame* m_pMainFrame = nullptr;
+    // The map window activated last: still the active one while a tool window has the
+    // focus (the area then may report none).
+    QPointer<COstrelChildFrame> m_pLastActiveFrame;
     JobWorker m_workerOverride = nullptr;
 };
 

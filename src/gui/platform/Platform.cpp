@@ -124,6 +124,12 @@ std::optional<QString> QtPlatform::GetSaveFileName(QWidget* parent, const QStrin
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
+    // With several filters ("Bitmap Files (*.bmp);;PNG Files (*.png)") a name typed without
+    // extension takes the one of the chosen filter.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+        const int open = f.lastIndexOf("(*.");
+        if (open >= 0 && f.endsWith(')')) dialog.setDefaultSuffix(f.mid(open + 3, f.size() - open - 4));
+    });
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

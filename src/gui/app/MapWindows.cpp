@@ -1,0 +1,290 @@
+// The application's map-window side: opening documents (by hand, from the command line, the
+// recent-file list and the map commands), the active map window, the recent files, and the
+// modeless tool windows that follow the active map.
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStyle>
+
+#include "gui/app/MainFrame.h"
+#include "gui/app/MapCommands.h"
+#include "gui/app/OstrelApp.h"
+#include "gui/platform/Platform.h"
+#include "gui/viewer/ColorTableDlg.h"
+#include "gui/viewer/CursorControlDlg.h"
+#include "gui/viewer/MapDataWnd.h"
+#include "gui/viewer/OstrelChildFrame.h"
+#include "gui/viewer/OstrelDoc.h"
+#include "gui/viewer/OstrelView.h"
+#include "gui/viewer/SelectSimDayDlg.h"
+#include "project/RasterConventions.h"
+
+namespace ostrel::gui {
+
+namespace {
+
+bool SameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+}  // namespace
+
+QList<COstrelChildFrame*> COstrelApp::ChildFrames() const {
+    QList<COstrelChildFrame*> frames;
+    if (!m_pMainFrame) return frames;
+    for (QMdiSubWindow* window : m_pMainFrame->mdiArea()->subWindowList())
+        if (auto* frame = qobject_cast<COstrelChildFrame*>(window)) frames << frame;
+    return frames;
+}
+
+COstrelChildFrame* COstrelApp::ActiveChildFrame() const {
+    if (!m_pMainFrame) return nullptr;
+    if (auto* frame = qobject_cast<COstrelChildFrame*>(m_pMainFrame->mdiArea()->currentSubWindow()))
+        return frame;
+    return m_pLastActiveFrame.data();
+}
+
+COstrelView* COstrelApp::ActiveView() const {
+    COstrelChildFrame* frame = ActiveChildFrame();
+    return frame ? frame->GetActiveView() : nullptr;
+}
+
+COstrelDoc* COstrelApp::ActiveDocument() const {
+    COstrelChildFrame* frame = ActiveChildFrame();
+    return frame ? frame->GetDocument() : nullptr;
+}
+
+QSize COstrelApp::AvailableSizeForNewWindow() const {
+    // The client area a new map window gets: the whole area of the main window less the
+    // child frame's title bar and borders.
+    QMdiArea* area = m_pMainFrame->mdiArea();
+    QSize size = area->viewport()->size();
+    if (size.width() < 50 || size.height() < 50) size = area->size();
+    const int frameWidth = area->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const int titleHeight = area->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    // Styles draw title bars taller than their metric says: keep a margin.
+    return {std::max(1, size.width() - 2 * frameWidth - 12),
+            std::max(1, size.height() - titleHeight * 3 / 2 - 2 * frameWidth - 12)};
+}
+
+COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path) {
+    if (!m_pMainFrame || path.isEmpty()) return nullptr;
+    for (COstrelChildFrame* frame : ChildFrames()) {
+        if (SameFile(frame->GetDocument()->GetPathName(), path)) {
+            m_pMainFrame->mdiArea()->setActiveSubWindow(frame);
+            return frame;
+        }
+    }
+    // A file that cannot be read is reported before its structure is asked for.
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        CurrentPlatform().MessageBox(m_pMainFrame,
+                                     "Could not open new file!\n\n" + path +
+                                         (info.exists() ? " is not a readable file."
+                                                        : " does not exist."),
+                                     kProgramTitle, Buttons::Ok, Icon::Warning);
+        return nullptr;
+    }
+    QSize avail = AvailableSizeForNewWindow();
+    if (m_bOpenPending && !m_rememberedAvail.isEmpty()) avail = m_rememberedAvail;
+
+    auto document = std::make_unique<COstrelDoc>();
+    if (!document->OnOpenDocument(path, avail.width(), avail.height(), m_pMainFrame))
+        return nullptr;
+    COstrelDoc* doc = document.get();
+    auto* frame = new COstrelChildFrame(std::move(document));
+    frame->setWindowTitle(QString::fromStdString(doc->m_map.m_strName));
+    frame->setWindowIcon(m_pMainFrame->windowIcon());
+    QMdiArea* area = m_pMainFrame->mdiArea();
+    // New windows cascade from the top-left corner, as far as the area leaves room.
+    const int step = area->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2;
+    const int index = static_cast<int>(ChildFrames().size()) % 8;
+    area->addSubWindow(frame);
+    frame->GetActiveView()->OnInitialUpdate();
+    frame->resize(area->viewport()->size());
+    frame->show();
+    const QPoint corner(index * step, index * step);
+    const QSize room = area->viewport()->size() - QSize(corner.x(), corner.y());
+    frame->move(corner);
+    frame->ShrinkToFit(room.expandedTo(QSize(120, 120)));
+    m_pMainFrame->mdiArea()->setActiveSubWindow(frame);
+    frame->GetActiveView()->setFocus();
+    AddToRecentFileList(QFileInfo(path).absoluteFilePath());
+    m_pMainFrame->UpdateCommandUI();
+    return frame;
+}
+
+void COstrelApp::OnFileOpen() {
+    const std::optional<QString> path = CurrentPlatform().GetOpenFileName(
+        m_pMainFrame, "Open", {"All Files (*.*)", "*.*"});
+    if (path) OpenDocumentFile(*path);
+}
+
+void COstrelApp::OnFileSave() {
+    COstrelDoc* doc = ActiveDocument();
+    if (!doc) return;
+    if (!doc->Serialize())
+        CurrentPlatform().MessageBox(m_pMainFrame, "Could not save the map's color file.",
+                                     kProgramTitle, Buttons::Ok, Icon::Warning);
+}
+
+void COstrelApp::AddToRecentFileList(const QString& path) {
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > kRecentFileCount) m_recentFiles.removeLast();
+    QSettings& settings = CurrentPlatform().UserSettings();
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const QString key = QString("Recent File List/File%1").arg(i);
+        if (i <= m_recentFiles.size())
+            settings.setValue(key, m_recentFiles[i - 1]);
+        else
+            settings.remove(key);
+    }
+    settings.sync();
+}
+
+// ---------------------------------------------------------------- map commands
+
+bool COstrelApp::IsMapCommandEnabled(int commandId) const {
+    MapCommandInfo info;
+    if (!FindMapCommand(commandId, info) || !m_bProjectDefined) return false;
+    if (info.kind == MapCommandKind::Input) {
+        if (!info.checkFile) return true;
+        const std::string path = MapCommandPath(m_settings, commandId, 0);
+        return !path.empty() &&
+               IsValidRasterFile(path, m_settings.lines, m_settings.pixels, 4);
+    }
+    return m_bModelReady != 0;
+}
+
+bool COstrelApp::OnMapCommand(int commandId, int day) {
+    MapCommandInfo info;
+    if (!FindMapCommand(commandId, info)) return false;
+    if (info.kind == MapCommandKind::Day && day < 0) {
+        const std::optional<int> chosen =
+            CSelectSimDayDlg::Ask(m_settings.startDay, m_settings.endDay, m_pMainFrame);
+        if (!chosen) return false;
+        day = *chosen;
+    }
+    const QString path =
+        QString::fromStdString(MapCommandPath(m_settings, commandId, std::max(0, day)));
+    m_bOpenPending = 1;
+    m_nOpenDecimals = info.decimals;
+    m_nOpenDataType = info.typeCode;
+    m_strOpenTitle = info.title;
+    COstrelChildFrame* frame = path.isEmpty() ? nullptr : OpenDocumentFile(path);
+    if (path.isEmpty())
+        CurrentPlatform().MessageBox(m_pMainFrame, "Could not open new file!", kProgramTitle,
+                                     Buttons::Ok, Icon::Warning);
+    m_bOpenPending = 0;
+    m_nOpenDecimals = 0;
+    m_nOpenDataType = 0;
+    m_strOpenTitle.clear();
+    if (!frame) return false;
+    if (info.kind == MapCommandKind::Day) {
+        if (COstrelDoc* doc = ActiveDocument()) doc->m_nDay = day;
+    }
+    m_pMainFrame->UpdateCommandUI();
+    return true;
+}
+
+// ---------------------------------------------------------------- tool windows
+
+void COstrelApp::OnColorTable() {
+    COstrelChildFrame* frame = ActiveChildFrame();
+    if (!frame) return;
+    if (!m_pColorTableDlg) {
+        m_pColorTableDlg = new CColorTableDlg(m_pMainFrame);
+        m_pColorTableDlg->show();
+    }
+    if (!m_pColorTableDlg->SetTarget(frame)) {
+        CurrentPlatform().MessageBox(
+            m_pMainFrame,
+            "Encountered errors with color management. Color management window has to close.",
+            kProgramTitle, Buttons::Ok, Icon::Warning);
+        delete m_pColorTableDlg;  // clears the pointer
+    }
+    m_pMainFrame->UpdateCommandUI();
+}
+
+void COstrelApp::UpdateMapData() {
+    COstrelView* view = ActiveView();
+    if (!view || !m_bMapDataOn) return;
+    CMap& map = view->GetDocument()->m_map;
+    if (!m_pMapDataWnd) {
+        auto* window = new CMapDataWnd(m_pMainFrame);
+        if (!window->Create(&map)) {
+            delete window;
+            CurrentPlatform().MessageBox(m_pMainFrame, "Could not retrieve point data!",
+                                         kProgramTitle, Buttons::Ok, Icon::Warning);
+            return;
+        }
+        m_pMapDataWnd = window;
+        window->show();
+    }
+    if (!m_pMapDataWnd->Update(&map, view))
+        CurrentPlatform().MessageBox(m_pMainFrame, "Could not retrieve point data!",
+                                     kProgramTitle, Buttons::Ok, Icon::Warning);
+}
+
+void COstrelApp::UpdateCursorControl() {
+    COstrelView* view = ActiveView();
+    if (!view) return;
+    if (!m_pCursorControlDlg) {
+        m_pCursorControlDlg = new CCursorControlDlg(m_pMainFrame);
+        m_pCursorControlDlg->show();
+    }
+    m_pCursorControlDlg->SetTarget(view);
+}
+
+void COstrelApp::DestroyToolWindows() {
+    // Each window clears its own pointer when it is destroyed.
+    delete m_pMapDataWnd;
+    delete m_pCursorControlDlg;
+    delete m_pListGraphDlg;
+    delete m_pAnimationDlg;
+    delete m_pAreaSelectDlg;
+    delete m_pColorTableDlg;
+    m_pMapDataWnd = nullptr;
+    m_pCursorControlDlg = nullptr;
+    m_pListGraphDlg = nullptr;
+    m_pAnimationDlg = nullptr;
+    m_pAreaSelectDlg = nullptr;
+    m_pColorTableDlg = nullptr;
+}
+
+void COstrelApp::OnChildFrameClosing(COstrelChildFrame* frame) {
+    if (m_pLastActiveFrame == frame) m_pLastActiveFrame = nullptr;
+    if (m_pColorTableDlg && m_pColorTableDlg->m_pFrame == frame) delete m_pColorTableDlg;
+    COstrelView* view = frame->GetActiveView();
+    if (m_pCursorControlDlg && m_pCursorControlDlg->m_pView == view)
+        m_pCursorControlDlg->SetTarget(nullptr);
+    if (m_pMapDataWnd && m_pMapDataWnd->m_pView == view) m_pMapDataWnd->Detach();
+    bool others = false;
+    for (COstrelChildFrame* f : ChildFrames())
+        if (f != frame) others = true;
+    if (!others) {
+        DestroyToolWindows();
+        m_rememberedAvail = QSize(0, 0);
+    }
+}
+
+void COstrelApp::OnChildFrameActivated(QMdiSubWindow* window) {
+    auto* frame = qobject_cast<COstrelChildFrame*>(window);
+    if (frame) {
+        m_pLastActiveFrame = frame;
+        if (m_rememberedAvail.isEmpty()) {
+            const MapSize avail = frame->GetDocument()->m_map.GetAvailableSize();
+            m_rememberedAvail = QSize(avail.width, avail.height);
+        }
+        if (m_pCursorControlDlg) UpdateCursorControl();
+        if (IsMapDataOn() && m_pMapDataWnd) UpdateMapData();
+    }
+    if (m_pMainFrame) m_pMainFrame->UpdateCommandUI();
+}
+
+}  // namespace ostrel::gui

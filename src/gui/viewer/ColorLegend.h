@@ -1,0 +1,83 @@
+// The colour legend of a map view: one row per listed colour interval, a box in the
+// interval's colour and a text (by default the interval's start value), drawn over the
+// top-left part of the map without a background of its own. Built from the map's
+// intervals; the row colours are read from the map at every drawing, so colour edits show
+// at once. Positions are in the view's drawing coordinates (scroll offset included).
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QPainter;
+class QWidget;
+
+namespace ostrel {
+class CMap;
+}
+
+namespace ostrel::gui {
+
+class CColorLegend {
+public:
+    CColorLegend();
+    virtual ~CColorLegend() = default;
+
+    static constexpr int kMaxLabel = 255;  // characters a row's text keeps
+
+    bool Build(CMap* map, int32_t hostWidth, int32_t hostHeight);
+    bool Rebuild();
+    void Fit(int32_t hostWidth, int32_t hostHeight);
+    void Show(bool on);
+    bool IsVisible() const { return m_bVisible != 0; }
+    bool IsBuilt() const { return m_bBuilt != 0; }
+    void Clear();
+    void Draw(QPainter& painter) const;
+
+    // Dragging; `window` is repainted when the legend moved.
+    void OnLButtonDown(QPoint p);
+    void OnLButtonUp();
+    void OnMouseMove(QPoint p, QWidget* window);
+
+    // The edit dialog's operations on row i.
+    bool AddEntry(int i);
+    bool RemoveEntry(int i);
+    bool TextChanged(int i);
+    // Stores a row's text, cut to kMaxLabel characters.
+    void SetLabel(int i, const std::string& text);
+    std::string DefaultLabel(int i) const;
+
+    // Text width in pixels with the legend's font.
+    int TextWidth(const std::string& text) const;
+
+    CMap* m_pMap = nullptr;
+    int32_t m_nFactor = 1;
+    int32_t m_nDecimals = 0;
+    std::array<uint8_t, 256> m_shown{};
+    std::array<std::string, 256> m_labels;
+    // Start value of interval i in the user's units as it was at the last build.
+    std::array<double, 256> m_values{};
+    std::array<uint8_t, 256> m_hasValue{};
+    int32_t m_nShownCount = 0;
+    QColor m_textColor = Qt::black;
+    QPoint m_grabOffset;
+    int32_t m_bDragging = 0;
+    int32_t m_bVisible = 0;
+    int32_t m_bBuilt = 0;
+    int32_t m_bPartial = 0;
+    int32_t m_nLabelWidth = 0;
+    int32_t m_nHostWidth = 0;
+    int32_t m_nHostHeight = 0;
+    int32_t m_nBoxWidth = 0;
+    int32_t m_nRowHeight = 0;
+    int32_t m_nRowsFit = 0;
+    QFont m_font;
+    QRect m_rect;  // left, top, width, height; empty when cleared
+    QWidget* m_pMessageParent = nullptr;  // parent of the fit messages
+};
+
+}  // namespace ostrel::gui

@@ -1,0 +1,556 @@
+#include "gui/viewer/OstrelView.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "gui/app/OstrelApp.h"
+#include "gui/platform/Platform.h"
+#include "gui/viewer/ColorLegendEditDlg.h"
+#include "gui/viewer/MapPainter.h"
+#include "gui/viewer/OstrelDoc.h"
+#include "viewer/BitmapFiles.h"
+#include "project/RasterConventions.h"
+#include "viewer/Map.h"
+
+namespace ostrel::gui {
+
+namespace {
+
+// The largest side an enlarged map may reach.
+constexpr int64_t kMaxDisplaySide = 16384;
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+int Message(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok,
+            Icon icon = Icon::Information) {
+    return CurrentPlatform().MessageBox(parent, text, kProgramTitle, buttons, icon);
+}
+
+QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
+
+}  // namespace
+
+COstrelView::COstrelView(COstrelDoc& document, QWidget* parent)
+    : QAbstractScrollArea(parent), m_bkBrush(ButtonFace()), m_document(document) {
+    setObjectName("COstrelView");
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_legend.m_pMessageParent = this;
+}
+
+CMap& COstrelView::Map() const { return m_document.m_map; }
+
+QPoint COstrelView::ScrollOffset() const {
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+QPoint COstrelView::ToDrawing(QPoint p) const { return p + ScrollOffset(); }
+
+QSize COstrelView::ClientSize() const { return viewport()->size(); }
+
+void COstrelView::OnInitialUpdate() {
+    m_cursorPoint = QPoint(Map().CursorToDisplay().x, Map().CursorToDisplay().y);
+    UpdateScrollSizes();
+}
+
+void COstrelView::UpdateScrollSizes() {
+    // Decide the scroll bars from the whole area, not from the viewport the bars shown now
+    // leave, so that a map that fits again loses its bars.
+    const MapSize size = Map().GetDisplaySize();
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    QSize client = this->size() - QSize(2 * frameWidth(), 2 * frameWidth());
+    bool needH = size.width > client.width();
+    bool needV = size.height > client.height();
+    if (needH) client.rheight() -= extent;
+    if (needV) client.rwidth() -= extent;
+    if (!needH && size.width > client.width()) client.rheight() -= extent;
+    if (!needV && size.height > client.height()) client.rwidth() -= extent;
+    horizontalScrollBar()->setRange(0, std::max(0, size.width - client.width()));
+    horizontalScrollBar()->setPageStep(std::max(1, client.width()));
+    horizontalScrollBar()->setSingleStep(std::max(1, client.width() / 10));
+    verticalScrollBar()->setRange(0, std::max(0, size.height - client.height()));
+    verticalScrollBar()->setPageStep(std::max(1, client.height()));
+    verticalScrollBar()->setSingleStep(std::max(1, client.height() / 10));
+}
+
+void COstrelView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void COstrelView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    // Outside the image the client area shows the background colour.
+    painter.fillRect(viewport()->rect(), m_bkBrush);
+    painter.translate(-ScrollOffset());
+    OnDraw(painter);
+}
+
+void COstrelView::OnDraw(QPainter& painter) {
+    CPainterCanvas canvas(painter);
+    Map().Draw(canvas);
+    if (m_bShowCursor) DrawCursor(painter);
+    if (m_bShowSubRegion) {
+        painter.save();
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(m_subRegion.normalized());
+        painter.restore();
+    }
+    if (m_legend.IsVisible()) m_legend.Draw(painter);
+}
+
+void COstrelView::DrawCursor(QPainter& painter) const {
+    const MapSize size = Map().GetDisplaySize();
+    const int x = m_cursorPoint.x();
+    const int y = m_cursorPoint.y();
+    painter.save();
+    // Inverts the pixels under the cross, so it shows on every colour.
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const int top = std::max(0, y - 8), bottom = std::min(y + 9, size.height);
+    const int left = std::max(0, x - 8), right = std::min(x + 9, size.width);
+    if (bottom > top) painter.fillRect(QRect(x, top, 1, bottom - top), Qt::white);
+    if (right > left) {
+        // The centre pixel is inverted once only.
+        if (left < x) painter.fillRect(QRect(left, y, x - left, 1), Qt::white);
+        if (right > x + 1) painter.fillRect(QRect(x + 1, y, right - x - 1, 1), Qt::white);
+    }
+    painter.restore();
+}
+
+void COstrelView::CursorChanged() {
+    COstrelApp* app = TheApp();
+    if (!app) return;
+    if (app->IsMapDataOn()) app->UpdateMapData();
+    if (app->m_pCursorControlDlg) app->UpdateCursorControl();
+    setFocus();
+}
+
+void COstrelView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint p = ToDrawing(event->position().toPoint());
+    m_legend.OnLButtonDown(p);
+    if (p.x() >= 0 && p.y() >= 0 && Map().IsInDisplay(p.x(), p.y())) {
+        m_cursorPoint = p;
+        viewport()->update();
+        Map().DisplayToCursor({p.x(), p.y()});
+        CursorChanged();
+    }
+}
+
+void COstrelView::mouseReleaseEvent(QMouseEvent* event) {
+    m_legend.OnLButtonUp();
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void COstrelView::mouseMoveEvent(QMouseEvent* event) {
+    m_legend.OnMouseMove(ToDrawing(event->position().toPoint()), viewport());
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void COstrelView::keyPressEvent(QKeyEvent* event) {
+    int dx = 0, dy = 0;
+    switch (event->key()) {
+        case Qt::Key_Left: dx = -1; break;
+        case Qt::Key_Up: dy = -1; break;
+        case Qt::Key_Right: dx = 1; break;
+        case Qt::Key_Down: dy = 1; break;
+        default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    const MapPoint before = Map().GetCursor();
+    Map().MoveCursor(dx, dy);
+    const MapPoint d = Map().CursorToDisplay();
+    const QPoint point(d.x, d.y);
+    if (point != m_cursorPoint) {
+        m_cursorPoint = point;
+        viewport()->update();
+    }
+    if (!(Map().GetCursor() == before)) CursorChanged();
+}
+
+void COstrelView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollSizes();
+    if (m_legend.IsVisible()) {
+        const MapSize size = Map().GetDisplaySize();
+        m_legend.Fit(std::max(size.width, viewport()->width()),
+                     std::max(size.height, viewport()->height()));
+    }
+}
+
+// ---------------------------------------------------------------- zoom and precision
+
+bool COstrelView::RefuseWhileColorEditing(const char* message) {
+    if (!TheApp() || !TheApp()->m_pColorTableDlg) return false;
+    Message(this, message);
+    return true;
+}
+
+void COstrelView::AfterReload() {
+    const MapPoint d = Map().CursorToDisplay();
+    m_cursorPoint = QPoint(d.x, d.y);
+    UpdateScrollSizes();
+    RebuildLegendKeepingTexts();
+    viewport()->update();
+    if (COstrelApp* app = TheApp()) {
+        if (app->IsMapDataOn()) app->UpdateMapData();
+        if (app->m_pCursorControlDlg) app->UpdateCursorControl();
+    }
+}
+
+void COstrelView::RebuildLegendKeepingTexts() {
+    if (!m_legend.IsBuilt()) return;
+    // What the user changed, by the start value (in the user's units) of the row's interval.
+    struct Row {
+        double value;
+        bool shown;
+        std::string label;
+        std::string original;
+    };
+    std::vector<Row> changed;
+    for (int i = 0; i < 256; ++i) {
+        if (!m_legend.m_hasValue[i]) continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", m_legend.m_nDecimals, m_legend.m_values[i]);
+        const bool edited = m_legend.m_shown[i] && m_legend.m_labels[i] != text;
+        if (edited || !m_legend.m_shown[i])
+            changed.push_back({m_legend.m_values[i], m_legend.m_shown[i] != 0,
+                               m_legend.m_labels[i], text});
+    }
+    const QColor textColor = m_legend.m_textColor;
+    if (!m_legend.Rebuild()) return;
+    m_legend.m_textColor = textColor;
+    for (const Row& row : changed) {
+        for (int j = 0; j < 256; ++j) {
+            if (!m_legend.m_hasValue[j]) continue;
+            const double v = m_legend.m_values[j];
+            if (std::abs(v - row.value) > 1e-9 * std::max(1.0, std::abs(row.value))) continue;
+            if (row.shown) {
+                m_legend.SetLabel(j, row.label);
+                m_legend.TextChanged(j);
+            } else {
+                m_legend.RemoveEntry(j);
+            }
+            break;
+        }
+    }
+}
+
+void COstrelView::OnZoomIn() {
+    if (RefuseWhileColorEditing("Cannot zoom while Color Table is being edited.\nYou must "
+                                "finish Color Table editing first."))
+        return;
+    CMap& map = Map();
+    const int32_t f = map.GetZoomFactor();
+    if (map.GetZoomMode() == 1 && f == 1) {
+        Message(this, "Can not zoom in further. Alreadt at 100%");
+        return;
+    }
+    if (map.GetZoomMode() == -1 &&
+        (static_cast<int64_t>(map.GetPixels()) * (f + 1) > kMaxDisplaySide ||
+         static_cast<int64_t>(map.GetLines()) * (f + 1) > kMaxDisplaySide)) {
+        Message(this, "Can not zoom in further. Map would be too large.");
+        return;
+    }
+    bool ok = false;
+    {
+        WaitCursor wait;
+        ok = map.ZoomIn();
+    }
+    if (!ok)
+        Message(this, "Could not reload the map: " + QString::fromStdString(map.GetErrorReason()),
+                Buttons::Ok, Icon::Warning);
+    AfterReload();
+}
+
+void COstrelView::OnZoomOut() {
+    if (RefuseWhileColorEditing("Cannot zoom while Color Table is being edited.\nYou must "
+                                "finish Color Table editing first."))
+        return;
+    CMap& map = Map();
+    const int32_t f = map.GetZoomFactor();
+    if (map.GetZoomMode() == 1) {
+        const int32_t limit = std::min(map.GetLines(), map.GetPixels()) / 2;
+        // The next reduction must still leave an image at least 4 pixels wide.
+        const int64_t nextWidth = 4 * (map.GetPixels() / (4 * static_cast<int64_t>(f + 1)));
+        if (f >= limit || nextWidth < 4 || map.GetLines() / (f + 1) < 1) {
+            Message(this, "Can not zoom out further. Map would be too small.");
+            return;
+        }
+    } else if (f == 1) {
+        Message(this, "Can not zoom out further. Already at 100%.");
+        return;
+    }
+    bool ok = false;
+    {
+        WaitCursor wait;
+        ok = map.ZoomOut();
+    }
+    if (!ok)
+        Message(this, "Could not reload the map: " + QString::fromStdString(map.GetErrorReason()),
+                Buttons::Ok, Icon::Warning);
+    AfterReload();
+}
+
+void COstrelView::OnIncreaseDecimal() {
+    CMap& map = Map();
+    if (map.GetDataType() != kFloat32 && map.GetDataType() != kFloat64) {
+        Message(this, "This is an integer based file.");
+        return;
+    }
+    if (RefuseWhileColorEditing("Cannot change decimal precision while Color Table is being "
+                                "edited.\nYou must finish Color Table editing first."))
+        return;
+    const int32_t current = map.GetDecimals();
+    if (current >= CMap::GetMaxDecimals()) {
+        Message(this, QString("Already at maximum decimal precision: %1").arg(CMap::kMaxDecimals));
+        return;
+    }
+    if (Message(this,
+                QString("Current decimal precision of this map: %1\nReload and recolor map based "
+                        "on decimal precision of %2 decimal points?")
+                    .arg(current)
+                    .arg(current + 1),
+                Buttons::YesNo, Icon::Question) != kYes)
+        return;
+    bool ok = false;
+    {
+        WaitCursor wait;
+        ok = map.IncreaseDecimals();
+    }
+    if (!ok) {
+        Message(this, "Error changing decimal precision!", Buttons::Ok, Icon::None);
+        viewport()->update();
+        return;
+    }
+    AfterReload();
+    Message(this, QString("Successfully changed decimal precision to: %1!").arg(map.GetDecimals()));
+}
+
+void COstrelView::OnDecreaseDecimal() {
+    CMap& map = Map();
+    if (map.GetDataType() != kFloat32 && map.GetDataType() != kFloat64) {
+        Message(this, "This is an integer based file.");
+        return;
+    }
+    if (RefuseWhileColorEditing("Cannot change decimal precision while Color Table is being "
+                                "edited.\nYou must finish Color Table editing first."))
+        return;
+    const int32_t current = map.GetDecimals();
+    if (current <= 0) {
+        Message(this, QString("Already at minimum decimal precision: %1").arg(0));
+        return;
+    }
+    if (Message(this,
+                QString("Current decimal precision of this map: %1\nReload and recolor map based "
+                        "on decimal precision of %2 decimal points?")
+                    .arg(current)
+                    .arg(current - 1),
+                Buttons::YesNo, Icon::Question) != kYes)
+        return;
+    bool ok = false;
+    {
+        WaitCursor wait;
+        ok = map.DecreaseDecimals();
+    }
+    if (!ok) {
+        Message(this, "Error changing decimal precision!", Buttons::Ok, Icon::None);
+        viewport()->update();
+        return;
+    }
+    AfterReload();
+    Message(this, QString("Successfully changed decimal precision to: %1!").arg(map.GetDecimals()));
+}
+
+// ---------------------------------------------------------------- legend
+
+void COstrelView::OnLegendShow() {
+    if (!m_legend.IsBuilt()) {
+        const MapSize size = Map().GetDisplaySize();
+        if (!m_legend.Build(&Map(), std::max(viewport()->width(), size.width),
+                            std::max(viewport()->height(), size.height)))
+            return;
+    } else {
+        m_legend.Show(true);
+    }
+    viewport()->update();
+}
+
+void COstrelView::OnLegendHide() {
+    m_legend.Show(false);
+    viewport()->update();
+}
+
+void COstrelView::OnLegendEdit() {
+    if (!m_legend.IsBuilt()) return;
+    CColorLegendEditDlg dialog(this, &m_legend, this);
+    dialog.exec();
+}
+
+void COstrelView::OnLegendClear() {
+    if (!m_legend.IsBuilt()) return;
+    m_legend.Clear();
+    viewport()->update();
+}
+
+void COstrelView::OnMapData() {
+    if (COstrelApp* app = TheApp()) {
+        app->SetMapDataOn(true);
+        app->UpdateMapData();
+    }
+    setFocus();
+}
+
+void COstrelView::OnCursorControl() {
+    if (COstrelApp* app = TheApp()) app->UpdateCursorControl();
+    setFocus();
+}
+
+// ---------------------------------------------------------------- copy, export, print
+
+QImage COstrelView::ComposeImage(bool clientArea) {
+    const MapSize size = Map().GetDisplaySize();
+    const QSize imageSize = clientArea ? viewport()->size() : QSize(size.width, size.height);
+    if (imageSize.isEmpty()) return {};
+    QImage image(imageSize, QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    image.fill(m_bkBrush);
+    m_bShowCursor = false;
+    {
+        QPainter painter(&image);
+        OnDraw(painter);
+    }
+    m_bShowCursor = true;
+    return image;
+}
+
+bool COstrelView::AskComposition(bool exportToFile, bool& clientArea, bool& backgroundChanged) {
+    const QString verb = exportToFile ? "save" : "copy";
+    const QString target = exportToFile ? "bitmap file" : "clipboard";
+    const int answer = Message(
+        this,
+        QString("Select \"Yes\" to %1 the area of the screen outlined by the client window to "
+                "%2;\nSelect \"No\" to %1 the area of the screen outlined by the map itself to "
+                "%2;\nSelect \"Cancel\" to cancel copy operation.\nPlease make your selection now.")
+            .arg(verb, target),
+        Buttons::YesNoCancel, Icon::Question);
+    backgroundChanged = false;
+    if (answer == kCancel) return false;
+    clientArea = answer == kYes;
+    if (!clientArea) return true;
+    const MapSize size = Map().GetDisplaySize();
+    if (viewport()->width() <= size.width && viewport()->height() <= size.height) return true;
+    if (Message(this,
+                "Would you like to reset background color (outside of the map area) before "
+                "proceeding?",
+                Buttons::YesNo, Icon::Question) != kYes)
+        return true;
+    for (;;) {
+        if (std::optional<QColor> color = CurrentPlatform().ChooseColor(this, ButtonFace())) {
+            m_bkBrush = *color;
+            backgroundChanged = true;
+            viewport()->repaint();
+        }
+        const int use = Message(this, "Use current background color?", Buttons::YesNoCancel,
+                                Icon::Question);
+        if (use == kYes) return true;
+        if (use == kCancel) {
+            if (backgroundChanged) {
+                m_bkBrush = ButtonFace();
+                viewport()->update();
+            }
+            return false;
+        }
+    }
+}
+
+void COstrelView::OnEditCopy() {
+    bool clientArea = false, backgroundChanged = false;
+    if (!AskComposition(false, clientArea, backgroundChanged)) return;
+    const QImage image = ComposeImage(clientArea);
+    if (!image.isNull()) CurrentPlatform().SetClipboardImage(image);
+    Message(this, image.isNull() ? "Encountered errors while copying data to clipboard."
+                                 : "Data was successfully copied to clipboard.");
+    if (backgroundChanged) {
+        m_bkBrush = ButtonFace();
+        viewport()->update();
+    }
+}
+
+void COstrelView::OnExportImage() {
+    bool clientArea = false, backgroundChanged = false;
+    if (!AskComposition(true, clientArea, backgroundChanged)) return;
+    const QImage image = ComposeImage(clientArea);
+    bool ok = false;
+    if (!image.isNull()) {
+        const std::optional<QString> path = CurrentPlatform().GetSaveFileName(
+            this, "Save As", {"Bitmap Files (*.bmp);;PNG Files (*.png)", "*.bmp"}, "bmp");
+        if (path) {
+            if (QFileInfo(*path).suffix().compare("png", Qt::CaseInsensitive) == 0)
+                ok = image.save(*path, "PNG");
+            else
+                ok = WriteBitmapFile(path->toStdString(), ToDeviceBitmap(image));
+        }
+    }
+    Message(this, ok ? "Data was successfully saved to disk."
+                     : "Encountered errors while saving data to disk.");
+    if (backgroundChanged) {
+        m_bkBrush = ButtonFace();
+        viewport()->update();
+    }
+}
+
+void COstrelView::PaintPage(QPrinter* printer) {
+    // One page: the map (with its legend) scaled to the printable area, aspect kept.
+    const QImage image = ComposeImage(false);
+    QPainter painter(printer);
+    if (image.isNull() || !painter.isActive()) return;
+    const QRect page = painter.viewport();
+    QSize size = image.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(image.rect());
+    painter.drawImage(0, 0, image);
+}
+
+QPrinter& SharedPrinter() {
+    // Created on first use and kept to the end of the program (a printer must not be torn
+    // down after the application object).
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
+void COstrelView::OnFilePrint() {
+    QPrinter& printer = SharedPrinter();
+    printer.setDocName(QString::fromStdString(Map().m_strName));
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    PaintPage(&printer);
+}
+
+void COstrelView::OnFilePrintPreview() {
+    QPrinter& printer = SharedPrinter();
+    printer.setDocName(QString::fromStdString(Map().m_strName));
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* p) { PaintPage(p); });
+    preview.resize(900, 700);
+    preview.exec();
+}
+
+}  // namespace ostrel::gui

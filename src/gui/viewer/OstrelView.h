@@ -1,0 +1,101 @@
+// The scrolling view of a map window: draws the map at the top-left corner with an
+// inverting cursor cross, the optional sub-region rectangle and the colour legend; moves
+// the cursor by mouse and arrow keys; zooms, changes the decimal precision, copies the
+// picture to the clipboard, exports it as a bitmap (or PNG) file and prints it.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include "gui/viewer/ColorLegend.h"
+
+class QPrinter;
+
+namespace ostrel {
+class CMap;
+}
+
+namespace ostrel::gui {
+
+class COstrelDoc;
+
+// The printer every map window prints on, so that "Print Setup..." applies to all.
+QPrinter& SharedPrinter();
+
+class COstrelView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit COstrelView(COstrelDoc& document, QWidget* parent = nullptr);
+
+    COstrelDoc* GetDocument() const { return &m_document; }
+    CMap& Map() const;
+
+    // Scroll sizes follow the map's display size.
+    void OnInitialUpdate();
+    void UpdateScrollSizes();
+    // Draws the map, cursor, sub-region and legend in drawing coordinates.
+    void OnDraw(QPainter& painter);
+    // Drawing coordinates of a viewport position (scroll offset added).
+    QPoint ToDrawing(QPoint viewportPoint) const;
+    QPoint ScrollOffset() const;
+    QSize ClientSize() const;
+
+    // Commands.
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnIncreaseDecimal();
+    void OnDecreaseDecimal();
+    void OnLegendShow();
+    void OnLegendHide();
+    void OnLegendEdit();
+    void OnLegendClear();
+    void OnMapData();
+    void OnCursorControl();
+    void OnEditCopy();
+    void OnExportImage();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+
+    // The picture that copy and export hand out: the client area (clientArea true) or the
+    // map's display size, without the cursor cross.
+    QImage ComposeImage(bool clientArea);
+    // Repaints the viewport (the legend's and tool windows' hook).
+    void Repaint() { viewport()->update(); }
+    // After a reload changed the intervals: a built legend is rebuilt, texts the user edited
+    // kept where their interval still exists.
+    void RebuildLegendKeepingTexts();
+
+    QPoint m_cursorPoint;
+    QRect m_subRegion;
+    bool m_bShowSubRegion = false;
+    CColorLegend m_legend;
+    bool m_bShowCursor = true;
+    QColor m_bkBrush;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void DrawCursor(QPainter& painter) const;
+    // Refreshes the tool windows that follow the cursor.
+    void CursorChanged();
+    // Asks which area to take and, for the client area, the background colour. Returns
+    // false when the user cancelled.
+    bool AskComposition(bool exportToFile, bool& clientArea, bool& backgroundChanged);
+    bool RefuseWhileColorEditing(const char* message);
+    void AfterReload();
+    void PaintPage(QPrinter* printer);
+
+    COstrelDoc& m_document;
+};
+
+}  // namespace ostrel::gui

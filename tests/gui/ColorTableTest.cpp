@@ -1,0 +1,297 @@
+// The colour table and the legend of a map window: inserting, deleting and regrouping
+// colour intervals, keeping or resetting the edits of a map left for another, the legend's
+// fit messages and drag limits, and its edit dialog.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "MapFixture.h"
+#include "ModalScript.h"
+#include "gui/viewer/ColorBPointInsertDlg.h"
+#include "gui/viewer/ColorLegend.h"
+#include "gui/viewer/ColorLegendEditDlg.h"
+#include "gui/viewer/ColorTableCtl.h"
+#include "gui/viewer/ColorTableDlg.h"
+
+namespace ostrel::gui::test {
+namespace {
+
+class ColorTable : public MapWindows {
+protected:
+    // A map of the ten values 0..9 (one per column pair), each its own interval.
+    COstrelChildFrame* OpenTenValues(const char* name) {
+        DefineProject(20, 4);
+        WriteRaster(Path(name), Grid<uint8_t>(20, 4, [](int x, int) { return x / 2; }));
+        return OpenKnown(Path(name), 0, 0, QSize(20, 4));
+    }
+    std::vector<int> Starts(const CMap& map) {
+        std::vector<int> starts;
+        for (int i = 0; i < map.GetIntervalCount(); ++i) starts.push_back(map.GetIntervalStart(i));
+        return starts;
+    }
+    void ChooseInModal(int row) {
+        WhenModal([row] {
+            auto* dialog = qobject_cast<CColorBPointInsertDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Select Value:");
+            dialog->List()->setCurrentRow(row);
+            dialog->accept();
+        });
+    }
+};
+
+TEST_F(ColorTable, InsertDeleteAndRegroupWithTheirMessages) {
+    COstrelChildFrame* frame = OpenTenValues("ten.bin");
+    CMap& map = frame->GetDocument()->m_map;
+    app.OnColorTable();
+    CColorTableDlg* dialog = app.m_pColorTableDlg;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "ten.bin");
+    EXPECT_EQ(dialog->IntervalsEdit()->text(), "10");
+
+    // Five intervals: the values grouped two by two.
+    dialog->IntervalsEdit()->setText("5");
+    dialog->OnReset();
+    EXPECT_EQ(Starts(map), (std::vector<int>{0, 2, 4, 6, 8}));
+    EXPECT_EQ(map.GetIntervalClass(1), 51);
+    EXPECT_EQ(dialog->m_nSel, 0);
+    // The same count again changes nothing.
+    dialog->OnReset();
+    EXPECT_TRUE(platform.messages.isEmpty());
+
+    // Insert at 5 (inside the third interval) splits it; the new one is black.
+    ChooseInModal(5);
+    dialog->OnInsert();
+    EXPECT_EQ(Starts(map), (std::vector<int>{0, 2, 4, 5, 6, 8}));
+    EXPECT_EQ(dialog->m_nSel, 3);
+    EXPECT_EQ(dialog->IntervalsEdit()->text(), "6");
+    EXPECT_EQ(dialog->ColorEdit(0)->text() + dialog->ColorEdit(1)->text() + dialog->ColorEdit(2)->text(), "000");
+    // Inserting where an interval already starts fails with the message.
+    ChooseInModal(4);
+    dialog->OnInsert();
+    EXPECT_EQ(platform.messages,
+              QStringList{"Error occurred. Color intervals may not have been updated properly."});
+
+    // Colour the new interval.
+    dialog->ShowSelection(3);
+    dialog->ColorEdit(0)->setText("250");
+    dialog->ColorEdit(1)->setText("10");
+    dialog->ColorEdit(2)->setText("20");
+    dialog->OnUpdate();
+    EXPECT_EQ(map.GetIntervalColor(5).red, 250);
+    dialog->ColorEdit(0)->setText("256");
+    platform.messages.clear();
+    dialog->OnUpdate();
+    EXPECT_EQ(platform.messages, QStringList{"Please enter an integer between 0 and 255."});
+
+    // Deleting the second interval merges its values into the first.
+    const uint8_t first = map.GetIntervalClass(0);
+    dialog->ShowSelection(1);
+    dialog->OnDelete();
+    EXPECT_EQ(Starts(map), (std::vector<int>{0, 4, 5, 6, 8}));
+    EXPECT_EQ(map.GetIntervalClass(0), first);
+    platform.messages.clear();
+    dialog->ShowSelection(0);
+    dialog->OnDelete();
+    EXPECT_EQ(platform.messages, QStringList{"Cannot delete first color breakpoint."});
+
+    // While the table is open the map refuses zoom and precision changes.
+    platform.messages.clear();
+    frame->GetActiveView()->OnZoomOut();
+    EXPECT_EQ(platform.messages, QStringList{"Cannot zoom while Color Table is being edited.\nYou "
+                                             "must finish Color Table editing first."});
+
+    // Cancel returns to the colours last kept.
+    dialog->reject();
+    Process();
+    EXPECT_EQ(app.m_pColorTableDlg, nullptr);
+    EXPECT_EQ(map.GetIntervalCount(), 10);
+    EXPECT_FALSE(map.IsColorEditing());
+}
+
+TEST_F(ColorTable, OkKeepsTheEditsForTheNextOpening) {
+    COstrelChildFrame* frame = OpenTenValues("keep.bin");
+    CMap& map = frame->GetDocument()->m_map;
+    app.OnColorTable();
+    app.m_pColorTableDlg->IntervalsEdit()->setText("2");
+    app.m_pColorTableDlg->OnReset();
+    app.m_pColorTableDlg->accept();
+    Process();
+    EXPECT_EQ(app.m_pColorTableDlg, nullptr);
+    EXPECT_EQ(map.GetIntervalCount(), 2);
+    app.OnColorTable();
+    EXPECT_EQ(app.m_pColorTableDlg->IntervalsEdit()->text(), "2");
+    app.m_pColorTableDlg->ShowSelection(1);
+    app.m_pColorTableDlg->OnDelete();
+    app.m_pColorTableDlg->close();  // the close box works like Cancel
+    Process();
+    EXPECT_EQ(map.GetIntervalCount(), 2);
+}
+
+struct Retarget {
+    const char* name;
+    int answer;
+    int countAfter;  // intervals of the first map after switching
+};
+class ColorTableRetarget : public ColorTable, public ::testing::WithParamInterface<Retarget> {};
+
+TEST_P(ColorTableRetarget, KeepOrResetThePreviousMap) {
+    COstrelChildFrame* first = OpenTenValues("first.bin");
+    WriteRaster(Path("second.bin"), Grid<uint8_t>(20, 4, [](int x, int) { return x % 3; }));
+    app.OnColorTable();
+    app.m_pColorTableDlg->IntervalsEdit()->setText("3");
+    app.m_pColorTableDlg->OnReset();
+    COstrelChildFrame* second = OpenKnown(Path("second.bin"), 0, 0, QSize(20, 4));
+    platform.answers = {GetParam().answer};
+    app.OnColorTable();
+    EXPECT_EQ(platform.messages, QStringList{"Keep color changes made to previously editted map?"});
+    EXPECT_EQ(app.m_pColorTableDlg->m_pFrame, second);
+    EXPECT_FALSE(first->GetDocument()->m_map.IsColorEditing());
+    EXPECT_EQ(first->GetDocument()->m_map.GetIntervalCount(), GetParam().countAfter);
+    // Its colour file holds the same state: editing it again starts from there.
+    ASSERT_TRUE(first->GetDocument()->m_map.BeginColorEdit());
+    ASSERT_TRUE(first->GetDocument()->m_map.ResetColors());
+    EXPECT_EQ(first->GetDocument()->m_map.GetIntervalCount(), GetParam().countAfter);
+    first->GetDocument()->m_map.EndColorEdit(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ColorTableRetarget,
+                         ::testing::Values(Retarget{"Keep", kYes, 3}, Retarget{"Reset", kNo, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ColorTable, ListSelectsOnlyExistingIntervals) {
+    OpenTenValues("rows.bin");
+    app.OnColorTable();
+    CColorTableCtl* ctl = app.m_pColorTableDlg->Control();
+    ctl->resize(300, 30 * ctl->RowHeight());
+    EXPECT_EQ(ctl->IntervalAt(QPoint(5, ctl->RowHeight() / 2)), -1);         // header
+    EXPECT_EQ(ctl->IntervalAt(QPoint(5, ctl->RowHeight() * 3 + 1)), 2);
+    EXPECT_EQ(ctl->IntervalAt(QPoint(5, ctl->RowHeight() * 12 + 1)), -1);    // below the last
+}
+
+// ---------------------------------------------------------------- legend
+
+class Legend : public ColorTable {};
+
+TEST_F(Legend, TextsFitMessagesAndDragLimits) {
+    DefineProject(3, 1);
+    WriteRaster(Path("three.bin"), std::vector<float>{0.0f, 15.0f, 30.0f});
+    COstrelView* view = OpenKnown(Path("three.bin"), 4, 2, QSize(300, 100))->GetActiveView();
+    CMap& map = view->GetDocument()->m_map;
+    CColorLegend legend;
+    const int row = [&] {
+        EXPECT_TRUE(legend.Build(&map, 1000, 1000));
+        return legend.m_nRowHeight;
+    }();
+    EXPECT_EQ(legend.m_labels[0], "0.00");
+    EXPECT_EQ(legend.m_labels[1], "15.00");
+    EXPECT_EQ(legend.m_labels[2], "30.00");
+    EXPECT_TRUE(platform.messages.isEmpty());
+
+    const QString partial = "Part or all of the Color Legend will not be visible at current window size.";
+    const QString full = "Color Legend will be fully visible at current window size.";
+    legend.Fit(1000, 2 * row);
+    EXPECT_EQ(legend.m_nRowsFit, 2);
+    legend.Fit(1000, 2 * row + 1);
+    EXPECT_EQ(platform.messages, QStringList{partial});
+    legend.Fit(1000, 3 * row);
+    EXPECT_EQ(platform.messages, (QStringList{partial, full}));
+    // Narrower than box and texts: no row at all.
+    legend.Fit(legend.m_nBoxWidth + legend.m_nLabelWidth - 1, 3 * row);
+    EXPECT_EQ(legend.m_nRowsFit, 0);
+    EXPECT_EQ(platform.messages.last(), partial);
+
+    // Drag: moves inside the host, stops at its border.
+    legend.Fit(400, 400);
+    const QRect start = legend.m_rect;
+    legend.OnLButtonDown(QPoint(2, 2));
+    legend.OnMouseMove(QPoint(52, 42), nullptr);
+    EXPECT_EQ(legend.m_rect.topLeft(), QPoint(50, 40));
+    legend.OnMouseMove(QPoint(1, 42), nullptr);  // the left edge would cross 0
+    EXPECT_EQ(legend.m_rect.topLeft(), QPoint(50, 40));
+    EXPECT_EQ(legend.m_bDragging, 0);
+    legend.OnMouseMove(QPoint(100, 100), nullptr);  // no longer dragging
+    EXPECT_EQ(legend.m_rect.topLeft(), QPoint(50, 40));
+    EXPECT_EQ(legend.m_rect.size(), start.size());
+
+    // Removing the widest row narrows the text column; adding it back restores its value.
+    legend.SetLabel(0, "a much longer text than the others");
+    legend.TextChanged(0);
+    legend.RemoveEntry(0);
+    EXPECT_EQ(legend.m_nLabelWidth, legend.TextWidth("15.00") + 2);
+    legend.AddEntry(0);
+    EXPECT_EQ(legend.m_labels[0], "0.00");
+    // Texts keep at most 255 characters.
+    legend.SetLabel(1, std::string(400, 'x'));
+    EXPECT_EQ(legend.m_labels[1].size(), 255u);
+}
+
+TEST_F(Legend, ShowHideClearAndTheColourTableRebuild) {
+    COstrelChildFrame* frame = OpenTenValues("legend.bin");
+    COstrelView* view = frame->GetActiveView();
+    view->OnLegendHide();
+    EXPECT_FALSE(view->m_legend.IsBuilt());
+    view->OnLegendShow();
+    EXPECT_TRUE(view->m_legend.IsVisible());
+    EXPECT_EQ(view->m_legend.m_nShownCount, 10);
+    view->m_legend.SetLabel(3, "three");
+    view->m_legend.m_textColor = Qt::white;
+    view->m_legend.m_rect.moveTopLeft(QPoint(5, 0));
+    // A colour table change rebuilds it: start values, black texts, same place.
+    app.OnColorTable();
+    app.m_pColorTableDlg->IntervalsEdit()->setText("5");
+    app.m_pColorTableDlg->OnReset();
+    EXPECT_EQ(view->m_legend.m_nShownCount, 5);
+    EXPECT_EQ(view->m_legend.m_labels[1], "2");
+    EXPECT_EQ(view->m_legend.m_textColor, QColor(Qt::black));
+    EXPECT_EQ(view->m_legend.m_rect.topLeft(), QPoint(5, 0));
+    app.m_pColorTableDlg->reject();
+    Process();
+    view->OnLegendHide();
+    EXPECT_TRUE(view->m_legend.IsBuilt());
+    EXPECT_FALSE(view->m_legend.IsVisible());
+    view->OnLegendClear();
+    EXPECT_FALSE(view->m_legend.IsBuilt());
+}
+
+TEST_F(Legend, AReloadRebuildsTheLegendKeepingEditedTextsAndRemovedRows) {
+    COstrelChildFrame* frame = OpenTenValues("reload.bin");
+    COstrelView* view = frame->GetActiveView();
+    view->OnLegendShow();
+    view->m_legend.SetLabel(3, "three");
+    view->m_legend.RemoveEntry(5);
+    // Halved, the map keeps the values 0 to 7: eight intervals, two of them changed by the
+    // user.
+    view->OnZoomOut();
+    CMap& map = frame->GetDocument()->m_map;
+    ASSERT_FALSE(map.HasError());
+    ASSERT_EQ(map.GetIntervalCount(), 8);
+    EXPECT_EQ(view->m_legend.m_labels[3], "three");
+    EXPECT_EQ(view->m_legend.m_shown[5], 0);
+    EXPECT_EQ(view->m_legend.m_labels[4], "4");
+    EXPECT_EQ(view->m_legend.m_nShownCount, 7);
+}
+
+TEST_F(Legend, EditDialogUpdatesAddsRemovesAndRecolours) {
+    COstrelChildFrame* frame = OpenTenValues("edit.bin");
+    COstrelView* view = frame->GetActiveView();
+    view->OnLegendShow();
+    CColorLegendEditDlg dialog(view, &view->m_legend);
+    dialog.SelectRow(2);
+    EXPECT_EQ(dialog.TextEdit()->text(), "2");
+    dialog.TextEdit()->setText("two");
+    dialog.OnUpdate();
+    EXPECT_EQ(view->m_legend.m_labels[2], "two");
+    dialog.OnRemove();
+    EXPECT_EQ(view->m_legend.m_nShownCount, 9);
+    EXPECT_EQ(dialog.TextEdit()->text(), "");
+    dialog.OnAdd();
+    EXPECT_EQ(view->m_legend.m_labels[2], "2");
+    dialog.TextColorBox()->setCurrentText("White");
+    EXPECT_EQ(view->m_legend.m_textColor, QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace ostrel::gui::test
