@@ -16,6 +16,11 @@ void AddDeriveCommand(CLI::App& app);     // derive PROJECT.qxps slope|aspect
 void AddImportCommand(CLI::App& app);     // import PROJECT.qxps KIND FILE | --all DIR
 void AddExportCommand(CLI::App& app);     // export PROJECT.qxps OUTPUT -o FILE
 #endif
+// Analysis tools.
+void AddSeriesCommand(CLI::App& app);     // series PROJECT.qxps OUTPUT
+void AddFramesCommand(CLI::App& app);     // frames PROJECT.qxps OUTPUT -o DIR
+void AddPointCommand(CLI::App& app);      // point PROJECT.qxps ROW COL
+void AddScaleCommand(CLI::App& app);      // scale PROJECT.qxps --factor F ...
 
 // Runs the command line; returns the process exit status.
 int RunCommandLine(int argc, char** argv);

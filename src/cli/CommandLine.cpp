@@ -24,6 +24,10 @@ int RunCommandLine(int argc, char** argv) {
     AddImportCommand(app);
     AddExportCommand(app);
 #endif
+    AddSeriesCommand(app);
+    AddFramesCommand(app);
+    AddPointCommand(app);
+    AddScaleCommand(app);
     // A failing command throws CLI::RuntimeError(status) from its callback after printing its
     // reason; CLI11 turns that into the exit status without printing anything more.
     int status = 0;

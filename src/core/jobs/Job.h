@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,6 +38,14 @@ public:
     virtual void OnFinish(bool ok, const std::string& caption, const std::string& status) = 0;
 };
 
+// Inputs and results of a kind that needs more than the settings copy (time series,
+// animation frames, scaling). Each such kind derives its own record; its worker fails the job
+// when the record it finds is not its own.
+class JobParameters {
+public:
+    virtual ~JobParameters() = default;
+};
+
 class Job {
 public:
     Job();
@@ -57,6 +66,14 @@ public:
     // Model run: 0 runs from startDay; a day D continues from the state of day D - 1 that an
     // earlier run left on disk.
     int resumeDay = 0;
+
+    // The kind's parameters and results; empty for the model run and the climate job.
+    std::unique_ptr<JobParameters> parameters;
+
+    template <typename T>
+    T* ParametersAs() {
+        return dynamic_cast<T*>(parameters.get());
+    }
 
     void SetSink(JobSink* sink) { m_sink = sink; }
 

@@ -1,5 +1,7 @@
 #include "gui/app/MainFrame.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -313,6 +315,23 @@ void COstrelMFrame::CreateMapMenus() {
     input->addSeparator();
     input->addAction(MakeAction("singlePoint", "Single Point",
                                 "Record every daily value of one point"));
+    // Analysis tools: the time series of a whole map or its cursor point, the animation, the
+    // single point record and the scaling module.
+    QAction* scaling = MakeAction("scalingModule", "**SCALING MODULE**",
+                                  "Scale the project's inputs to a coarser grid");
+    input->addAction(scaling);
+    connect(scaling, &QAction::triggered, &m_app, &COstrelApp::OnScalingModule);
+    const std::pair<const char*, void (COstrelApp::*)()> analysis[] = {
+        {"timeSeriesRegion", &COstrelApp::OnTimeSeriesRegion},
+        {"timeSeriesPoint", &COstrelApp::OnTimeSeriesPoint},
+        {"animation", &COstrelApp::OnAnimation},
+        {"singlePoint", &COstrelApp::OnSinglePoint},
+    };
+    for (const auto& [name, handler] : analysis) {
+        QAction* action = Action(name);
+        action->setProperty("handled", true);
+        connect(action, &QAction::triggered, &m_app, handler);
+    }
 
     QMenu* interim = menuBar()->addMenu("I&nterim Outputs");
     interim->setObjectName("Interim Outputs");
@@ -531,6 +550,7 @@ void COstrelMFrame::UpdateCommandUI() {
     }
     QAction* point = Action("singlePoint");
     point->setEnabled(m_app.m_bProjectDefined && point->property("handled").toBool());
+    Action("scalingModule")->setEnabled(m_app.m_bProjectDefined != 0);
 
     for (QAction* action : m_mapCommands) {
         const int id = action->property("commandId").toInt();

@@ -11,6 +11,7 @@
 #include "gui/app/MainFrame.h"
 #include "gui/app/MapCommands.h"
 #include "gui/app/OstrelApp.h"
+#include "gui/viewer/AnimationDlg.h"
 #include "gui/platform/Platform.h"
 #include "gui/viewer/ColorTableDlg.h"
 #include "gui/viewer/CursorControlDlg.h"
@@ -264,6 +265,10 @@ void COstrelApp::OnChildFrameClosing(COstrelChildFrame* frame) {
     if (m_pCursorControlDlg && m_pCursorControlDlg->m_pView == view)
         m_pCursorControlDlg->SetTarget(nullptr);
     if (m_pMapDataWnd && m_pMapDataWnd->m_pView == view) m_pMapDataWnd->Detach();
+    // An animation in this window ends before the window's map goes.
+    if (auto* animation = qobject_cast<CAnimationDlg*>(m_pAnimationDlg);
+        animation && animation->Frame() == frame)
+        animation->MapWindowClosing();
     bool others = false;
     for (COstrelChildFrame* f : ChildFrames())
         if (f != frame) others = true;

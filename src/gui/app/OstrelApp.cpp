@@ -12,6 +12,13 @@
 #include "gui/app/AboutDlg.h"
 #include "gui/app/MainFrame.h"
 #include "gui/jobs/ProgressDlg.h"
+#include "gui/jobs/ScaleInputDlg.h"
+#include "gui/viewer/AnimationCommand.h"
+#include "gui/viewer/GetPointDlg.h"
+#include "gui/viewer/OstrelChildFrame.h"
+#include "gui/viewer/OstrelDoc.h"
+#include "gui/viewer/OstrelView.h"
+#include "gui/viewer/TimeSeriesCommand.h"
 #include "gui/platform/Platform.h"
 #include "gui/project/SettingsWizard.h"
 #include "jobs/JobSettingsCheck.h"
@@ -152,6 +159,68 @@ void COstrelApp::OnViewReadme() {
 void COstrelApp::OnAppAbout() {
     CAboutDlg about(m_pMainFrame);
     about.exec();
+}
+
+// Input menu analysis tools: the scaling module works on a copy of the project and never
+// changes it; the single point record writes PointData.txt into the output directory.
+void COstrelApp::OnScalingModule() {
+    if (m_bProjectDefined) RunScalingModule(m_settings, m_pMainFrame);
+}
+
+void COstrelApp::OnSinglePoint() {
+    if (m_bProjectDefined) CGetPointDlg::Run(m_settings, m_pMainFrame);
+}
+
+// The time series of the active daily map over the whole grid or at its cursor; the one
+// time-series window is reused.
+void COstrelApp::OnTimeSeriesRegion() { TimeSeriesOfActiveMap(false); }
+void COstrelApp::OnTimeSeriesPoint() { TimeSeriesOfActiveMap(true); }
+
+void COstrelApp::TimeSeriesOfActiveMap(bool point) {
+    COstrelView* view = ActiveView();
+    if (!view || view->GetDocument()->m_nDay == -1) return;
+    COstrelDoc* doc = view->GetDocument();
+    const CMap& map = doc->m_map;
+    int x0 = 0, y0 = 0, x1 = map.GetPixels() - 1, y1 = map.GetLines() - 1;
+    if (point) {
+        const MapPoint cursor = map.GetCursor();
+        x0 = x1 = cursor.x - 1;
+        y0 = y1 = cursor.y - 1;
+    }
+    QPointer<CListGraphDlg> window = qobject_cast<CListGraphDlg*>(m_pListGraphDlg);
+    const SeriesSource source{&map, doc->GetPathName().toStdString(), doc->m_nDay};
+    if (!TimeSeries(m_settings, source, x0, y0, x1, y1, window, m_pMainFrame)) {
+        CurrentPlatform().MessageBox(m_pMainFrame, point ? kPointFailed : kEntireRegionFailed,
+                                     kProgramTitle, Buttons::Ok, Icon::Warning);
+        return;
+    }
+    if (window && window.data() != m_pListGraphDlg) {
+        m_pListGraphDlg = window;
+        connect(window, &QObject::destroyed, this, [this] { m_pListGraphDlg = nullptr; });
+    }
+}
+
+void COstrelApp::OnAnimation() {
+    if (m_pColorTableDlg) {
+        CurrentPlatform().MessageBox(m_pMainFrame, kColorTableOpenForAnimation, kProgramTitle,
+                                     Buttons::Ok, Icon::Information);
+        return;
+    }
+    COstrelChildFrame* frame = ActiveChildFrame();
+    COstrelView* view = ActiveView();
+    if (!frame || !view || view->GetDocument()->m_nDay == -1) return;
+    COstrelDoc* doc = view->GetDocument();
+    QPointer<CAnimationDlg> dialog = qobject_cast<CAnimationDlg*>(m_pAnimationDlg);
+    if (!RunAnimation(m_settings, &doc->m_map, frame, doc->GetPathName().toStdString(),
+                      doc->m_nDay, dialog, m_pMainFrame))
+        return;
+    if (dialog && dialog.data() != m_pAnimationDlg) {
+        m_pAnimationDlg = dialog;
+        connect(dialog, &QObject::destroyed, this, [this] { m_pAnimationDlg = nullptr; });
+        connect(dialog, &CAnimationDlg::MapChanged, this, [this] {
+            if (IsMapDataOn()) UpdateMapData();
+        });
+    }
 }
 
 }  // namespace ostrel::gui

@@ -62,6 +62,12 @@ public:
     void ResumeModelAt(int day);
     void OnViewReadme();        // "View &ReadMe File", "Any Notes?"
     void OnAppAbout();          // "&About Varnholt Ostrel..."
+    // Input menu analysis tools; both need a defined project (CanRunClimate's rule).
+    void OnScalingModule();     // "**SCALING MODULE**" (id 32898)
+    void OnSinglePoint();       // "Single Point" (id 32906)
+    void OnTimeSeriesRegion();  // View > Time Series > "Entire Region" (id 32876)
+    void OnTimeSeriesPoint();   // View > Time Series > "Point" (id 32877)
+    void OnAnimation();         // View > "Animation" (id 32879)
 
     // Enable rules of the commands, applied whenever menus and tool bar refresh.
     bool CanRunClimate() const { return m_bProjectDefined != 0; }
@@ -128,6 +134,7 @@ signals:
     void StateChanged();
 
 private:
+    void TimeSeriesOfActiveMap(bool point);
     bool PrepareOutputDirectories(bool modelRun);
     void LoadRecentFiles();
     QSize AvailableSizeForNewWindow() const;
