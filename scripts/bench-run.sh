@@ -1,20 +1,116 @@
 #!/bin/sh
-# Speed and peak memory of the model run at three grid sizes on a synthetic watershed, with
-# 1 thread and with all cores.
-# Usage: scripts/bench-run.sh [BUILD_DIR] [DAYS]   (default build-bench, 5 days)
-# Writes about 150 float32 rasters per simulated day below a temporary directory.
+# Speed, scaling and memory of the model run on the sample watershed, as docs/benchmarks.md
+# reports them.
+#
+# Usage: scripts/bench-run.sh [BUILD_DIR] [WHAT...]
+#   BUILD_DIR  a Release build with ostrel-cli (default: build)
+#   WHAT       any of: small large callgrind floor (default: all four)
+#     small      600 x 700 sample, every pixel inside the watershed, 10 days
+#     large      2000 x 2400 sample, every pixel inside the watershed, 3 days
+#     callgrind  instructions per pixel-day: callgrind on 1-day and 2-day runs of the
+#                200 x 250 sample, the difference divided by the pixels (one day's cost,
+#                without the set-up and the initial state)
+#     floor      the I/O floor of the small grid: writing and reading back as many bytes
+#                as its run writes and reads, without computing
+#
+# Each grid runs with 1 and 2 threads, three pairs, the order alternating within the pairs
+# (1,2 / 2,1 / 1,2); the figures are medians: wall time, pixel-days per second, the ratio of
+# the two thread counts' speeds (median of the three pairs) and the peak resident memory.
+# Timing uses /usr/bin/time. On a machine shared with other work, wall times move with the
+# load; callgrind's instruction counts do not.
 set -eu
-build=${1:-build-bench}
-days=${2:-5}
-cmake -S . -B "$build" -G Ninja -DOSTREL_BUILD_GUI=OFF -DOSTREL_BUILD_TESTS=OFF \
-      -DOSTREL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target ostrel_run_bench >/dev/null
+build=${1:-build}
+[ $# -gt 0 ] && shift
+what=${*:-small large callgrind floor}
+cli=$(cd "$build" && pwd)/src/cli/ostrel-cli
+[ -x "$cli" ] || { echo "no ostrel-cli in $build (cmake --build $build --target ostrel-cli)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for size in "100 125" "200 250" "400 500"; do
-    set -- $size
-    for threads in 1 0; do
-        "$build/bench/ostrel_run_bench" "$work/$1x$2" "$1" "$2" "$days" "$threads"
-        rm -rf "$work/$1x$2"
+
+median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+# make_sample DIR LINES PIXELS DAYS [extra sample options]
+make_sample() {
+    dir=$1 lines=$2 pixels=$3 days=$4
+    shift 4
+    "$cli" sample "$dir" --lines "$lines" --pixels "$pixels" --days "$days" "$@" >/dev/null
+    # Every output kept every day, so that a run writes all of its files.
+    "$cli" settings set "$dir/sample.qxps" \
+        $("$cli" settings show "$dir/sample.qxps" | awk '$1 ~ /Interval$/ {print $1 "=1"}') >/dev/null
+    "$cli" climate "$dir/sample.qxps" >/dev/null
+}
+
+# timed_run DIR THREADS -> "wall user sys maxrss_kb"
+timed_run() {
+    /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$cli" run --threads "$2" "$1/sample.qxps" >/dev/null
+    cat "$work/time"
+}
+
+bench_grid() {
+    lines=$1 pixels=$2 days=$3
+    dir=$work/g${lines}x$pixels
+    make_sample "$dir" "$lines" "$pixels" "$days" --all-inside
+    : >"$work/t1"
+    : >"$work/t2"
+    : >"$work/ratio"
+    for pair in 1 2 3; do
+        if [ "$pair" = 2 ]; then order="2 1"; else order="1 2"; fi
+        for t in $order; do timed_run "$dir" "$t" >>"$work/t$t"; done
+        w1=$(tail -n 1 "$work/t1" | cut -d' ' -f1)
+        w2=$(tail -n 1 "$work/t2" | cut -d' ' -f1)
+        echo "$w1 $w2" | awk '{printf "%.4f\n", $1 / $2}' >>"$work/ratio"
     done
+    cells=$((lines * pixels * days))
+    for t in 1 2; do
+        wall=$(cut -d' ' -f1 "$work/t$t" | median)
+        cpu=$(awk '{print $2 + $3}' "$work/t$t" | median)
+        rss=$(cut -d' ' -f4 "$work/t$t" | sort -n | tail -n 1)
+        echo "$lines x $pixels, $days days, $t thread(s): wall $wall s, CPU $cpu s," \
+            "$(echo "$cells $wall" | awk '{printf "%.0f", $1 / $2}') pixel-days/s, peak RSS $((rss / 1024)) MB"
+    done
+    echo "$lines x $pixels: speed of 2 threads / 1 thread (median of 3 pairs): $(median <"$work/ratio")"
+    rm -rf "$dir"
+}
+
+callgrind_ir() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$cli" run --threads 1 \
+        "$1/sample.qxps" >/dev/null 2>"$work/cg.log"
+    callgrind_annotate "$work/cg.out" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1; exit}'
+}
+
+bench_callgrind() {
+    make_sample "$work/c1" 200 250 1
+    make_sample "$work/c2" 200 250 2
+    ir1=$(callgrind_ir "$work/c1")
+    ir2=$(callgrind_ir "$work/c2")
+    echo "callgrind, 200 x 250 sample: 1 day $ir1 instructions, 2 days $ir2;" \
+        "one more day: $(echo "$ir1 $ir2" | awk '{printf "%.0f", ($2 - $1) / 50000}') instructions per pixel-day"
+    rm -rf "$work/c1" "$work/c2"
+}
+
+# The bytes a run of the small grid writes (its output tree) and reads (about as many again:
+# every state raster is read back the next day, the canopy outputs in the soil phase),
+# written to one file and read back, through the page cache as the run does.
+bench_floor() {
+    dir=$work/floor
+    make_sample "$dir" 600 700 10 --all-inside
+    "$cli" run --threads 1 "$dir/sample.qxps" >/dev/null
+    bytes=$(du -sb "$dir/output" 2>/dev/null | cut -f1)
+    [ -n "$bytes" ] || bytes=$(du -sb "$dir" | cut -f1)
+    rm -rf "$dir"
+    mb=$((bytes / 1048576))
+    /usr/bin/time -f '%e' -o "$work/w" dd if=/dev/zero of="$work/floor.bin" bs=1M count="$mb" status=none
+    /usr/bin/time -f '%e' -o "$work/r" dd if="$work/floor.bin" of=/dev/null bs=1M status=none
+    echo "I/O floor, 600 x 700 x 10 days: $mb MB written in $(cat "$work/w") s, read back in $(cat "$work/r") s"
+    rm -f "$work/floor.bin"
+}
+
+for w in $what; do
+    case $w in
+    small) bench_grid 600 700 10 ;;
+    large) bench_grid 2000 2400 3 ;;
+    callgrind) bench_callgrind ;;
+    floor) bench_floor ;;
+    *) echo "unknown benchmark: $w" >&2; exit 1 ;;
+    esac
 done

@@ -47,7 +47,7 @@ void AddRunCommand(CLI::App& app) {
         ->check(CLI::ExistingFile);
     auto threads = std::make_shared<int>(0);
     command->add_option("--threads", *threads,
-                        "Threads for the pixel loops (default: all cores); the files written "
+                        "Threads that share the bands of lines (default: all cores); the files written "
                         "are the same for every count")
         ->check(CLI::Range(1, 1024));
     auto sidecars = std::make_shared<bool>(false);

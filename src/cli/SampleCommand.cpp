@@ -26,6 +26,12 @@ void AddSampleCommand(CLI::App& app) {
         ->capture_default_str();
     command->add_flag("--full-year", args->options.fullYear,
                       "Simulate days 1..365 instead of days 166..196");
+    command->add_option("--days", args->options.days,
+                        "Simulated days from the first one (default: the whole month, or the "
+                        "whole year with --full-year)")
+        ->check(CLI::Range(1, 365));
+    command->add_flag("--all-inside", args->options.allInside,
+                      "Put every pixel inside the watershed mask (benchmarks)");
     command->callback([args] {
         std::string project;
         if (auto reason = BuildSampleProject(args->directory, args->options, project)) {

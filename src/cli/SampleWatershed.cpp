@@ -146,7 +146,8 @@ std::optional<std::string> BuildSampleProject(const std::string& directory,
     // Initial soil temperature: the air's seasonal mean of the first day, cooler uphill.
     const StationNormals& normals = SampleStationNormals();
     const int startDay = options.fullYear ? 1 : kSampleStartDay;
-    const int endDay = options.fullYear ? 365 : kSampleEndDay;
+    const int lastDay = options.fullYear ? 365 : kSampleEndDay;
+    const int endDay = options.days > 0 ? std::min(365, startDay + options.days - 1) : lastDay;
     const double airMean = NormalMeanTemperature(normals, startDay);
     for (std::size_t i = 0; i < n; ++i)
         soilTemp[i] = static_cast<float>(
@@ -207,7 +208,8 @@ std::optional<std::string> BuildSampleProject(const std::string& directory,
     std::optional<std::string> e;
     if ((e = put(s.demFile, "dem.bin", t.dem)) || (e = put(s.slopeFile, "slope.bin", t.slope)) ||
         (e = put(s.aspectFile, "aspect.bin", t.aspect)) ||
-        (e = put(s.watershedFile, "watershed.bin", t.watershed)) ||
+        (e = put(s.watershedFile, "watershed.bin",
+                 options.allInside ? std::vector<uint8_t>(n, 99) : t.watershed)) ||
         (e = put(s.landCoverFile, "landcover.bin", cover)) ||
         (e = put(s.laiFile, "lai.bin", lai)) ||
         (e = put(s.soilTextureFile, "soil_texture.bin", texture)) ||

@@ -12,6 +12,8 @@ struct SampleOptions {
     int lines = 200;
     int pixels = 250;
     bool fullYear = false;  // days 1..365 instead of a month of the growing season
+    int days = 0;           // simulated days from the first one (0: the whole month or year)
+    bool allInside = false; // every pixel inside the watershed mask
     unsigned long long seed = 20240601;
 };
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <fstream>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "jobs/Job.h"
@@ -170,6 +171,24 @@ TEST_F(ClimateJob, RastersOfThreeDaysFollowTheFormulas) {
     EXPECT_EQ(ReadOutput(kSlotTmin, 200)[0], 123);
     EXPECT_EQ(ReadOutput(kSlotWind, 201)[0], -100);
     EXPECT_EQ(ReadOutput(kSlotDewPoint, 201)[1], ReadOutput(kSlotTmin, 201)[1]);
+}
+
+TEST_F(ClimateJob, RastersAreTheSameForEveryThreadCountAndBandHeight) {
+    // Bands of one and two lines over the three lines, taken by two and three threads.
+    const int slots[] = {kSlotRadDirect, kSlotRadDiffuse, kSlotTmin, kSlotTmax,
+                         kSlotPrecip,    kSlotDewPoint,   kSlotWind};
+    std::vector<std::vector<int16_t>> reference;
+    for (const auto& [threads, bandLines] : {std::pair{1, 0}, std::pair{2, 1}, std::pair{3, 2}}) {
+        Job job;
+        job.threads = threads;
+        job.bandLines = bandLines;
+        ASSERT_EQ(Run(job), 0) << job.FailureReason();
+        std::vector<std::vector<int16_t>> rasters;
+        for (int day = 200; day <= 202; ++day)
+            for (int slot : slots) rasters.push_back(ReadOutput(slot, day));
+        if (reference.empty()) reference = rasters;
+        EXPECT_EQ(rasters, reference) << threads << " threads, bands of " << bandLines;
+    }
 }
 
 TEST_F(ClimateJob, StatusTextsAndProgressPerDay) {

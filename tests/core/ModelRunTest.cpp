@@ -50,11 +50,13 @@ struct RunResult {
     std::string reason;
 };
 
-RunResult RunModel(const ProjectSettings& settings, RecordingSink* sink = nullptr, int threads = 0) {
+RunResult RunModel(const ProjectSettings& settings, RecordingSink* sink = nullptr, int threads = 0,
+                   int bandLines = 0) {
     Job job;
     job.jobKind = kJobModelRun;
     job.settings = settings;
     job.threads = threads;
+    job.bandLines = bandLines;
     RecordingSink local;
     RecordingSink& use = sink ? *sink : local;
     job.SetSink(&use);
@@ -295,12 +297,20 @@ TEST(ModelRun, RepeatedRunsGiveIdenticalFilesAndOverwriteOldOnes) {
     for (const auto& [path, bytes] : first) EXPECT_TRUE(second.at(path) == bytes) << path;
 }
 
-TEST(ModelRun, EveryOutputByteIsTheSameForOneTwoAndThreeThreads) {
+TEST(ModelRun, EveryOutputByteIsTheSameForEveryThreadCountAndBandHeight) {
     // 5 lines of 11 pixels (more than the thread counts, and no count divides them), four
-    // days, several classes, pixels masked out, land cover 0 and an elevation void.
+    // days, several classes, pixels masked out, land cover 0 and an elevation void. Bands of
+    // 2 and 3 lines do not divide the 5 lines either: a band starts below a line whose
+    // lateral-flow marks it must work out itself, and a band of one line ends the grid.
+    struct Case {
+        int threads;
+        int bandLines;
+    };
     std::map<std::string, std::string> reference;
-    for (int threads : {1, 2, 3}) {
-        RunProject p("threads" + std::to_string(threads), 5, 11, 150, 153);
+    for (const Case c : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{1, 2}, Case{2, 2}, Case{3, 3}}) {
+        const int threads = c.threads;
+        const std::string name = std::to_string(threads) + " threads, bands of " + std::to_string(c.bandLines);
+        RunProject p("threads" + std::to_string(threads) + "_" + std::to_string(c.bandLines), 5, 11, 150, 153);
         auto lc = ReadRaster<uint8_t>(PathField(p.s.landCoverFile));
         auto mask = ReadRaster<uint8_t>(PathField(p.s.watershedFile));
         auto dem = ReadRaster<float>(PathField(p.s.demFile));
@@ -312,20 +322,20 @@ TEST(ModelRun, EveryOutputByteIsTheSameForOneTwoAndThreeThreads) {
         WriteRaster(PathField(p.s.demFile), dem);
         p.s.saveTotalGpp = p.s.saveTotalNpp = p.s.saveTotalNep = p.s.saveTotalEt = 1;
 
-        const RunResult r = RunModel(p.s, nullptr, threads);
-        ASSERT_TRUE(r.ok) << threads << " threads: " << r.reason;
+        const RunResult r = RunModel(p.s, nullptr, threads, c.bandLines);
+        ASSERT_TRUE(r.ok) << name << ": " << r.reason;
         std::map<std::string, std::string> files;
         for (auto& [path, bytes] : p.Snapshot())
             files[fs::relative(path, p.dir).string()] = std::move(bytes);
-        if (threads == 1) {
+        if (reference.empty()) {
             reference = std::move(files);
             ASSERT_GT(reference.size(), 100u);
             continue;
         }
-        ASSERT_EQ(files.size(), reference.size()) << threads << " threads";
+        ASSERT_EQ(files.size(), reference.size()) << name;
         for (const auto& [path, bytes] : reference) {
             ASSERT_TRUE(files.count(path)) << path;
-            EXPECT_TRUE(files.at(path) == bytes) << threads << " threads: " << path;
+            EXPECT_TRUE(files.at(path) == bytes) << name << ": " << path;
         }
     }
 }

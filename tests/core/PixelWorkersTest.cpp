@@ -1,7 +1,10 @@
-// The pixel-range worker pool: every pixel handed out exactly once, in contiguous ranges in
-// worker order, over many consecutive runs of one pool; exceptions come back to the caller.
+// The worker pool: every pixel handed out exactly once, in contiguous ranges in worker order;
+// every task exactly once; many consecutive runs of one pool; exceptions come back to the
+// caller; waiting (idle workers, a caller waiting for a slow task) burns no processor time.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -83,6 +86,44 @@ TEST(PixelWorkers, AnExceptionOfARangeReachesTheCallerAfterAllRangesEnded) {
     pool.Run(30, [&](int worker, int begin, int end) { parts[worker] = end - begin; });
     for (int p : parts) sum += p;
     EXPECT_EQ(sum, 30);
+}
+
+TEST(PixelWorkers, EveryTaskRunsOnceAndEveryWorkerCanTakeSeveral) {
+    for (int workers : {1, 2, 3}) {
+        PixelWorkers pool(workers);
+        for (int tasks : {0, 1, 2, 7, 40}) {
+            std::vector<int> hits(tasks, 0);
+            std::vector<int> perWorker(workers, 0);
+            pool.RunTasks(tasks, [&](int worker, int task) {
+                ++hits[task];
+                ++perWorker[worker];
+            });
+            for (int t = 0; t < tasks; ++t) EXPECT_EQ(hits[t], 1) << workers << "/" << tasks << ": " << t;
+            int sum = 0;
+            for (int w : perWorker) sum += w;
+            EXPECT_EQ(sum, tasks);
+        }
+    }
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST(PixelWorkers, WaitingDoesNotSpin) {
+    // Three workers: while one task sleeps for 300 ms the caller and the idle workers wait,
+    // and afterwards the pool sits idle for 300 ms. A pool that polls would burn about a
+    // core per waiting thread in that time; a sleeping one burns next to nothing.
+    PixelWorkers pool(3);
+    pool.RunTasks(3, [](int, int) {});  // threads started and parked
+    const double before = ProcessCpuSeconds();
+    pool.RunTasks(1, [](int, int) { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double used = ProcessCpuSeconds() - before;
+    EXPECT_LT(used, 0.1) << "processor seconds spent waiting";
 }
 
 }  // namespace

@@ -57,9 +57,13 @@ public:
     std::atomic<int32_t> keepRunning{0};
     std::atomic<int32_t> running{0};
     std::atomic<int32_t> succeeded{0};
-    // Threads the model run splits its pixel loops over; 0 = one per hardware thread. The
-    // files a run writes are the same for every count.
+    // Threads that share the bands of lines of the model run and of the climate
+    // interpolation; 0 = one per hardware thread. The files a run writes are the same for
+    // every count.
     int threads = 0;
+    // Lines per band that the model run's workers take one at a time; 0 = chosen by the run
+    // from the grid and the thread count. The files are the same for every height.
+    int bandLines = 0;
     // Model run and climate interpolation: write an ESRI .hdr (and .prj) beside every raster
     // left on disk, so that GIS tools open the outputs directly.
     bool sidecars = false;

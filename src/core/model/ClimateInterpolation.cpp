@@ -1,11 +1,14 @@
 #include "model/ClimateInterpolation.h"
 #include "model/RunSidecars.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -15,6 +18,8 @@
 #include "model/StationFile.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
+#include "model/LineBand.h"
+#include "model/PixelWorkers.h"
 #include "project/RasterConventions.h"
 #include "project/RasterRows.h"
 
@@ -47,6 +52,113 @@ bool OpenTerrain(RasterRowReader& reader, const std::string& path, const char* w
     return true;
 }
 
+// What one worker of the job owns: its handles on the terrain rasters and on the day's
+// outputs, and its rows.
+struct ClimateWorker {
+    RasterRowReader dem, slope, aspect;
+    std::array<RasterRowWriter, 7> out;
+    std::vector<float> demRow, slopeRow, aspectRow;
+    std::array<std::vector<int16_t>, 7> outRows;
+};
+
+// State the workers of one job share: the first failure and the day's progress.
+class ClimateRun {
+public:
+    explicit ClimateRun(Job& job) : m_job(job), m_progress(job) {}
+    bool Failed() const { return m_failed.load(); }
+    bool Running() const { return !Failed() && m_job.ShouldContinue(); }
+    void Fail(const std::string& reason) {
+        std::lock_guard lock(m_mutex);
+        if (!m_failed) m_job.Fail(reason);
+        m_failed = true;
+    }
+    void BeginDay() {
+        m_linesDone = 0;
+        m_progress.Restart();
+    }
+    void LineDone(int lines) {
+        const long long done = ++m_linesDone;
+        std::lock_guard lock(m_mutex);
+        m_progress.Step(done - 1, lines);
+    }
+
+private:
+    Job& m_job;
+    std::atomic<bool> m_failed{false};
+    std::mutex m_mutex;
+    std::atomic<long long> m_linesDone{0};
+    ProgressReporter m_progress;
+};
+
+// Bands of at least this many lines: a line of the climate is little work, so smaller bands
+// would cost more in seeking than they gain.
+constexpr int kMinClimateBand = 16;
+
+// One band of one day: the worker's own handles, positioned at the band's first line.
+void InterpolateBand(ClimateRun& run, ClimateWorker& w, const ProjectSettings& s, int day,
+                     const StationDay& r, double stationElevation, const RadiationSplit& split,
+                     const LineBand& band, Job& job) {
+    if (!run.Running()) return;
+    const int pixels = s.pixels;
+    const long long rowBytes = static_cast<long long>(pixels);
+    if (!w.out[0].IsOpen()) {
+        for (std::size_t k = 0; k < w.out.size(); ++k) {
+            const std::string path =
+                BuildNumberedPath(PathField(s.outputPaths[kClimateSlot[k]]), day);
+            errno = 0;
+            if (!w.out[k].OpenForUpdate(path)) {
+                run.Fail("cannot create climate raster " + path + SystemError());
+                return;
+            }
+        }
+    }
+    if (!w.dem.Seek(band.first * rowBytes * 4) || !w.slope.Seek(band.first * rowBytes * 4) ||
+        !w.aspect.Seek(band.first * rowBytes * 4)) {
+        run.Fail("cannot move to line " + std::to_string(band.first + 1) +
+                 " of the terrain rasters for day " + std::to_string(day));
+        return;
+    }
+    for (auto& out : w.out)
+        if (!out.Seek(band.first * rowBytes * 2)) {
+            run.Fail("cannot move to line " + std::to_string(band.first + 1) + " of climate raster " +
+                     out.Path() + SystemError());
+            return;
+        }
+    for (int line = band.first; line < band.End() && run.Running(); ++line) {
+        if (!w.dem.ReadRow(w.demRow.data(), pixels) || !w.slope.ReadRow(w.slopeRow.data(), pixels) ||
+            !w.aspect.ReadRow(w.aspectRow.data(), pixels)) {
+            run.Fail("short read of the terrain rasters at line " + std::to_string(line + 1) +
+                     " (day " + std::to_string(day) + ")");
+            return;
+        }
+        auto& outRows = w.outRows;
+        int p = 0;
+        for (; p < pixels && job.ShouldContinue(); ++p) {
+            if (w.demRow[p] >= kNoDataElevation) {
+                for (auto& row : outRows) row[p] = kClimateNoData;
+                continue;
+            }
+            const PixelClimate c = InterpolatePixel(r, stationElevation, split, w.demRow[p],
+                                                    w.slopeRow[p], w.aspectRow[p]);
+            outRows[0][p] = ClimateTenths(c.directRad);
+            outRows[1][p] = ClimateTenths(c.diffuseRad);
+            outRows[2][p] = ClimateTenths(c.tmin);
+            outRows[3][p] = ClimateTenths(c.tmax);
+            outRows[4][p] = ClimateTenths(c.precip);
+            outRows[5][p] = ClimateTenths(c.dewPoint);
+            outRows[6][p] = ClimateTenths(c.wind);
+        }
+        if (p < pixels) return;  // stopped inside the line: its rows are not written
+        for (std::size_t k = 0; k < w.out.size(); ++k)
+            if (!w.out[k].WriteRow(outRows[k].data(), pixels)) {
+                run.Fail("cannot write climate raster " + w.out[k].Path() + " at line " +
+                         std::to_string(line + 1) + " (disk full?)");
+                return;
+            }
+        run.LineDone(s.lines);
+    }
+}
+
 // The body of the job; returns true after a complete run.
 bool InterpolateClimate(Job& job) {
     const ProjectSettings& s = job.settings;
@@ -61,11 +173,18 @@ bool InterpolateClimate(Job& job) {
     const int startDay = s.startDay, endDay = s.endDay;
     const int lines = s.lines, pixels = s.pixels;
 
-    RasterRowReader dem, slope, aspect;
-    if (!OpenTerrain(dem, PathField(s.demFile), "elevation", s, job) ||
-        !OpenTerrain(slope, PathField(s.slopeFile), "slope", s, job) ||
-        !OpenTerrain(aspect, PathField(s.aspectFile), "aspect", s, job))
-        return false;
+    PixelWorkers workers(ResolveWorkerCount(job.threads));
+    std::vector<ClimateWorker> pool(static_cast<std::size_t>(workers.Count()));
+    for (ClimateWorker& w : pool) {
+        if (!OpenTerrain(w.dem, PathField(s.demFile), "elevation", s, job) ||
+            !OpenTerrain(w.slope, PathField(s.slopeFile), "slope", s, job) ||
+            !OpenTerrain(w.aspect, PathField(s.aspectFile), "aspect", s, job))
+            return false;
+        w.demRow.resize(pixels);
+        w.slopeRow.resize(pixels);
+        w.aspectRow.resize(pixels);
+        for (auto& row : w.outRows) row.resize(pixels);
+    }
 
     StationData station;
     std::string error;
@@ -75,21 +194,21 @@ bool InterpolateClimate(Job& job) {
     }
     for (const std::string& warning : station.warnings) job.Warn(warning);
 
-    std::vector<float> demRow(pixels), slopeRow(pixels), aspectRow(pixels);
-    std::array<std::vector<int16_t>, 7> outRows;
-    for (auto& row : outRows) row.resize(pixels);
-
-    ProgressReporter progress(job);
+    ClimateRun run(job);
+    const LineBand grid{0, lines};
+    const int height =
+        std::max(BandHeight(grid, workers.Count(), job.bandLines), job.bandLines > 0 ? 1 : kMinClimateBand);
     const int dayCount = endDay - startDay + 1;
     for (int d = startDay; d <= endDay && job.ShouldContinue(); ++d) {
         StationDay& r = station.days[d - startDay];
 
-        std::array<RasterRowWriter, 7> out;
-        for (std::size_t k = 0; k < out.size(); ++k) {
+        // Every raster of the day is created here; the workers fill their bands of it.
+        for (int k = 0; k < kClimateRows; ++k) {
             const std::string path =
                 BuildNumberedPath(PathField(s.outputPaths[kClimateSlot[k]]), d);
+            RasterRowWriter created;
             errno = 0;
-            if (!out[k].Create(path)) {
+            if (!created.Create(path) || !created.Close()) {
                 job.Fail("cannot create climate raster " + path + SystemError());
                 return false;
             }
@@ -98,7 +217,7 @@ bool InterpolateClimate(Job& job) {
         std::snprintf(status, sizeof status, "Running Climate Calculation (day %d of %d)..",
                       d - startDay + 1, dayCount);
         job.SetStatusText(status);
-        progress.Restart();
+        run.BeginDay();
 
         const double theta = NoonZenith(station.header, d);
         if (IsMissingRadiation(r.globalRad))
@@ -106,49 +225,16 @@ bool InterpolateClimate(Job& job) {
         const RadiationSplit split =
             SplitGlobalRadiation(ComputeSolarNoon(station.header, d), r.globalRad);
 
-        if (!dem.Rewind() || !slope.Rewind() || !aspect.Rewind()) {
-            job.Fail("cannot rewind the terrain rasters for day " + std::to_string(d));
-            return false;
-        }
-        for (int line = 0; line < lines && job.ShouldContinue(); ++line) {
-            if (!dem.ReadRow(demRow.data(), pixels) || !slope.ReadRow(slopeRow.data(), pixels) ||
-                !aspect.ReadRow(aspectRow.data(), pixels)) {
-                job.Fail("short read of the terrain rasters at line " + std::to_string(line + 1) +
-                         " (day " + std::to_string(d) + ")");
-                return false;
+        workers.RunTasks(BandCount(grid, height), [&](int worker, int task) {
+            InterpolateBand(run, pool[static_cast<std::size_t>(worker)], s, d, r,
+                            station.header.elevation, split, SubBand(grid, height, task), job);
+        });
+        for (ClimateWorker& w : pool)
+            for (auto& writer : w.out) {
+                const std::string path = writer.Path();
+                if (!writer.Close()) run.Fail("cannot finish writing climate raster " + path + " (disk full?)");
             }
-            int p = 0;
-            for (; p < pixels && job.ShouldContinue(); ++p) {
-                if (demRow[p] >= kNoDataElevation) {
-                    for (auto& row : outRows) row[p] = kClimateNoData;
-                    continue;
-                }
-                const PixelClimate c = InterpolatePixel(r, station.header.elevation, split,
-                                                        demRow[p], slopeRow[p], aspectRow[p]);
-                outRows[0][p] = ClimateTenths(c.directRad);
-                outRows[1][p] = ClimateTenths(c.diffuseRad);
-                outRows[2][p] = ClimateTenths(c.tmin);
-                outRows[3][p] = ClimateTenths(c.tmax);
-                outRows[4][p] = ClimateTenths(c.precip);
-                outRows[5][p] = ClimateTenths(c.dewPoint);
-                outRows[6][p] = ClimateTenths(c.wind);
-            }
-            if (p < pixels) break;  // stopped inside the line: its rows are not written
-            for (std::size_t k = 0; k < out.size(); ++k)
-                if (!out[k].WriteRow(outRows[k].data(), pixels)) {
-                    job.Fail("cannot write climate raster " + out[k].Path() + " at line " +
-                             std::to_string(line + 1) + " (disk full?)");
-                    return false;
-                }
-            progress.Step(line, lines);
-        }
-        for (auto& writer : out) {
-            const std::string path = writer.Path();
-            if (!writer.Close()) {
-                job.Fail("cannot finish writing climate raster " + path + " (disk full?)");
-                return false;
-            }
-        }
+        if (run.Failed()) return false;
         if (!job.ShouldContinue())
             job.Fail("stopped by the user during day " + std::to_string(d) +
                      "; the climate rasters of that day are incomplete");

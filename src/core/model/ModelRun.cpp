@@ -18,32 +18,61 @@ namespace ostrel {
 
 namespace {
 
-void OpenRunInputs(RunContext& run) {
-    if (!run.Running()) return;
-    run.step = "opening the inputs of the run";
-    const ProjectSettings& s = run.s;
-    run.OpenInput(run.landCover, PathField(s.landCoverFile), 1, "land cover raster");
-    run.OpenInput(run.lai, PathField(s.laiFile), 1, "leaf area index raster");
-    run.OpenInput(run.mask, PathField(s.watershedFile), 1, "watershed mask raster");
-    run.OpenInput(run.dem, PathField(s.demFile), sizeof(float), "elevation raster");
-    for (std::size_t k = 0; k < run.staticSoil.size(); ++k)
-        run.OpenInput(run.staticSoil[k], run.Template(kSoilFieldSlot[kStaticSoilFields[k]]),
-                      sizeof(float), "static soil raster");
+// One phase of a day over `band`: the band is cut into smaller bands that the workers take
+// one at a time, each on its own workspace.
+template <typename Phase>
+void RunPhase(RunContext& run, int day, const LineBand& band, Phase phase) {
+    const int height = BandHeight(band, run.workers.Count(), run.bandLines);
+    run.workers.RunTasks(BandCount(band, height), [&](int worker, int task) {
+        phase(run, *run.workspaces[static_cast<std::size_t>(worker)], day, SubBand(band, height, task));
+    });
 }
 
-void RunDay(RunContext& run, int day) {
-    OpenDayFiles(run, day);
-    RunCanopyPhase(run, day);
-    ReopenForSoilPhase(run, day);
-    RunSoilPhase(run, day);
+void RunDay(RunContext& run, int day, const LineBand& band) {
+    PrepareDayFiles(run, day);
+    if (run.Running()) {
+        run.BeginDayPhase("Running Ecophysiology and Photosynthesis (day %d of %d)", day,
+                          "canopy phase");
+        RunPhase(run, day, band, RunCanopyBand);
+    }
+    // The soil phase reads back what the canopy phase wrote: every worker's canopy files are
+    // finished first.
+    run.step = "day " + std::to_string(day) + ", finishing the canopy rasters";
+    CloseCanopyFiles(run);
+    if (run.Running()) {
+        run.BeginDayPhase("Now Hydrological and Biogeochemical Part (day %d of %d)..", day,
+                          "soil phase");
+        RunPhase(run, day, band, RunSoilBand);
+    }
     run.step = "day " + std::to_string(day) + ", closing the day's rasters";
-    run.CloseDayFiles();
+    CloseSoilFiles(run);
     // Only a complete day applies the retention rule: a failed or cancelled one deletes
     // nothing, so the last complete state (the day before) stays on disk for a resumed run.
     if (!run.error && run.job.ShouldContinue()) ApplyRetention(run, day);
 }
 
 }  // namespace
+
+void RunDays(RunContext& run, const LineBand& band) {
+    run.texture.Close();  // the workers open their own handles
+    run.passLines = band.count;
+    const ProjectSettings& s = run.s;
+    // The inputs every day reads, checked once so that a bad one fails the run before day 1.
+    if (run.Running()) {
+        run.step = "opening the inputs of the run";
+        run.CheckInput(PathField(s.landCoverFile), 1, "land cover raster");
+        run.CheckInput(PathField(s.laiFile), 1, "leaf area index raster");
+        run.CheckInput(PathField(s.watershedFile), 1, "watershed mask raster");
+        run.CheckInput(PathField(s.demFile), sizeof(float), "elevation raster");
+        for (int field : kStaticSoilFields)
+            run.CheckInput(run.Template(kSoilFieldSlot[field]), sizeof(float), "static soil raster");
+    }
+    int day = run.job.resumeDay ? run.job.resumeDay : s.startDay;
+    for (; day <= s.endDay && run.Running(); ++day) RunDay(run, day, band);
+    if (!run.error && !run.job.ShouldContinue())
+        run.job.Fail("cancelled during day " + std::to_string(day - 1) +
+                     "; the files of the days before it are complete");
+}
 
 int RunModelThread(Job& job) {
     bool ok = false;
@@ -62,12 +91,7 @@ int RunModelThread(Job& job) {
                 BuildTextureSource(run);
                 // A resumed run reads the state of the day before from the earlier run.
                 if (!job.resumeDay) BuildInitialState(run);
-                OpenRunInputs(run);
-                int day = job.resumeDay ? job.resumeDay : s.startDay;
-                for (; day <= s.endDay && run.Running(); ++day) RunDay(run, day);
-                if (!run.error && !job.ShouldContinue())
-                    job.Fail("cancelled during day " + std::to_string(day - 1) +
-                             "; the files of the days before it are complete");
+                RunDays(run, LineBand{0, s.lines});
                 // A run that did not complete writes no total: a sum over part of the days
                 // would replace the total of the last complete run.
                 if (!run.error && job.ShouldContinue()) BuildAnnualTotals(run);

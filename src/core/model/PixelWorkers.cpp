@@ -1,28 +1,8 @@
 #include "model/PixelWorkers.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace ostrel {
-
-namespace {
-
-// How long a waiting side polls before it sleeps: about the time a sleeping thread takes to
-// be woken, so that short lines do not pay a wake-up each.
-constexpr auto kPollTime = std::chrono::microseconds(200);
-
-// Polls `ready` (yielding the core between polls) until it holds or the poll time is over.
-template <typename Ready>
-bool PollFor(Ready ready) {
-    const auto until = std::chrono::steady_clock::now() + kPollTime;
-    for (int k = 0;; ++k) {
-        if (ready()) return true;
-        if ((k & 15) == 15 && std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::yield();
-    }
-}
-
-}  // namespace
 
 int ResolveWorkerCount(int requested) {
     if (requested > 0) return requested;
@@ -61,36 +41,47 @@ void PixelWorkers::StopAll() {
     m_threads.clear();
 }
 
-void PixelWorkers::RunRange(int worker) {
-    const PixelRange r = WorkerRange(worker, m_count, m_pixels);
-    if (r.begin >= r.end) return;
+// Runs the tasks of the current dispatch that fall to `worker`. The first exception of a
+// worker is kept; the worker then takes no further task.
+void PixelWorkers::Work(int worker) {
     try {
-        m_call(m_body, worker, r.begin, r.end);
+        if (m_taskPerWorker) {
+            if (worker < m_tasks) m_call(m_body, worker, worker);
+            return;
+        }
+        for (;;) {
+            int task;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_nextTask >= m_tasks) return;
+                task = m_nextTask++;
+            }
+            m_call(m_body, worker, task);
+        }
     } catch (...) {
         m_errors[static_cast<std::size_t>(worker)] = std::current_exception();
     }
 }
 
-void PixelWorkers::Dispatch(int pixels, void* body, Call call) {
-    m_body = body;
-    m_call = call;
-    m_pixels = pixels;
+void PixelWorkers::Dispatch(int tasks, bool taskPerWorker, void* body, Call call) {
     for (auto& e : m_errors) e = nullptr;
-    m_pending.store(m_count - 1, std::memory_order_relaxed);
     {
-        // Under the mutex, so that a thread about to sleep either sees the new generation
-        // or is already waiting when the notification comes.
         std::lock_guard lock(m_mutex);
-        m_generation.fetch_add(1, std::memory_order_release);
+        m_body = body;
+        m_call = call;
+        m_tasks = tasks;
+        m_nextTask = 0;
+        m_taskPerWorker = taskPerWorker;
+        m_pending = m_count - 1;
+        ++m_generation;
     }
     m_start.notify_all();
-    RunRange(0);
-    const auto finished = [this] { return m_pending.load(std::memory_order_acquire) == 0; };
-    if (!PollFor(finished)) {
+    Work(0);
+    {
         std::unique_lock lock(m_mutex);
-        m_done.wait(lock, finished);
+        m_done.wait(lock, [this] { return m_pending == 0; });
     }
-    // The acquire load of m_pending == 0 makes every thread's writes of this Run visible here.
+    // Every worker's writes of this dispatch happened before its decrement under the mutex.
     for (auto& e : m_errors)
         if (e) std::rethrow_exception(e);
 }
@@ -98,21 +89,20 @@ void PixelWorkers::Dispatch(int pixels, void* body, Call call) {
 void PixelWorkers::WorkerLoop(int worker) {
     std::uint64_t seen = 0;
     for (;;) {
-        const auto started = [&] { return m_generation.load(std::memory_order_acquire) != seen; };
-        if (!PollFor(started)) {
+        {
             std::unique_lock lock(m_mutex);
-            m_start.wait(lock, [&] { return m_stop || started(); });
+            m_start.wait(lock, [&] { return m_stop || m_generation != seen; });
             if (m_stop) return;
+            seen = m_generation;
         }
-        seen = m_generation.load(std::memory_order_acquire);
-        // Run() neither changes the body nor starts another generation before this thread
-        // has counted itself done below.
-        RunRange(worker);
-        if (m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            // Taking the mutex orders this notification after the caller's check in wait().
-            { std::lock_guard lock(m_mutex); }
-            m_done.notify_one();
+        // The dispatch's body stays in place until this thread has counted itself done.
+        Work(worker);
+        bool last;
+        {
+            std::lock_guard lock(m_mutex);
+            last = --m_pending == 0;
         }
+        if (last) m_done.notify_one();
     }
 }
 

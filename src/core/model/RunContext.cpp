@@ -24,7 +24,7 @@ const int kSoilFieldSlot[kSoilStateFields] = {
 
 // File order of the static rasters: Soil_K0DecayM, Soil_SatSuction, Soil_SatKv, Soil_SatKh,
 // Soil_MaxDepthZ, Soil_B. The canopy phase rewinds the first four of them.
-const std::array<int, 6> kStaticSoilFields = {0, 2, 4, 3, 10, 1};
+const std::array<int, kStaticSoilRasters> kStaticSoilFields = {0, 2, 4, 3, 10, 1};
 const std::array<int, kSoilStateDayFields> kDaySoilFields = {
     5,  6,  7,  8,  9,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
     25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
@@ -35,6 +35,8 @@ const int kCanopyWaterSlot[kCanopyWaterRasterFields] = {
 
 const int kSnowSlot[kSnowRows] = {kSlotSnowSwe, kSlotSnowDepth, kSlotSnowDensity};
 
+const int kEnergySlot[kEnergyRows] = {kSlotNetRadiation, kSlotSensibleHeat, kSlotLatentHeat};
+
 const int kCarbonSlot[kCarbonRows] = {kSlotGpp, kSlotNpp, kSlotRa, kSlotRh, kSlotEt, kSlotUt};
 
 const int kSoilOutSlot[kSoilOutRows] = {kSlotCapillaryRise, kSlotPercolation, kSlotRunoffTotal,
@@ -42,7 +44,7 @@ const int kSoilOutSlot[kSoilOutRows] = {kSlotCapillaryRise, kSlotPercolation, kS
                                         kSlotOutflow};
 
 RunContext::RunContext(Job& j, const ProjectSettings& settings)
-    : job(j), s(settings), progress(j), workers(ResolveWorkerCount(j.threads)) {
+    : job(j), s(settings), workers(ResolveWorkerCount(j.threads)), m_progress(j) {
     grid.startDay = s.startDay;
     grid.endDay = s.endDay;
     grid.lines = s.lines;
@@ -56,11 +58,25 @@ RunContext::RunContext(Job& j, const ProjectSettings& settings)
     grid.lrLongitude = s.lrLongitude;
     n = s.pixels;
     lines = s.lines;
+    passLines = s.lines;
+    bandLines = j.bandLines;
 }
 
 void RunContext::Fail(const std::string& reason) {
+    std::lock_guard lock(m_failMutex);
     if (!error) job.Fail(step.empty() ? reason : step + ": " + reason);
     error = true;
+}
+
+void RunContext::BeginPass() {
+    m_linesDone = 0;
+    m_progress.Restart();
+}
+
+void RunContext::LineDone() {
+    const long long done = ++m_linesDone;
+    std::lock_guard lock(m_progressMutex);
+    m_progress.Step(done - 1, passLines);
 }
 
 std::string RunContext::Template(int slot) const { return PathField(s.outputPaths[slot]); }
@@ -107,6 +123,42 @@ bool RunContext::OpenInput(RasterRowReader& reader, const std::string& path,
     return true;
 }
 
+bool RunContext::CheckInput(const std::string& path, std::size_t elementSize,
+                            const std::string& what) {
+    RasterRowReader reader;
+    return OpenInput(reader, path, elementSize, what);
+}
+
+bool RunContext::CreateEmptyOutput(const std::string& path, const std::string& what) {
+    RasterRowWriter writer;
+    return CreateOutput(writer, path, what) && CloseOutput(writer);
+}
+
+bool RunContext::OpenForUpdate(RasterRowWriter& writer, const std::string& path) {
+    if (error) return false;
+    errno = 0;
+    if (writer.OpenForUpdate(path)) return true;
+    Fail("cannot open '" + path + "' for writing (" + SystemReason() + ")");
+    return false;
+}
+
+bool RunContext::SeekLine(RasterRowReader& reader, int line, std::size_t elementSize) {
+    if (error) return false;
+    if (reader.Seek(static_cast<long long>(line) * n * static_cast<long long>(elementSize)))
+        return true;
+    Fail("cannot move to line " + std::to_string(line + 1) + " of '" + reader.Path() + "'");
+    return false;
+}
+
+bool RunContext::SeekLine(RasterRowWriter& writer, int line, std::size_t elementSize) {
+    if (error) return false;
+    if (writer.Seek(static_cast<long long>(line) * n * static_cast<long long>(elementSize)))
+        return true;
+    Fail("cannot move to line " + std::to_string(line + 1) + " of '" + writer.Path() + "' (" +
+         SystemReason() + ")");
+    return false;
+}
+
 bool RunContext::CreateOutput(RasterRowWriter& writer, const std::string& path,
                               const std::string& what) {
     if (error) return false;
@@ -132,7 +184,10 @@ bool RunContext::Rewind(RasterRowReader& reader) {
 bool RunContext::CloseOutput(RasterRowWriter& writer) {
     if (!writer.IsOpen()) return true;
     const std::string path = writer.Path();
-    if (writer.NonFiniteValues() > 0) nonFiniteOutputs.push_back({path, writer.NonFiniteValues()});
+    if (writer.NonFiniteValues() > 0) {
+        std::lock_guard lock(nonFiniteMutex);
+        nonFiniteOutputs.push_back({path, writer.NonFiniteValues()});
+    }
     errno = 0;
     if (writer.Close()) return true;
     Fail("cannot finish writing '" + path + "' (" + SystemReason() + ")");
@@ -154,37 +209,11 @@ void RunContext::FailWrite(const RasterRowWriter& writer, int line) {
 
 bool RunContext::Allocate() {
     try {
-        const auto row = static_cast<std::size_t>(n);
-        const auto window = row * kWindowSlots;
-        for (auto* v : {&landCoverRow, &maskRow, &textureRow, &laiBytes}) v->assign(row, 0);
-        for (auto& v : climateRows) v.assign(row, 0);
-        for (auto* v : {&initWaterTableRow, &initSoilTempRow, &soilDepthRow, &waterInRow,
-                        &scaledRow, &nppReadRow, &prevSnowDepthRow})
-            v->assign(row, 0.0f);
-        for (auto& v : carbonRows) v.assign(row, 0.0f);
-        for (auto& v : biomassRows) v.assign(row, 0.0f);
-        for (auto& v : compositionRows) v.assign(row, 0.0f);
-        laiValues.assign(row, 0.0);
-        canopyState.assign(row, CanopyState{});
-        dailyClimate.assign(row, DailyClimate{});
-        canopyWater.assign(row, CanopyWaterFluxes{});
-        energy.assign(row, EnergyFluxes{});
-        snow.assign(row, SnowState{});
-        currentSoil.assign(row, SoilState{});
-        for (auto& v : fieldRows) v.assign(row, 0.0f);
-        for (auto& v : snowRows) v.assign(row, 0.0f);
-        for (auto& v : canopyWaterRows) v.assign(row, 0.0f);
-        for (auto& v : energyRows) v.assign(row, 0.0f);
-        for (auto& v : carbonFluxRows) v.assign(row, 0.0f);
-        for (auto& v : soilOutRows) v.assign(row, 0.0f);
-        for (auto& v : fieldWindows) v.assign(window, 0.0f);
-        demWindow.assign(window, 0.0f);
-        headElevation.assign(window, 0.0f);
-        flowFlag.assign(window, 0);
-        soilWindow.assign(window, SoilState{});
-        const auto perWorker = static_cast<std::size_t>(workers.Count());
-        vegetation.assign(perWorker, VegetationParameters{});
-        work.assign(perWorker, CanopyWorkAreas{});
+        workspaces.clear();
+        for (int k = 0; k < workers.Count(); ++k) {
+            workspaces.push_back(std::make_unique<BandWorkspace>());
+            workspaces.back()->Allocate(n);
+        }
     } catch (const std::bad_alloc&) {
         Fail("not enough memory for the line buffers of " + std::to_string(n) + " pixels");
         return false;
@@ -192,28 +221,12 @@ bool RunContext::Allocate() {
     return true;
 }
 
-void RunContext::CloseDayFiles() {
-    for (auto& r : statePrev) r.Close();
-    for (auto& r : snowPrev) r.Close();
-    for (auto& r : climate) r.Close();
-    for (auto& r : canopyWaterIn) r.Close();
-    waterInIn.Close();
-    nppIn.Close();
-    for (auto& w : stateNext) CloseOutput(w);
-    for (auto& w : snowNext) CloseOutput(w);
-    for (auto& w : canopyWaterOut) CloseOutput(w);
-    for (auto& w : energyOut) CloseOutput(w);
-    for (auto& w : carbonOut) CloseOutput(w);
-    CloseOutput(waterInOut);
-    for (auto& w : soilOut) CloseOutput(w);
-}
-
 void RunContext::BeginDayPhase(const char* statusFormat, int day, const char* phaseName) {
     char text[128];
     std::snprintf(text, sizeof text, statusFormat, day - s.startDay + 1,
                   s.endDay - s.startDay + 1);
     job.SetStatusText(text);
-    progress.Restart();
+    BeginPass();
     step = "day " + std::to_string(day) + ", " + phaseName;
 }
 

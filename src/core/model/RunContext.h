@@ -1,19 +1,22 @@
-// Everything one model run owns: the grid, the run-wide error flag, every row buffer and
-// window (allocated once, one raster line each), and the open rasters. The phases of the run
-// (initial state, canopy phase, soil phase, annual totals) work on one RunContext.
+// What one model run shares between its workers: the grid, the run-wide error flag, the
+// progress of a phase, the worker pool with one workspace per worker, and the rasters that the
+// initial state reads. The phases of the run (initial state, canopy phase, soil phase, annual
+// totals) work on one RunContext.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "jobs/Job.h"
-#include "model/LineWindow.h"
-#include "model/PixelRecordPacking.h"
+#include "model/BandWorkspace.h"
+#include "model/LineBand.h"
 #include "model/PixelWorkers.h"
-#include "processes/CanopyRecords.h"
 #include "project/OutputCatalogue.h"
 #include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
@@ -25,24 +28,14 @@ namespace ostrel {
 extern const int kSoilFieldSlot[kSoilStateFields];
 // The six static fields (written once by the initial state), in the order of their rasters,
 // and the 37 day fields.
-extern const std::array<int, 6> kStaticSoilFields;
+extern const std::array<int, kStaticSoilRasters> kStaticSoilFields;
 extern const std::array<int, kSoilStateDayFields> kDaySoilFields;
 
 // Canopy-water rasters in record-field order 1..7, 9 (the last is the slot without a name).
 extern const int kCanopyWaterSlot[kCanopyWaterRasterFields];
-
-enum SnowRow : int { kSnowSwe, kSnowDepth, kSnowDensity, kSnowRows };
 extern const int kSnowSlot[kSnowRows];
-
-// Phase-1 carbon and evapotranspiration rasters, written as nppFactor x value.
-enum CarbonRow : int { kGppRow, kNppRow, kRaRow, kRhRow, kEtRow, kUtRow, kCarbonRows };
+extern const int kEnergySlot[kEnergyRows];
 extern const int kCarbonSlot[kCarbonRows];
-
-// Phase-2 outputs in the order they are written.
-enum SoilOutRow : int {
-    kCapillaryRiseRow, kPercolationRow, kRunoffRow, kBaseflowRow, kNepRow, kInflowRow,
-    kOutflowRow, kSoilOutRows
-};
 extern const int kSoilOutSlot[kSoilOutRows];
 
 class RunContext {
@@ -54,19 +47,25 @@ public:
     RunGrid grid{};
     int n = 0;      // pixels
     int lines = 0;
-    bool error = false;  // run-wide: set by the first failure, tested by every later step
-    std::string step;    // what the run is doing, for failure reasons
-    // Output files that received NaN or infinite values, with their count, in closing order.
+    std::atomic<bool> error{false};  // run-wide: set by the first failure, tested by every later step
+    std::string step;  // what the run is doing, for failure reasons; set between phases only
+    // Output files that received NaN or infinite values, with their count, in closing order
+    // (bands close their files on their own threads, hence the lock).
+    std::mutex nonFiniteMutex;
     std::vector<std::pair<std::string, long long>> nonFiniteOutputs;
-    ProgressReporter progress;
 
-    bool Running() const { return !error && job.ShouldContinue(); }
+    bool Running() const { return !error.load(std::memory_order_relaxed) && job.ShouldContinue(); }
 
     // Announces a phase of day `day`: the status text (a format with the day's number in the
     // run and the run's day count, "(day %d of %d)"), progress restarting at 0, and the step
     // name that failure reasons carry.
     void BeginDayPhase(const char* statusFormat, int day, const char* phaseName);
-    // Records the reason (the first one is kept) and sets the error flag.
+    // Progress of the current pass over `passLines` lines; any worker calls LineDone after a
+    // line.
+    void BeginPass();
+    void LineDone();
+    int passLines = 0;
+    // Records the reason (the first one is kept) and sets the error flag; any thread.
     void Fail(const std::string& reason);
 
     // The template of an output slot and its file of day d.
@@ -77,9 +76,17 @@ public:
     // Inputs must hold exactly lines x pixels elements of elementSize bytes.
     bool OpenInput(RasterRowReader& reader, const std::string& path, std::size_t elementSize,
                    const std::string& what);
+    // Checks that an input exists with the grid's size, without keeping it open.
+    bool CheckInput(const std::string& path, std::size_t elementSize, const std::string& what);
     bool CreateOutput(RasterRowWriter& writer, const std::string& path, const std::string& what);
+    // Creates (or truncates) an output and closes it again: the workers fill it band by band.
+    bool CreateEmptyOutput(const std::string& path, const std::string& what);
+    bool OpenForUpdate(RasterRowWriter& writer, const std::string& path);
     bool Rewind(RasterRowReader& reader);
     bool CloseOutput(RasterRowWriter& writer);
+    // Positions a raster of `elementSize`-byte values at the start of `line`.
+    bool SeekLine(RasterRowReader& reader, int line, std::size_t elementSize);
+    bool SeekLine(RasterRowWriter& writer, int line, std::size_t elementSize);
     template <typename T>
     bool ReadLine(RasterRowReader& reader, T* row, int line) {
         if (error) return false;
@@ -95,79 +102,48 @@ public:
         return false;
     }
 
-    // Allocates every buffer; false (with the reason) when memory runs out.
+    // Allocates the workspaces; false (with the reason) when memory runs out.
     bool Allocate();
 
-    // ---- input rows
-    std::vector<uint8_t> landCoverRow, maskRow, textureRow, laiBytes;
-    std::array<std::vector<int16_t>, kClimateRows> climateRows;
-    std::vector<float> initWaterTableRow, initSoilTempRow, soilDepthRow;
-    std::array<std::vector<float>, kSoilCarbonPools> carbonRows;
-    std::array<std::vector<float>, kBiomassPools> biomassRows;
-    std::array<std::vector<float>, 4> compositionRows;  // sand, silt, clay, organic matter
-    // ---- decoded rows and record rows
-    std::vector<double> laiValues;
-    std::vector<CanopyState> canopyState;
-    std::vector<DailyClimate> dailyClimate;
-    std::vector<CanopyWaterFluxes> canopyWater;
-    std::vector<EnergyFluxes> energy;
-    std::vector<SnowState> snow;
-    std::vector<SoilState> currentSoil;
-    // ---- field rows (read as day d-1, written as day d) and output rows
-    std::array<std::vector<float>, kSoilStateFields> fieldRows;
-    std::array<std::vector<float>, kSnowRows> snowRows;       // read (day d-1) and written (day d)
-    std::array<std::vector<float>, kCanopyWaterRasterFields> canopyWaterRows;
-    std::array<std::vector<float>, 3> energyRows;             // snowmelt, radiation, temperature
-    std::array<std::vector<float>, kCarbonRows> carbonFluxRows;
-    std::vector<float> waterInRow, scaledRow, nppReadRow, prevSnowDepthRow;
-    std::array<std::vector<float>, kSoilOutRows> soilOutRows;
-    // ---- three-line windows: slot s of a window starts at s x pixels
-    std::array<std::vector<float>, kSoilStateFields> fieldWindows;
-    std::vector<float> demWindow, headElevation;
-    std::vector<int32_t> flowFlag;
-    std::vector<SoilState> soilWindow;
-    // ---- the threads of the pixel loops, and one set of canopy work areas per worker,
-    // reused for every pixel of that worker's ranges
+    // The run's soil texture raster (given or derived) and the static soil rasters.
+    std::string texturePath;
+    // Texture raster open for the initial state.
+    RasterRowReader texture;
+
+    // The threads of the day phases and one workspace per worker.
     PixelWorkers workers;
-    std::vector<VegetationParameters> vegetation;
-    std::vector<CanopyWorkAreas> work;
-
-    // ---- rasters open for the whole run
-    RasterRowReader texture, landCover, lai, mask, dem;
-    std::array<RasterRowReader, 6> staticSoil;  // in kStaticSoilFields order
-    // ---- rasters of one day
-    std::array<RasterRowReader, kSoilStateDayFields> statePrev;  // kDaySoilFields order
-    std::array<RasterRowWriter, kSoilStateDayFields> stateNext;
-    std::array<RasterRowReader, kSnowRows> snowPrev;
-    std::array<RasterRowWriter, kSnowRows> snowNext;
-    std::array<RasterRowReader, kClimateRows> climate;
-    std::array<RasterRowWriter, kCanopyWaterRasterFields> canopyWaterOut;
-    std::array<RasterRowWriter, 3> energyOut;
-    std::array<RasterRowWriter, kCarbonRows> carbonOut;
-    RasterRowWriter waterInOut;
-    std::array<RasterRowReader, 7> canopyWaterIn;  // phase 2: fields 1..7
-    RasterRowReader waterInIn, nppIn;
-    std::array<RasterRowWriter, kSoilOutRows> soilOut;
-
-    // Closes every raster of the day; flush failures of written files set the error flag.
-    void CloseDayFiles();
+    std::vector<std::unique_ptr<BandWorkspace>> workspaces;
+    // Height of the bands the phases hand out (0: chosen from the band and the worker count).
+    int bandLines = 0;
 
 private:
     void FailRead(const RasterRowReader& reader, int line);
     void FailWrite(const RasterRowWriter& writer, int line);
+
+    std::mutex m_failMutex;
+    std::mutex m_progressMutex;
+    std::atomic<long long> m_linesDone{0};
+    ProgressReporter m_progress;
 };
 
 // Phases of the run, one file each.
 void BuildTextureSource(RunContext& run);
 void BuildInitialState(RunContext& run);
-void RunCanopyPhase(RunContext& run, int day);
-void RunSoilPhase(RunContext& run, int day);
+// The day loop over one band of lines (the whole grid for a run on one machine).
+void RunDays(RunContext& run, const LineBand& band);
+// Phase 1 and phase 2 of one day over one band, on the workspace of the worker that runs it.
+void RunCanopyBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& band);
+void RunSoilBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& band);
 void BuildAnnualTotals(RunContext& run);
 
-}  // namespace ostrel
-
-namespace ostrel {
-void OpenDayFiles(RunContext& run, int day);
-void ReopenForSoilPhase(RunContext& run, int day);
+// The files of a day: created (outputs) and checked (inputs) before the phases; each worker
+// opens its own handles on them when it takes its first band of a phase.
+void PrepareDayFiles(RunContext& run, int day);
+bool OpenCanopyFiles(RunContext& run, CanopyFiles& files, int day);
+bool OpenSoilFiles(RunContext& run, SoilFiles& files, int day);
+// Closes the handles of every worker; failures to finish a written file set the error flag.
+void CloseCanopyFiles(RunContext& run);
+void CloseSoilFiles(RunContext& run);
 void ApplyRetention(const RunContext& run, int day);
+
 }  // namespace ostrel

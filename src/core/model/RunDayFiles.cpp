@@ -1,77 +1,147 @@
-// Opening and closing the rasters of one simulated day, and the retention rule that deletes
-// the day files the project does not keep.
+// The rasters of one simulated day: outputs created and inputs checked before the phases (on
+// the run's thread, so a missing file fails the day before any worker starts), each worker's
+// own handles on them for a phase, and the retention rule that deletes the day files the
+// project does not keep.
 #include <cstdio>
 
 #include "model/RunContext.h"
 #include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
 
 namespace ostrel {
 
-void OpenDayFiles(RunContext& run, int day) {
-    if (!run.Running()) return;
-    run.step = "day " + std::to_string(day) + ", opening the day's rasters";
-    for (int k = 0; k < kSoilStateDayFields; ++k) {
-        const int slot = kSoilFieldSlot[kDaySoilFields[k]];
-        run.OpenInput(run.statePrev[k], run.DayFile(slot, day - 1), sizeof(float),
-                      "soil state raster of the previous day");
-    }
-    for (int k = 0; k < kSnowRows; ++k)
-        run.OpenInput(run.snowPrev[k], run.DayFile(kSnowSlot[k], day - 1), sizeof(float),
-                      "snow raster of the previous day");
-    for (int k = 0; k < kSoilStateDayFields; ++k)
-        run.CreateOutput(run.stateNext[k], run.DayFile(kSoilFieldSlot[kDaySoilFields[k]], day),
-                         "the soil state raster");
-    for (int k = 0; k < kSnowRows; ++k)
-        run.CreateOutput(run.snowNext[k], run.DayFile(kSnowSlot[k], day), "the snow raster");
-    for (int k = 0; k < kCanopyWaterRasterFields; ++k) {
-        // The canopy conductance has no catalogue name: written only when a template is set.
-        if (kCanopyWaterSlot[k] == kSlotConductance && run.Template(kSlotConductance).empty())
-            continue;
-        run.CreateOutput(run.canopyWaterOut[k], run.DayFile(kCanopyWaterSlot[k], day),
-                         "the canopy water raster");
-    }
-    const int energySlots[3] = {kSlotNetRadiation, kSlotSensibleHeat, kSlotLatentHeat};
-    for (int k = 0; k < 3; ++k)
-        run.CreateOutput(run.energyOut[k], run.DayFile(energySlots[k], day), "the snowmelt raster");
-    for (int k = 0; k < kCarbonRows; ++k)
-        run.CreateOutput(run.carbonOut[k], run.DayFile(kCarbonSlot[k], day), "the daily flux raster");
-    run.CreateOutput(run.waterInOut, run.DayFile(kSlotWaterIn, day), "the water input raster");
-    for (int k = 0; k < kSoilOutRows; ++k)
-        run.CreateOutput(run.soilOut[k], run.DayFile(kSoilOutSlot[k], day), "the soil flux raster");
-    for (int k = 0; k < kClimateRows; ++k)
-        run.OpenInput(run.climate[k], run.DayFile(kClimateSlot[k], day), sizeof(int16_t),
-                      "climate raster (run the climate interpolation for day " +
-                          std::to_string(day) + " first)");
-    for (RasterRowReader* r : {&run.texture, &run.landCover, &run.lai, &run.mask}) run.Rewind(*r);
-    // Soil_K0DecayM, Soil_SatSuction, Soil_SatKv and Soil_SatKh.
-    for (int k = 0; k < 4; ++k) run.Rewind(run.staticSoil[k]);
+namespace {
+
+// The canopy conductance has no catalogue name: it is written only when a template is set.
+bool WritesCanopyWater(const RunContext& run, int k) {
+    return !(kCanopyWaterSlot[k] == kSlotConductance && run.Template(kSlotConductance).empty());
 }
 
-// Between the phases: the canopy outputs are complete; the soil phase reads some of them back.
-void ReopenForSoilPhase(RunContext& run, int day) {
-    if (!run.Running()) return;
-    run.step = "day " + std::to_string(day) + ", reopening the canopy outputs";
-    for (auto& w : run.canopyWaterOut) run.CloseOutput(w);
-    for (auto& w : run.energyOut) run.CloseOutput(w);
-    for (auto& w : run.carbonOut) run.CloseOutput(w);
-    for (auto& w : run.snowNext) run.CloseOutput(w);
-    run.CloseOutput(run.waterInOut);
-    for (auto& r : run.snowPrev) r.Close();
-    run.climate[kTmax].Close();
+const char* const kPrevStateWhat = "soil state raster of the previous day";
+const char* const kPrevSnowWhat = "snow raster of the previous day";
 
-    for (int k = 0; k < 7; ++k)
-        run.OpenInput(run.canopyWaterIn[k], run.DayFile(kCanopyWaterSlot[k], day), sizeof(float),
-                      "canopy water raster of the day");
-    run.OpenInput(run.waterInIn, run.DayFile(kSlotWaterIn, day), sizeof(float),
+std::string ClimateWhat(int day) {
+    return "climate raster (run the climate interpolation for day " + std::to_string(day) +
+           " first)";
+}
+
+}  // namespace
+
+void PrepareDayFiles(RunContext& run, int day) {
+    if (!run.Running()) return;
+    run.step = "day " + std::to_string(day) + ", opening the day's rasters";
+    for (int k = 0; k < kSoilStateDayFields; ++k)
+        run.CheckInput(run.DayFile(kSoilFieldSlot[kDaySoilFields[k]], day - 1), sizeof(float),
+                       kPrevStateWhat);
+    for (int k = 0; k < kSnowRows; ++k)
+        run.CheckInput(run.DayFile(kSnowSlot[k], day - 1), sizeof(float), kPrevSnowWhat);
+    for (int k = 0; k < kSoilStateDayFields; ++k)
+        run.CreateEmptyOutput(run.DayFile(kSoilFieldSlot[kDaySoilFields[k]], day),
+                              "the soil state raster");
+    for (int k = 0; k < kSnowRows; ++k)
+        run.CreateEmptyOutput(run.DayFile(kSnowSlot[k], day), "the snow raster");
+    for (int k = 0; k < kCanopyWaterRasterFields; ++k)
+        if (WritesCanopyWater(run, k))
+            run.CreateEmptyOutput(run.DayFile(kCanopyWaterSlot[k], day), "the canopy water raster");
+    for (int k = 0; k < kEnergyRows; ++k)
+        run.CreateEmptyOutput(run.DayFile(kEnergySlot[k], day), "the snowmelt raster");
+    for (int k = 0; k < kCarbonRows; ++k)
+        run.CreateEmptyOutput(run.DayFile(kCarbonSlot[k], day), "the daily flux raster");
+    run.CreateEmptyOutput(run.DayFile(kSlotWaterIn, day), "the water input raster");
+    for (int k = 0; k < kSoilOutRows; ++k)
+        run.CreateEmptyOutput(run.DayFile(kSoilOutSlot[k], day), "the soil flux raster");
+    for (int k = 0; k < kClimateRows; ++k)
+        run.CheckInput(run.DayFile(kClimateSlot[k], day), sizeof(int16_t), ClimateWhat(day));
+}
+
+bool OpenCanopyFiles(RunContext& run, CanopyFiles& f, int day) {
+    if (f.open) return !run.error;
+    f.open = true;
+    const ProjectSettings& s = run.s;
+    run.OpenInput(f.texture, run.texturePath, 1, "soil texture raster");
+    run.OpenInput(f.landCover, PathField(s.landCoverFile), 1, "land cover raster");
+    run.OpenInput(f.lai, PathField(s.laiFile), 1, "leaf area index raster");
+    run.OpenInput(f.mask, PathField(s.watershedFile), 1, "watershed mask raster");
+    for (int k = 0; k < kSoilStateDayFields; ++k)
+        run.OpenInput(f.statePrev[k], run.DayFile(kSoilFieldSlot[kDaySoilFields[k]], day - 1),
+                      sizeof(float), kPrevStateWhat);
+    for (int k = 0; k < kSnowRows; ++k)
+        run.OpenInput(f.snowPrev[k], run.DayFile(kSnowSlot[k], day - 1), sizeof(float),
+                      kPrevSnowWhat);
+    for (int k = 0; k < kClimateRows; ++k)
+        run.OpenInput(f.climate[k], run.DayFile(kClimateSlot[k], day), sizeof(int16_t),
+                      ClimateWhat(day));
+    for (int k = 0; k < kCanopyWaterRasterFields; ++k)
+        if (WritesCanopyWater(run, k))
+            run.OpenForUpdate(f.canopyWaterOut[k], run.DayFile(kCanopyWaterSlot[k], day));
+    for (int k = 0; k < kEnergyRows; ++k)
+        run.OpenForUpdate(f.energyOut[k], run.DayFile(kEnergySlot[k], day));
+    for (int k = 0; k < kCarbonRows; ++k)
+        run.OpenForUpdate(f.carbonOut[k], run.DayFile(kCarbonSlot[k], day));
+    run.OpenForUpdate(f.waterInOut, run.DayFile(kSlotWaterIn, day));
+    for (int k = 0; k < kSnowRows; ++k) run.OpenForUpdate(f.snowNext[k], run.DayFile(kSnowSlot[k], day));
+    return !run.error;
+}
+
+bool OpenSoilFiles(RunContext& run, SoilFiles& f, int day) {
+    if (f.open) return !run.error;
+    f.open = true;
+    const ProjectSettings& s = run.s;
+    run.OpenInput(f.texture, run.texturePath, 1, "soil texture raster");
+    run.OpenInput(f.landCover, PathField(s.landCoverFile), 1, "land cover raster");
+    run.OpenInput(f.mask, PathField(s.watershedFile), 1, "watershed mask raster");
+    run.OpenInput(f.dem, PathField(s.demFile), sizeof(float), "elevation raster");
+    for (int field : kStaticSoilFields)
+        run.OpenInput(f.fields[field], run.Template(kSoilFieldSlot[field]), sizeof(float),
+                      "static soil raster");
+    for (int field : kDaySoilFields)
+        run.OpenInput(f.fields[field], run.DayFile(kSoilFieldSlot[field], day - 1), sizeof(float),
+                      kPrevStateWhat);
+    run.OpenInput(f.waterIn, run.DayFile(kSlotWaterIn, day), sizeof(float),
                   "water input raster of the day");
-    run.OpenInput(run.climate[kTmax], run.DayFile(kSlotTmax, day), sizeof(int16_t),
-                  "maximum temperature climate raster");
-    run.OpenInput(run.nppIn, run.DayFile(kSlotNpp, day), sizeof(float), "NPP raster of the day");
-    run.OpenInput(run.snowPrev[kSnowDepth], run.DayFile(kSlotSnowDepth, day - 1), sizeof(float),
+    run.OpenInput(f.prevSnowDepth, run.DayFile(kSlotSnowDepth, day - 1), sizeof(float),
                   "snow depth raster of the previous day");
-    for (RasterRowReader* r : {&run.landCover, &run.mask, &run.dem, &run.texture}) run.Rewind(*r);
-    for (auto& r : run.staticSoil) run.Rewind(r);
-    for (auto& r : run.statePrev) run.Rewind(r);
+    run.OpenInput(f.npp, run.DayFile(kSlotNpp, day), sizeof(float), "NPP raster of the day");
+    run.OpenInput(f.tmax, run.DayFile(kSlotTmax, day), sizeof(int16_t),
+                  "maximum temperature climate raster");
+    for (int k = 0; k < kCanopyWaterReadBack; ++k)
+        run.OpenInput(f.canopyWater[k], run.DayFile(kCanopyWaterSlot[k], day), sizeof(float),
+                      "canopy water raster of the day");
+    for (int k = 0; k < kSoilStateDayFields; ++k)
+        run.OpenForUpdate(f.stateNext[k], run.DayFile(kSoilFieldSlot[kDaySoilFields[k]], day));
+    for (int k = 0; k < kSoilOutRows; ++k)
+        run.OpenForUpdate(f.out[k], run.DayFile(kSoilOutSlot[k], day));
+    return !run.error;
+}
+
+void CloseCanopyFiles(RunContext& run) {
+    for (auto& ws : run.workspaces) {
+        CanopyFiles& f = ws->canopyFiles;
+        for (RasterRowReader* r : {&f.texture, &f.landCover, &f.lai, &f.mask}) r->Close();
+        for (auto& r : f.statePrev) r.Close();
+        for (auto& r : f.snowPrev) r.Close();
+        for (auto& r : f.climate) r.Close();
+        for (auto& w : f.canopyWaterOut) run.CloseOutput(w);
+        for (auto& w : f.energyOut) run.CloseOutput(w);
+        for (auto& w : f.carbonOut) run.CloseOutput(w);
+        run.CloseOutput(f.waterInOut);
+        for (auto& w : f.snowNext) run.CloseOutput(w);
+        f.open = false;
+    }
+}
+
+void CloseSoilFiles(RunContext& run) {
+    for (auto& ws : run.workspaces) {
+        SoilFiles& f = ws->soilFiles;
+        for (RasterRowReader* r : {&f.texture, &f.landCover, &f.mask, &f.dem, &f.waterIn,
+                                   &f.prevSnowDepth, &f.npp, &f.tmax})
+            r->Close();
+        for (auto& r : f.fields) r.Close();
+        for (auto& r : f.canopyWater) r.Close();
+        for (auto& w : f.stateNext) run.CloseOutput(w);
+        for (auto& w : f.out) run.CloseOutput(w);
+        f.open = false;
+    }
 }
 
 void ApplyRetention(const RunContext& run, int day) {

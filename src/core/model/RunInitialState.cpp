@@ -11,20 +11,36 @@ void BuildInitialState(RunContext& run) {
     const ProjectSettings& s = run.s;
     const int day = s.startDay - 1;
     run.job.SetStatusText("Creating initial Soil Data input file..");
-    run.progress.Restart();
+    run.BeginPass();
     run.step = "building the initial state (day " + std::to_string(day) + ")";
 
-    std::array<RasterRowWriter, 6> staticOut;
+    // The phase's own rows, one line each.
+    const auto row = static_cast<std::size_t>(run.n);
+    std::vector<uint8_t> textureRow(row), maskRow(row);
+    std::vector<float> waterTableRow(row), soilTempRow(row), soilDepthRow(row);
+    std::array<std::vector<float>, kSoilCarbonPools> carbonValues;
+    std::array<std::vector<float>, kBiomassPools> biomassValues;
+    std::array<std::vector<float>, kSoilStateFields> fieldValues;
+    std::array<std::vector<float>, kSnowRows> snowRows;
+    for (auto& v : carbonValues) v.assign(row, 0.0f);
+    for (auto& v : biomassValues) v.assign(row, 0.0f);
+    for (auto& v : fieldValues) v.assign(row, 0.0f);
+    for (auto& v : snowRows) v.assign(row, 0.0f);
+    std::vector<SoilState> soil(row, SoilState{});
+
+    std::array<RasterRowWriter, kStaticSoilRasters> staticOut;
+    std::array<RasterRowWriter, kSoilStateDayFields> stateNext;
+    std::array<RasterRowWriter, kSnowRows> snowNext;
     for (std::size_t k = 0; k < staticOut.size(); ++k) {
         const int slot = kSoilFieldSlot[kStaticSoilFields[k]];
         run.CreateOutput(staticOut[k], run.Template(slot), "the static soil raster");
     }
     for (int k = 0; k < kSoilStateDayFields; ++k) {
         const int slot = kSoilFieldSlot[kDaySoilFields[k]];
-        run.CreateOutput(run.stateNext[k], run.DayFile(slot, day), "the soil state raster");
+        run.CreateOutput(stateNext[k], run.DayFile(slot, day), "the soil state raster");
     }
     for (int k = 0; k < kSnowRows; ++k)
-        run.CreateOutput(run.snowNext[k], run.DayFile(kSnowSlot[k], day), "the snow raster");
+        run.CreateOutput(snowNext[k], run.DayFile(kSnowSlot[k], day), "the snow raster");
 
     RasterRowReader waterTable, soilTemp, soilDepth, mask;
     std::array<RasterRowReader, kSoilCarbonPools> carbon;
@@ -47,43 +63,43 @@ void BuildInitialState(RunContext& run) {
     const float snowDepth = InitialSnowDepth(s.initSnowSwe, s.initSnowDensity);
     const float* carbonRows[kSoilCarbonPools];
     const float* biomassRows[kBiomassPools];
-    for (int k = 0; k < kSoilCarbonPools; ++k) carbonRows[k] = run.carbonRows[k].data();
-    for (int k = 0; k < kBiomassPools; ++k) biomassRows[k] = run.biomassRows[k].data();
+    for (int k = 0; k < kSoilCarbonPools; ++k) carbonRows[k] = carbonValues[k].data();
+    for (int k = 0; k < kBiomassPools; ++k) biomassRows[k] = biomassValues[k].data();
     float* fieldRows[kSoilStateFields];
-    for (int k = 0; k < kSoilStateFields; ++k) fieldRows[k] = run.fieldRows[k].data();
+    for (int k = 0; k < kSoilStateFields; ++k) fieldRows[k] = fieldValues[k].data();
 
     for (int line = 0; line < run.lines && run.Running(); ++line) {
-        run.ReadLine(run.texture, run.textureRow.data(), line);
-        run.ReadLine(waterTable, run.initWaterTableRow.data(), line);
-        run.ReadLine(soilTemp, run.initSoilTempRow.data(), line);
-        for (int k = 0; k < kSoilCarbonPools; ++k) run.ReadLine(carbon[k], run.carbonRows[k].data(), line);
-        for (int k = 0; k < kBiomassPools; ++k) run.ReadLine(biomass[k], run.biomassRows[k].data(), line);
-        run.ReadLine(soilDepth, run.soilDepthRow.data(), line);
-        run.ReadLine(mask, run.maskRow.data(), line);
+        run.ReadLine(run.texture, textureRow.data(), line);
+        run.ReadLine(waterTable, waterTableRow.data(), line);
+        run.ReadLine(soilTemp, soilTempRow.data(), line);
+        for (int k = 0; k < kSoilCarbonPools; ++k) run.ReadLine(carbon[k], carbonValues[k].data(), line);
+        for (int k = 0; k < kBiomassPools; ++k) run.ReadLine(biomass[k], biomassValues[k].data(), line);
+        run.ReadLine(soilDepth, soilDepthRow.data(), line);
+        run.ReadLine(mask, maskRow.data(), line);
         if (run.error) break;
 
         for (int i = 0; i < run.n; ++i) {
-            run.snowRows[kSnowDensity][i] = snowDensity;
-            run.snowRows[kSnowDepth][i] = snowDepth;
-            run.snowRows[kSnowSwe][i] = s.initSnowSwe;
+            snowRows[kSnowDensity][i] = snowDensity;
+            snowRows[kSnowDepth][i] = snowDepth;
+            snowRows[kSnowSwe][i] = s.initSnowSwe;
         }
-        InitSoilStateLine(run.grid, run.textureRow.data(), run.initWaterTableRow.data(),
-                          run.initSoilTempRow.data(), carbonRows, biomassRows,
-                          run.soilDepthRow.data(), s.soilTextures, run.maskRow.data(),
-                          run.currentSoil.data());
-        UnpackSoilStateLine(run.n, run.currentSoil.data(), fieldRows);
+        InitSoilStateLine(run.grid, textureRow.data(), waterTableRow.data(),
+                          soilTempRow.data(), carbonRows, biomassRows,
+                          soilDepthRow.data(), s.soilTextures, maskRow.data(),
+                          soil.data());
+        UnpackSoilStateLine(run.n, soil.data(), fieldRows);
 
         for (std::size_t k = 0; k < staticOut.size(); ++k)
             run.WriteLine(staticOut[k], fieldRows[kStaticSoilFields[k]], line);
         for (int k = 0; k < kSoilStateDayFields; ++k)
-            run.WriteLine(run.stateNext[k], fieldRows[kDaySoilFields[k]], line);
-        for (int k = 0; k < kSnowRows; ++k) run.WriteLine(run.snowNext[k], run.snowRows[k].data(), line);
-        run.progress.Step(line, run.lines);
+            run.WriteLine(stateNext[k], fieldRows[kDaySoilFields[k]], line);
+        for (int k = 0; k < kSnowRows; ++k) run.WriteLine(snowNext[k], snowRows[k].data(), line);
+        run.LineDone();
     }
 
     for (auto& w : staticOut) run.CloseOutput(w);
-    for (auto& w : run.stateNext) run.CloseOutput(w);
-    for (auto& w : run.snowNext) run.CloseOutput(w);
+    for (auto& w : stateNext) run.CloseOutput(w);
+    for (auto& w : snowNext) run.CloseOutput(w);
 }
 
 }  // namespace ostrel

@@ -1,6 +1,7 @@
-// Phase 1 of a day: the canopy step of every active pixel, line by line, writing the day's
-// canopy-water, energy, snow, carbon and evapotranspiration rasters. The pixels of a line
-// are split over the run's workers; everything else of a line runs on the run's thread.
+// Phase 1 of a day over one band of lines: the canopy step of every active pixel, line by
+// line, writing the band's lines of the day's canopy-water, energy, snow, carbon and
+// evapotranspiration rasters. Every line is independent of every other line, so bands run on
+// different workers without waiting for each other.
 #include <algorithm>
 #include <cstdio>
 
@@ -14,20 +15,20 @@ namespace {
 
 // The CanopyState values every pixel starts its day with, from the day d-1 rasters and the
 // texture table row of its class.
-void LoadCanopyState(RunContext& run, int i) {
-    CanopyState& c = run.canopyState[i];
-    const auto& f = run.fieldRows;
-    c.snowSwe = run.snowRows[kSnowSwe][i];
-    c.snowDensity = run.snowRows[kSnowDensity][i];
-    c.snowDepth = run.snowRows[kSnowDepth][i];
-    c.snowDepthPrev = run.snowRows[kSnowDepth][i];
-    c.surfaceTemp = f[8][i];
-    c.nitrogen = f[24][i];
-    for (int b = 0; b < kBiomassPools; ++b) c.biomass[b] = f[20 + b][i];
+void LoadCanopyState(const ProjectSettings& s, CanopyBuffers& b, int i) {
+    CanopyState& c = b.canopyState[i];
+    const auto& f = b.dayFields;
+    c.snowSwe = b.snow[kSnowSwe][i];
+    c.snowDensity = b.snow[kSnowDensity][i];
+    c.snowDepth = b.snow[kSnowDepth][i];
+    c.snowDepthPrev = b.snow[kSnowDepth][i];
+    c.surfaceTemp = f[kFieldSurfaceTemp][i];
+    c.nitrogen = f[kFieldNitrogen][i];
+    for (int k = 0; k < kBiomassPools; ++k) c.biomass[k] = f[kFieldBiomass + k][i];
     c.field12 = 0.0;
-    const uint8_t tex = run.textureRow[i];
+    const uint8_t tex = b.texture[i];
     c.textureId = static_cast<double>(tex);
-    const SoilTextureRow& row = run.s.soilTextures[TextureClassRow(tex)];
+    const SoilTextureRow& row = s.soilTextures[TextureClassRow(tex)];
     c.wiltingPoint = row.wiltingPoint;
     c.fieldCapacity = row.fieldCapacity;
     c.porosity = row.porosity;
@@ -35,116 +36,126 @@ void LoadCanopyState(RunContext& run, int i) {
     c.ksHorizontal = row.ksHorizontal;
 }
 
-void FillInactive(RunContext& run, int i) {
-    float* w = CanopyWaterFields(run.canopyWater[i]);
-    for (int k = 0; k < 10; ++k) w[k] = kInactiveFill;
-    run.energy[i] = EnergyFluxes{kInactiveFill, kInactiveFill, kInactiveFill};
-    run.snow[i] = SnowState{kInactiveFill, kInactiveFill, kInactiveFill};
-    for (int k = kGppRow; k <= kRhRow; ++k) run.carbonFluxRows[k][i] = kInactiveFill;
-    run.waterInRow[i] = kInactiveFill;
+void FillInactive(CanopyBuffers& b, int i) {
+    float* w = CanopyWaterFields(b.canopyWater[i]);
+    for (int k = 0; k < static_cast<int>(sizeof(CanopyWaterFluxes) / sizeof(float)); ++k)
+        w[k] = kInactiveFill;
+    b.energy[i] = EnergyFluxes{kInactiveFill, kInactiveFill, kInactiveFill};
+    b.snowState[i] = SnowState{kInactiveFill, kInactiveFill, kInactiveFill};
+    for (int k = kGppRow; k <= kRhRow; ++k) b.carbon[k][i] = kInactiveFill;
+    b.waterIn[i] = kInactiveFill;
+    b.carbon[kEtRow][i] = kInactiveCarbonFill;
+    b.carbon[kUtRow][i] = kInactiveCarbonFill;
+}
+
+// Puts every raster of the phase at the band's first line.
+bool SeekBand(RunContext& run, CanopyFiles& f, int line) {
+    for (RasterRowReader* r : {&f.texture, &f.landCover, &f.lai, &f.mask}) run.SeekLine(*r, line, 1);
+    for (auto& r : f.statePrev) run.SeekLine(r, line, sizeof(float));
+    for (auto& r : f.snowPrev) run.SeekLine(r, line, sizeof(float));
+    for (auto& r : f.climate) run.SeekLine(r, line, sizeof(int16_t));
+    for (auto& w : f.canopyWaterOut)
+        if (w.IsOpen()) run.SeekLine(w, line, sizeof(float));
+    for (auto& w : f.energyOut) run.SeekLine(w, line, sizeof(float));
+    for (auto& w : f.carbonOut) run.SeekLine(w, line, sizeof(float));
+    run.SeekLine(f.waterInOut, line, sizeof(float));
+    for (auto& w : f.snowNext) run.SeekLine(w, line, sizeof(float));
+    return !run.error;
 }
 
 }  // namespace
 
-void RunCanopyPhase(RunContext& run, int day) {
+void RunCanopyBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& band) {
     if (!run.Running()) return;
+    CanopyFiles& f = ws.canopyFiles;
+    if (!OpenCanopyFiles(run, f, day) || !SeekBand(run, f, band.first)) return;
     const ProjectSettings& s = run.s;
-    run.BeginDayPhase("Running Ecophysiology and Photosynthesis (day %d of %d)", day, "canopy phase");
-
+    CanopyBuffers& b = ws.canopy;
     const int n = run.n;
     const float factor = static_cast<float>(s.nppFactor);
-    const bool writeConductance = run.canopyWaterOut[7].IsOpen();
-    for (int line = 0; line < run.lines && run.Running(); ++line) {
-        const double latitude = LineLatitude(run.grid, line);
+    const bool writeConductance = f.canopyWaterOut[kCanopyWaterRasterFields - 1].IsOpen();
 
-        for (int k = kGppRow; k <= kRhRow; ++k)
-            std::fill(run.carbonFluxRows[k].begin(), run.carbonFluxRows[k].end(), 0.0f);
-        std::fill(run.waterInRow.begin(), run.waterInRow.end(), 0.0f);
-        for (int i = 0; i < n; ++i) ClearCanopyState(i, run.canopyState.data());
+    for (int line = band.first; line < band.End() && run.Running(); ++line) {
+        const DaySun sun = ComputeDaySun(day, LineLatitude(run.grid, line));
 
-        run.ReadLine(run.texture, run.textureRow.data(), line);
+        for (int k = kGppRow; k <= kRhRow; ++k) std::fill(b.carbon[k].begin(), b.carbon[k].end(), 0.0f);
+        std::fill(b.waterIn.begin(), b.waterIn.end(), 0.0f);
+        for (int i = 0; i < n; ++i) ClearCanopyState(i, b.canopyState.data());
+
+        run.ReadLine(f.texture, b.texture.data(), line);
         for (int k = 0; k < kSoilStateDayFields; ++k)
-            run.ReadLine(run.statePrev[k], run.fieldRows[kDaySoilFields[k]].data(), line);
-        for (int k = 0; k < kSnowRows; ++k) run.ReadLine(run.snowPrev[k], run.snowRows[k].data(), line);
+            run.ReadLine(f.statePrev[k], b.dayFields[kDaySoilFields[k]].data(), line);
+        for (int k = 0; k < kSnowRows; ++k) run.ReadLine(f.snowPrev[k], b.snow[k].data(), line);
         if (run.error) break;
-        for (int i = 0; i < n; ++i) LoadCanopyState(run, i);
+        for (int i = 0; i < n; ++i) LoadCanopyState(s, b, i);
 
-        run.ReadLine(run.landCover, run.landCoverRow.data(), line);
-        run.ReadLine(run.mask, run.maskRow.data(), line);
-        run.ReadLine(run.lai, run.laiBytes.data(), line);
-        for (int k = 0; k < kClimateRows; ++k) run.ReadLine(run.climate[k], run.climateRows[k].data(), line);
+        run.ReadLine(f.landCover, b.landCover.data(), line);
+        run.ReadLine(f.mask, b.mask.data(), line);
+        run.ReadLine(f.lai, b.laiBytes.data(), line);
+        for (int k = 0; k < kClimateRows; ++k) run.ReadLine(f.climate[k], b.climate[k].data(), line);
         if (run.error) break;
-        DecodeLaiLine(n, run.laiBytes.data(), run.laiValues.data());
-        const auto& cl = run.climateRows;
+        DecodeLaiLine(n, b.laiBytes.data(), b.lai.data());
+        const auto& cl = b.climate;
         DecodeClimateLine(n, cl[kRadDirect].data(), cl[kRadDiffuse].data(), cl[kTmin].data(),
                           cl[kTmax].data(), cl[kPrecip].data(), cl[kDewPoint].data(),
-                          cl[kWind].data(), run.dailyClimate.data());
+                          cl[kWind].data(), b.dailyClimate.data());
 
-        // The canopy steps of the line, split over the workers. A pixel's step reads only the
-        // pixel's own slots of the line's rows and writes only its own output slots; the
-        // parameter and work records are the worker's own.
-        run.workers.Run(n, [&](int worker, int begin, int end) {
-            VegetationParameters& vegetation = run.vegetation[worker];
-            CanopyWorkAreas& work = run.work[worker];
-            for (int i = begin; i < end; ++i) {
-                const uint8_t code = run.landCoverRow[i];
-                const bool active = code != 0 && run.maskRow[i] != 0;
-                if (!active) {
-                    FillInactive(run, i);
-                    run.carbonFluxRows[kEtRow][i] = kInactiveCarbonFill;
-                    run.carbonFluxRows[kUtRow][i] = kInactiveCarbonFill;
-                    continue;
-                }
-                CanopyState& c = run.canopyState[i];
-                c.unsatStorage = run.fieldRows[6][i];
-                c.waterTable = run.fieldRows[7][i];
-                c.pondWater = run.fieldRows[9][i];
-                LookupClassParameters(vegetation, code, s);
-                RunCanopyStep(day, s.startDay, i, latitude, run.laiValues[i], code, vegetation,
-                              run.dailyClimate[i], c, run.canopyWater[i], work, s.landCoverRanges);
-                run.carbonFluxRows[kGppRow][i] = static_cast<float>(c.gpp);
-                run.carbonFluxRows[kNppRow][i] = static_cast<float>(c.npp);
-                run.carbonFluxRows[kRaRow][i] = static_cast<float>(c.ra);
-                run.carbonFluxRows[kRhRow][i] = static_cast<float>(c.rh);
-                const CanopyFluxes& fx = work.fluxes;
-                run.energy[i] = EnergyFluxes{static_cast<float>(fx.snowmelt),
-                                             static_cast<float>(fx.radiationMelt),
-                                             static_cast<float>(fx.temperatureMelt)};
-                run.snow[i] = SnowState{static_cast<float>(c.snowSwe), static_cast<float>(c.snowDepth),
-                                        static_cast<float>(c.snowDensity)};
-                run.waterInRow[i] = static_cast<float>(c.waterInput);
-                run.carbonFluxRows[kEtRow][i] =
-                    static_cast<float>(c.transpiration + c.canopyEvaporation);
-                run.carbonFluxRows[kUtRow][i] = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            const uint8_t code = b.landCover[i];
+            if (code == 0 || b.mask[i] == 0) {
+                FillInactive(b, i);
+                continue;
             }
-        });
+            CanopyState& c = b.canopyState[i];
+            c.unsatStorage = b.dayFields[kFieldUnsatStorage][i];
+            c.waterTable = b.dayFields[kFieldWaterTable][i];
+            c.pondWater = b.dayFields[kFieldPondWater][i];
+            LookupClassParameters(ws.vegetation, code, s);
+            RunCanopyStep(day, s.startDay, sun, b.lai[i], code, ws.vegetation, b.dailyClimate[i], c,
+                          b.canopyWater[i], ws.work, s.landCoverRanges);
+            b.carbon[kGppRow][i] = static_cast<float>(c.gpp);
+            b.carbon[kNppRow][i] = static_cast<float>(c.npp);
+            b.carbon[kRaRow][i] = static_cast<float>(c.ra);
+            b.carbon[kRhRow][i] = static_cast<float>(c.rh);
+            const CanopyFluxes& fx = ws.work.fluxes;
+            b.energy[i] = EnergyFluxes{static_cast<float>(fx.snowmelt),
+                                       static_cast<float>(fx.radiationMelt),
+                                       static_cast<float>(fx.temperatureMelt)};
+            b.snowState[i] = SnowState{static_cast<float>(c.snowSwe), static_cast<float>(c.snowDepth),
+                                       static_cast<float>(c.snowDensity)};
+            b.waterIn[i] = static_cast<float>(c.waterInput);
+            b.carbon[kEtRow][i] = static_cast<float>(c.transpiration + c.canopyEvaporation);
+            b.carbon[kUtRow][i] = 0.0f;
+        }
 
         float* waterRows[kCanopyWaterRasterFields];
-        for (int k = 0; k < kCanopyWaterRasterFields; ++k) waterRows[k] = run.canopyWaterRows[k].data();
-        UnpackCanopyWaterLine(n, run.canopyWater.data(), waterRows);
+        for (int k = 0; k < kCanopyWaterRasterFields; ++k) waterRows[k] = b.canopyWaterOut[k].data();
+        UnpackCanopyWaterLine(n, b.canopyWater.data(), waterRows);
         for (int k = 0; k < kCanopyWaterRasterFields - 1; ++k)
-            run.WriteLine(run.canopyWaterOut[k], waterRows[k], line);
-        if (writeConductance) run.WriteLine(run.canopyWaterOut[7], waterRows[7], line);
+            run.WriteLine(f.canopyWaterOut[k], waterRows[k], line);
+        if (writeConductance)
+            run.WriteLine(f.canopyWaterOut[kCanopyWaterRasterFields - 1],
+                          waterRows[kCanopyWaterRasterFields - 1], line);
 
-        UnpackEnergyLine(n, run.energy.data(), run.energyRows[0].data(), run.energyRows[1].data(),
-                         run.energyRows[2].data());
-        for (int k = 0; k < 3; ++k) run.WriteLine(run.energyOut[k], run.energyRows[k].data(), line);
+        UnpackEnergyLine(n, b.energy.data(), b.energyOut[0].data(), b.energyOut[1].data(),
+                         b.energyOut[2].data());
+        for (int k = 0; k < kEnergyRows; ++k) run.WriteLine(f.energyOut[k], b.energyOut[k].data(), line);
 
-        UnpackSnowLine(n, run.snow.data(), run.snowRows[kSnowSwe].data(),
-                       run.snowRows[kSnowDepth].data(), run.snowRows[kSnowDensity].data());
-        for (int k = 0; k < kSnowRows; ++k) run.WriteLine(run.snowNext[k], run.snowRows[k].data(), line);
+        UnpackSnowLine(n, b.snowState.data(), b.snow[kSnowSwe].data(), b.snow[kSnowDepth].data(),
+                       b.snow[kSnowDensity].data());
+        for (int k = 0; k < kSnowRows; ++k) run.WriteLine(f.snowNext[k], b.snow[k].data(), line);
 
         // Carbon and evapotranspiration leave the run in the project's output units.
         for (int k = 0; k < kCarbonRows; ++k) {
-            const float* row = run.carbonFluxRows[k].data();
+            const float* row = b.carbon[k].data();
             for (int i = 0; i < n; ++i) {
-                const bool active = run.landCoverRow[i] != 0 && run.maskRow[i] != 0;
-                run.scaledRow[i] = active ? factor * row[i] : kInactiveCarbonFill;
+                const bool active = b.landCover[i] != 0 && b.mask[i] != 0;
+                b.scaled[i] = active ? factor * row[i] : kInactiveCarbonFill;
             }
-            run.WriteLine(run.carbonOut[k], run.scaledRow.data(), line);
+            run.WriteLine(f.carbonOut[k], b.scaled.data(), line);
         }
-        run.WriteLine(run.waterInOut, run.waterInRow.data(), line);
-        run.progress.Step(line, run.lines);
+        run.WriteLine(f.waterInOut, b.waterIn.data(), line);
+        run.LineDone();
     }
 }
 

@@ -48,32 +48,44 @@ double SaturationVapourPressure(double tCelsius) {
     return 6.1078 * std::exp(17.269 * tCelsius / (237.3 + tCelsius));
 }
 
-LeafIrradiance SplitLeafIrradiance(double direct, double diffuse, double cosZenith, double lai,
-                                   double clumping) {
-    // Multiple scattering of the beam onto shaded leaves.
-    const double scattered =
-        0.07 * clumping * direct * (1.1 - 0.1 * lai) * std::exp(-cosZenith);
+namespace {
+
+// The exponentials of one leaf-irradiance split: exp(-cos Z), and the fraction of diffuse
+// light left below the canopy. The daily split and the net shortwave of the same day share
+// them; the diffuse fraction does not depend on the sun, so the noon split shares it too.
+struct SplitTerms {
+    double expCosZenith;
+    double diffuseFraction;
+};
+
+SplitTerms MakeSplitTerms(double cosZenith, double lai, double clumping) {
     const double k = DiffuseShortwaveExtinction(lai);
-    const double diffuseBelow = diffuse * std::exp(-0.5 * clumping * lai / k);
+    return {std::exp(-cosZenith), std::exp(-0.5 * clumping * lai / k)};
+}
+
+LeafIrradiance SplitLeaves(double direct, double diffuse, double cosZenith, double lai,
+                           double clumping, const SplitTerms& terms) {
+    // Multiple scattering of the beam onto shaded leaves.
+    const double scattered = 0.07 * clumping * direct * (1.1 - 0.1 * lai) * terms.expCosZenith;
     LeafIrradiance out{};
+    const double diffuseBelow = diffuse * terms.diffuseFraction;
     out.shaded = lai >= 0.01 ? (diffuse - diffuseBelow) / lai + scattered : 0.0;
     out.sunlit = cosZenith >= 0.01 ? 0.5 * direct / cosZenith + out.shaded : 0.0;
     return out;
 }
 
-ShortwaveSplit SplitShortwave(double direct, double diffuse, double cosZenith, double lai,
-                              double clumping, double laiUnderstory) {
-    const LeafIrradiance leaves = SplitLeafIrradiance(direct, diffuse, cosZenith, lai, clumping);
-    const double scattered =
-        0.25 * clumping * direct * (1.1 - 0.1 * lai) * std::exp(-cosZenith);
-    const double k = DiffuseShortwaveExtinction(lai);
-    const double diffuseBelow = diffuse * std::exp(-0.5 * clumping * lai / k);
+// `beamExtinction` is exp(-0.5 clumping lai / cosZenith); it is used only when direct is not 0.
+ShortwaveSplit SplitNetShortwave(const LeafIrradiance& leaves, double direct, double diffuse,
+                                 double cosZenith, double lai, double clumping,
+                                 double laiUnderstory, const SplitTerms& terms,
+                                 double beamExtinction) {
+    const double scattered = 0.25 * clumping * direct * (1.1 - 0.1 * lai) * terms.expCosZenith;
+    const double diffuseBelow = diffuse * terms.diffuseFraction;
     const double ku = DiffuseShortwaveExtinction(laiUnderstory);
 
     // Beam reaching the understory and the ground. A day without direct beam (the caller
     // passes 0) has none, also where the exponent has no value (cosZenith near or below 0).
-    const double beamUnderstory =
-        direct == 0.0 ? 0.0 : direct * std::exp(-0.5 * clumping * lai / cosZenith);
+    const double beamUnderstory = direct == 0.0 ? 0.0 : direct * beamExtinction;
     const double beamGround =
         direct == 0.0 ? 0.0
                       : direct * std::exp(-0.5 * clumping * (lai + laiUnderstory) / cosZenith);
@@ -88,6 +100,24 @@ ShortwaveSplit SplitShortwave(double direct, double diffuse, double cosZenith, d
         (1.0 - 0.2) *
         (diffuseBelow * std::exp(-0.5 * clumping * laiUnderstory / ku) + beamGround);
     return out;
+}
+
+}  // namespace
+
+LeafIrradiance SplitLeafIrradiance(double direct, double diffuse, double cosZenith, double lai,
+                                   double clumping) {
+    return SplitLeaves(direct, diffuse, cosZenith, lai, clumping,
+                       MakeSplitTerms(cosZenith, lai, clumping));
+}
+
+ShortwaveSplit SplitShortwave(double direct, double diffuse, double cosZenith, double lai,
+                              double clumping, double laiUnderstory) {
+    const SplitTerms terms = MakeSplitTerms(cosZenith, lai, clumping);
+    const LeafIrradiance leaves = SplitLeaves(direct, diffuse, cosZenith, lai, clumping, terms);
+    const double beamExtinction =
+        direct == 0.0 ? 0.0 : std::exp(-0.5 * clumping * lai / cosZenith);
+    return SplitNetShortwave(leaves, direct, diffuse, cosZenith, lai, clumping, laiUnderstory,
+                             terms, beamExtinction);
 }
 
 NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, double ea,
@@ -114,7 +144,38 @@ NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, d
     return out;
 }
 
+DaySun ComputeDaySun(int day, double latitude) {
+    DaySun sun;
+    int dayFromEquinox = day - 79;
+    if (dayFromEquinox < 0) dayFromEquinox = day + 286;
+    const double dayLengthHours =
+        12.0 + std::sin(0.01721 * dayFromEquinox) * std::exp(7.42 + 0.045 * latitude) / 3600.0;
+    sun.effDayLength = dayLengthHours * 3600.0 * 0.85;
+
+    // Noon zenith angle and a representative zenith of the day.
+    const double theta =
+        (latitude - 23.5 * std::sin(kPi * (2 * day - 162) / 365.0)) * kPi / 180.0;
+    sun.cosNoonZenith = std::cos(theta);
+    sun.cosMeanZenith = std::cos(0.75 * theta + 0.392699075);
+    // The shape factor of the daily absorbed shortwave; a sun at the zenith at noon takes
+    // fixed values.
+    sun.overhead = std::fabs(kHalfPi - theta) < 0.01;
+    if (!sun.overhead) {
+        const double sinTheta = std::sin(theta);
+        sun.shape = (sun.cosNoonZenith - sinTheta * (kHalfPi - theta)) /
+                    ((1.0 - sinTheta) * (kHalfPi - theta));
+    }
+    return sun;
+}
+
 void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double lai,
+                            const VegetationParameters& params, CanopyEnvironment& env,
+                            const DailyClimate& climate, const int32_t* landCoverRanges) {
+    ComputeCanopyRadiation(ComputeDaySun(day, latitude), landCoverCode, lai, params, env, climate,
+                           landCoverRanges);
+}
+
+void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
                             const VegetationParameters& params, CanopyEnvironment& env,
                             const DailyClimate& climate, const int32_t* landCoverRanges) {
     // Meteorology.
@@ -128,11 +189,7 @@ void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double 
     env.vpd = esDay - ea > 0.0 ? esDay - ea : 0.0;
     env.relHumidity = 100.0 * ea / esDay;
 
-    int dayFromEquinox = day - 79;
-    if (dayFromEquinox < 0) dayFromEquinox = day + 286;
-    const double dayLengthHours =
-        12.0 + std::sin(0.01721 * dayFromEquinox) * std::exp(7.42 + 0.045 * latitude) / 3600.0;
-    env.effDayLength = dayLengthHours * 3600.0 * 0.85;
+    env.effDayLength = sun.effDayLength;
 
     const double direct = climate.directRad;
     const double diffuse = climate.diffuseRad;
@@ -142,24 +199,20 @@ void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double 
     env.lai = lai;
     env.landCover = static_cast<double>(landCoverCode);
 
-    // Sun position: noon zenith angle and a representative zenith of the day.
-    const double theta =
-        (latitude - 23.5 * std::sin(kPi * (2 * day - 162) / 365.0)) * kPi / 180.0;
-    env.cosNoonZenith = std::cos(theta);
-    env.cosMeanZenith = std::cos(0.75 * theta + 0.392699075);
+    env.cosNoonZenith = sun.cosNoonZenith;
+    env.cosMeanZenith = sun.cosMeanZenith;
 
     const double clumping = params.clumpingIndex;
 
     // Daily shortwave absorbed by the canopy.
     double f = 0.0;
     double tau = 0.0;
-    if (std::fabs(kHalfPi - theta) < 0.01) {
+    if (sun.overhead) {
         f = 0.05;
         tau = 0.1;
     } else {
-        f = (std::cos(theta) - std::sin(theta) * (kHalfPi - theta)) /
-            ((1.0 - std::sin(theta)) * (kHalfPi - theta));
-        tau = std::exp(-0.4 * clumping * lai / std::cos(theta));
+        f = sun.shape;
+        tau = std::exp(-0.4 * clumping * lai / sun.cosNoonZenith);
     }
     double absorbed = 0.95 - 0.94 * f * tau;
     if (absorbed < 0.0) absorbed = 0.0;
@@ -170,22 +223,28 @@ void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double 
     // has no direct beam: no sunlit leaves, and the daily calls below get no beam either.
     const double c = env.cosMeanZenith;
     const bool directBeam = c >= 0.01;
-    env.laiSunlit = directBeam ? 2.0 * c * (1.0 - std::exp(-0.5 * clumping * lai / c)) : 0.0;
+    // The beam extinction of the sunlit leaf area is also the beam that reaches the
+    // understory, and the daily split and the net shortwave share their exponentials.
+    const double beamExtinction = directBeam ? std::exp(-0.5 * clumping * lai / c) : 0.0;
+    env.laiSunlit = directBeam ? 2.0 * c * (1.0 - beamExtinction) : 0.0;
     env.laiShaded = lai - env.laiSunlit;
     const double dailyDirect = directBeam ? direct : 0.0;
 
-    const LeafIrradiance daily = SplitLeafIrradiance(dailyDirect, diffuse, c, lai, clumping);
+    const SplitTerms dailyTerms = MakeSplitTerms(c, lai, clumping);
+    const LeafIrradiance daily = SplitLeaves(dailyDirect, diffuse, c, lai, clumping, dailyTerms);
     env.irrSunlit = daily.sunlit;
     env.irrShaded = daily.shaded;
-    const LeafIrradiance noon = SplitLeafIrradiance(direct * kHalfPi, diffuse * kHalfPi,
-                                                    env.cosNoonZenith, lai, clumping);
+    const SplitTerms noonTerms{std::exp(-env.cosNoonZenith), dailyTerms.diffuseFraction};
+    const LeafIrradiance noon = SplitLeaves(direct * kHalfPi, diffuse * kHalfPi,
+                                            env.cosNoonZenith, lai, clumping, noonTerms);
     env.irrSunlitNoon = noon.sunlit;
     env.irrShadedNoon = noon.shaded;
 
     const double laiUnder = UnderstoryLeafArea(landCoverCode, lai, landCoverRanges);
     env.laiUnderstory = laiUnder;
 
-    const ShortwaveSplit net = SplitShortwave(dailyDirect, diffuse, c, lai, clumping, laiUnder);
+    const ShortwaveSplit net = SplitNetShortwave(daily, dailyDirect, diffuse, c, lai, clumping,
+                                                 laiUnder, dailyTerms, beamExtinction);
     const NetLongwave longwave = ComputeLongwave(lai, laiUnder, clumping, ea, env.tDay + 275.0);
     env.netRadSunlit = net.netSunlit + longwave.overstory;
     env.netRadShaded = net.netShaded + longwave.overstory;

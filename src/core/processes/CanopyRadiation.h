@@ -51,9 +51,26 @@ ShortwaveSplit SplitShortwave(double direct, double diffuse, double cosZenith, d
 NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, double ea,
                             double tK);
 
+// The sun of one day at one latitude, the same for every pixel of a line: the effective day
+// length (s), the cosines of the noon zenith angle and of the day's representative zenith,
+// and the shape factor of the daily absorbed shortwave (fixed values when the noon sun is
+// within 0.01 rad of the zenith).
+struct DaySun {
+    double effDayLength = 0.0;
+    double cosNoonZenith = 0.0;
+    double cosMeanZenith = 0.0;
+    bool overhead = false;
+    double shape = 0.0;
+};
+DaySun ComputeDaySun(int day, double latitude);
+
 // Fills `env` for the day from the pixel's climate, latitude (degrees), leaf area index and
-// class. Also stores the effective day length in the scratch part of `params`.
+// class.
 void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double lai,
+                            const VegetationParameters& params, CanopyEnvironment& env,
+                            const DailyClimate& climate, const int32_t* landCoverRanges);
+// The same with the sun of the pixel's line and day worked out beforehand.
+void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
                             const VegetationParameters& params, CanopyEnvironment& env,
                             const DailyClimate& climate, const int32_t* landCoverRanges);
 

@@ -5,6 +5,8 @@
 // day's canopy water fluxes are written in mm. The step keeps nothing between calls.
 #include "processes/CanopyStep.h"
 
+#include <cstring>
+
 #include "processes/CanopyRadiation.h"
 #include "processes/CanopyWater.h"
 #include "processes/LandCoverClass.h"
@@ -14,7 +16,11 @@ namespace {
 
 // Fields of the canopy state the step carries in and out: 1..26 and 28..36 (field 0 is not
 // carried, field 27, the pond water, passes through untouched).
-bool IsCarriedField(int i) { return i >= 1 && i <= 36 && i != 27; }
+void CopyCarriedFields(const double* from, double* to) {
+    static_assert(kCanopyStateFields == 37);
+    std::memcpy(to + 1, from + 1, 26 * sizeof(double));
+    std::memcpy(to + 28, from + 28, 9 * sizeof(double));
+}
 
 // Fields cleared on the first simulated day: 3..7, 11..19, 29 and 30.
 bool IsFirstDayClearedField(int i) {
@@ -43,24 +49,29 @@ void RunCanopyStep(int day, int startDay, int /*pixel*/, double latitude, double
                    int landCoverCode, VegetationParameters& params, const DailyClimate& climate,
                    CanopyState& state, CanopyWaterFluxes& water, CanopyWorkAreas& work,
                    const int32_t* landCoverRanges) {
+    RunCanopyStep(day, startDay, ComputeDaySun(day, latitude), lai, landCoverCode, params,
+                  climate, state, water, work, landCoverRanges);
+}
+
+void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int landCoverCode,
+                   VegetationParameters& params, const DailyClimate& climate, CanopyState& state,
+                   CanopyWaterFluxes& water, CanopyWorkAreas& work,
+                   const int32_t* landCoverRanges) {
     work = CanopyWorkAreas{};  // every work record starts the pixel at 0
 
     double* working = CanopyStateFields(work.state);
     const double* pixelState = CanopyStateFields(state);
-    for (int i = 0; i < kCanopyStateFields; ++i)
-        if (IsCarriedField(i)) working[i] = pixelState[i];
+    CopyCarriedFields(pixelState, working);
 
     if (day == startDay)
         for (int i = 0; i < kCanopyStateFields; ++i)
             if (IsFirstDayClearedField(i)) working[i] = 0.0;
 
-    ComputeCanopyRadiation(day, latitude, landCoverCode, lai, params, work.env, climate,
+    ComputeCanopyRadiation(sun, landCoverCode, lai, params, work.env, climate,
                            landCoverRanges);
     ComputeCanopyWater(day, landCoverCode, params, work, landCoverRanges);
 
-    double* out = CanopyStateFields(state);
-    for (int i = 0; i < kCanopyStateFields; ++i)
-        if (IsCarriedField(i)) out[i] = working[i];
+    CopyCarriedFields(working, CanopyStateFields(state));
 
     const CanopyFluxes& f = work.fluxes;
     const double transpUnsat = f.transpirationUnsat * 1000.0;

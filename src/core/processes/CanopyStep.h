@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "processes/CanopyRadiation.h"
 #include "processes/CanopyRecords.h"
 #include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
@@ -22,6 +23,12 @@ void LookupClassParameters(VegetationParameters& params, int landCoverCode,
 void RunCanopyStep(int day, int startDay, int pixel, double latitude, double lai,
                    int landCoverCode, VegetationParameters& params, const DailyClimate& climate,
                    CanopyState& state, CanopyWaterFluxes& water, CanopyWorkAreas& work,
+                   const int32_t* landCoverRanges);
+// The same with the sun of the pixel's line (ComputeDaySun of the day and the line's
+// latitude), which the driver works out once per line.
+void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int landCoverCode,
+                   VegetationParameters& params, const DailyClimate& climate, CanopyState& state,
+                   CanopyWaterFluxes& water, CanopyWorkAreas& work,
                    const int32_t* landCoverRanges);
 
 }  // namespace ostrel

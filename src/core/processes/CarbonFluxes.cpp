@@ -72,9 +72,7 @@ void ComputeCarbonFluxes(int day, int landCoverCode, const VegetationParameters&
     const double q2 = (env.tDay - (tRef - 5.0)) / 10.0;
 
     if (day >= 95 && day <= 330) {
-        IntegrateOverstoryPhotosynthesis(params, env, state, fluxes);
-        IntegrateUnderstoryPhotosynthesis(params, env, state, fluxes);
-        IntegrateMossPhotosynthesis(params, env, state, fluxes);
+        IntegratePhotosynthesis(params, env, state, fluxes);
     }
 
     const double fr = SaturatedRootFraction(params.rootDecayRate, state.waterTable);

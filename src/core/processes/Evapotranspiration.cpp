@@ -32,7 +32,8 @@ void ComputeOverstoryTranspiration(const VegetationParameters& params, CanopyFlu
                                    const CanopyState& state, const CanopyEnvironment& env) {
     const double fr = SaturatedRootFraction(params.rootDecayRate, state.waterTable);
     const double ga = fluxes.aeroConductanceOverstory;
-    auto rate = [&](double rn, double g) { return PenmanMonteithRate(env.tDay, env.vpd, rn, ga, g); };
+    const PenmanMonteithAir air = PenmanMonteithAirAt(env.tDay);
+    auto rate = [&](double rn, double g) { return PenmanMonteithRate(air, env.vpd, rn, ga, g); };
 
     fluxes.transpRateSunlitUnsat =
         (1.0 - fr) * rate(env.netRadSunlit, fluxes.leafConductanceSunlitUnsat) * env.laiSunlit;
@@ -57,9 +58,10 @@ void ComputeGroundEvaporation(int landCoverCode, CanopyFluxes& fluxes, const Can
                               const CanopyEnvironment& env) {
     const double gMoss = MossSurfaceConductance(state.waterTable, env.tDay);
     const double ga = fluxes.aeroConductanceGround;
+    const PenmanMonteithAir air = PenmanMonteithAirAt(env.tDay);
     const double soil =
-        PenmanMonteithRate(env.tDay, env.vpd, env.netRadGround, ga, fluxes.soilSurfaceConductance);
-    const double moss = PenmanMonteithRate(env.tDay, env.vpd, env.netRadGround, ga, gMoss);
+        PenmanMonteithRate(air, env.vpd, env.netRadGround, ga, fluxes.soilSurfaceConductance);
+    const double moss = PenmanMonteithRate(air, env.vpd, env.netRadGround, ga, gMoss);
 
     if (env.tDay < 0.0 || landCoverCode == kNoGroundEvaporationCode)
         fluxes.groundEvaporation = 0.0;
@@ -76,8 +78,9 @@ void ComputeUnderstoryTranspiration(int landCoverCode, const VegetationParameter
         return;
     }
     const double fr = SaturatedRootFractionUnderstory(params.rootDecayRate, state.waterTable);
+    const PenmanMonteithAir air = PenmanMonteithAirAt(env.tDay);
     auto rate = [&](double g) {
-        return PenmanMonteithRate(env.tDay, env.vpd, env.netRadUnderstory,
+        return PenmanMonteithRate(air, env.vpd, env.netRadUnderstory,
                                   fluxes.aeroConductanceUnderstory, g);
     };
     fluxes.understoryTranspiration =

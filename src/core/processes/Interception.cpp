@@ -37,8 +37,9 @@ void ComputeInterception(const VegetationParameters& params, CanopyFluxes& fluxe
     } else {
         fluxes.interceptedSublimation = 0.0;
         const double ga = fluxes.aeroConductanceOverstory;
-        const double sunlit = PenmanMonteithRate(env.tDay, env.vpd, env.netRadSunlit, ga, 1000.0);
-        const double shaded = PenmanMonteithRate(env.tDay, env.vpd, env.netRadShaded, ga, 1000.0);
+        const PenmanMonteithAir air = PenmanMonteithAirAt(env.tDay);
+        const double sunlit = PenmanMonteithRate(air, env.vpd, env.netRadSunlit, ga, 1000.0);
+        const double shaded = PenmanMonteithRate(air, env.vpd, env.netRadShaded, ga, 1000.0);
         double evaporation = (sunlit * env.laiSunlit + shaded * env.laiShaded) * env.effDayLength;
         if (evaporation > fluxes.interception) evaporation = fluxes.interception;
         if (evaporation < 0.0) evaporation = 0.0;

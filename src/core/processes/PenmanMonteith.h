@@ -12,4 +12,17 @@ double SaturationVapourPressurePM(double tCelsius);
 // radiative term alone.
 double PenmanMonteithRate(double t, double vpd, double rn, double ga, double gs);
 
+// The terms of the equation that depend on the air temperature alone. A routine that takes
+// several rates at the same temperature works them out once.
+struct PenmanMonteithAir {
+    double gamma;  // psychrometric constant, hPa/K
+    double delta;  // slope of the saturation curve, hPa/K
+    double rhoCp;  // air density x specific heat of air
+};
+PenmanMonteithAir PenmanMonteithAirAt(double t);
+
+// The same rate as above, from the terms of its temperature.
+double PenmanMonteithRate(const PenmanMonteithAir& air, double vpd, double rn, double ga,
+                          double gs);
+
 }  // namespace ostrel

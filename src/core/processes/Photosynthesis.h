@@ -12,6 +12,11 @@ namespace ostrel {
 double DailyLeafAssimilation(double g, double photonFlux, double vmax25, double nitrogenFactor,
                              double tDay, double psOptTemp);
 
+// All six leaf groups of a pixel-day (the four overstory groups, the understory and the
+// moss), with the temperature functions of the day worked out once for all of them.
+void IntegratePhotosynthesis(const VegetationParameters& params, const CanopyEnvironment& env,
+                             const CanopyState& state, CanopyFluxes& fluxes);
+
 // Fill assimSunlitUnsat, assimSunlitSat, assimShadedUnsat, assimShadedSat.
 void IntegrateOverstoryPhotosynthesis(const VegetationParameters& params,
                                       const CanopyEnvironment& env, const CanopyState& state,

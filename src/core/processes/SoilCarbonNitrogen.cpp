@@ -230,14 +230,14 @@ void AdvancePixel(SoilState& st, const DecompositionCoefficients& annual, uint8_
 
 }  // namespace
 
-void ComputeSoilCarbonNitrogen(const RunGrid& grid, SoilState* soilRow, const uint8_t* textureRow,
+void ComputeSoilCarbonNitrogen(PixelRange range, SoilState* soilRow, const uint8_t* textureRow,
                                const float* waterInputRow, const float* nppRow,
                                const uint8_t* landCoverRow, const int16_t* tmaxTenthsRow,
                                const uint8_t* maskRow, float* nepRow,
                                const SoilTextureRow* soilTextures) {
     // The texture-independent coefficients are the same for every pixel.
     const DecompositionCoefficients annual = TextureIndependentDecompositionRates();
-    for (int p = 0; p < grid.pixels; ++p) {
+    for (int p = range.begin; p < range.end; ++p) {
         if (maskRow[p] == 0 || landCoverRow[p] == 0) {
             FillInactivePixel(soilRow[p], &nepRow[p]);
             continue;

@@ -16,10 +16,18 @@ namespace ostrel {
 // `nppRow` is the day's Daily_NPP row as written (times nppFactor, -999.0 when inactive);
 // `waterInputRow` the day's Climate_WaterIn row (m); `tmaxTenthsRow` the day's
 // maximum-temperature climate row (int16, tenths; its -9999 fill counts as 0 degrees).
-void ComputeSoilCarbonNitrogen(const RunGrid& grid, SoilState* soilRow, const uint8_t* textureRow,
+void ComputeSoilCarbonNitrogen(PixelRange range, SoilState* soilRow, const uint8_t* textureRow,
                                const float* waterInputRow, const float* nppRow,
                                const uint8_t* landCoverRow, const int16_t* tmaxTenthsRow,
                                const uint8_t* maskRow, float* nepRow,
                                const SoilTextureRow* soilTextures);
+inline void ComputeSoilCarbonNitrogen(const RunGrid& grid, SoilState* soilRow,
+                                      const uint8_t* textureRow, const float* waterInputRow,
+                                      const float* nppRow, const uint8_t* landCoverRow,
+                                      const int16_t* tmaxTenthsRow, const uint8_t* maskRow,
+                                      float* nepRow, const SoilTextureRow* soilTextures) {
+    ComputeSoilCarbonNitrogen(PixelRange{0, grid.pixels}, soilRow, textureRow, waterInputRow,
+                              nppRow, landCoverRow, tmaxTenthsRow, maskRow, nepRow, soilTextures);
+}
 
 }  // namespace ostrel

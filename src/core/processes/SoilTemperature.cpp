@@ -106,7 +106,7 @@ void BuildHeatSystem(int first, int last, double depthZ, double tBottom, double 
     SolveTridiagonal(first, last, sub.data(), diag.data(), super.data(), rhs.data(), tNew);
 }
 
-void ComputeSoilTemperature(const RunGrid& grid, SoilState* soilRow, const float* prevSnowDepthRow,
+void ComputeSoilTemperature(PixelRange range, SoilState* soilRow, const float* prevSnowDepthRow,
                             const uint8_t* landCoverRow, const uint8_t* maskRow,
                             const int16_t* tmaxTenthsRow) {
     double thickness[kSoilLayers];
@@ -114,7 +114,7 @@ void ComputeSoilTemperature(const RunGrid& grid, SoilState* soilRow, const float
     double tNew[kSoilLayers];
     for (int i = 1; i < kSoilLayers; ++i) thickness[i] = kThickness[i];
 
-    for (int p = 0; p < grid.pixels; ++p) {
+    for (int p = range.begin; p < range.end; ++p) {
         SoilState& s = soilRow[p];
         if (maskRow[p] == 0 || landCoverRow[p] == 0) {
             s.surfaceTemp = kInactiveSoilFill;

@@ -12,9 +12,15 @@ constexpr int kSoilLayers = 6;
 // Updates surfaceTemp and soilTemp of every pixel of the line. `tmaxTenths` is the day's
 // maximum-temperature climate row (int16, tenths of a degree); its -9999 fill (elevation
 // no-data) counts as 0 degrees C. Inactive pixels get -999.0 in all seven temperatures.
-void ComputeSoilTemperature(const RunGrid& grid, SoilState* soilRow, const float* prevSnowDepthRow,
+void ComputeSoilTemperature(PixelRange range, SoilState* soilRow, const float* prevSnowDepthRow,
                             const uint8_t* landCoverRow, const uint8_t* maskRow,
                             const int16_t* tmaxTenthsRow);
+inline void ComputeSoilTemperature(const RunGrid& grid, SoilState* soilRow,
+                                   const float* prevSnowDepthRow, const uint8_t* landCoverRow,
+                                   const uint8_t* maskRow, const int16_t* tmaxTenthsRow) {
+    ComputeSoilTemperature(PixelRange{0, grid.pixels}, soilRow, prevSnowDepthRow, landCoverRow,
+                           maskRow, tmaxTenthsRow);
+}
 
 // Upper boundary temperature (deg C) from the day's maximum air temperature `tm` (deg C, already
 // a float32) and the land-cover code.

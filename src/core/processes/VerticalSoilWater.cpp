@@ -69,13 +69,13 @@ double CapillaryRise(const SoilState& soil, double porosity) {
     return kz * std::pow((psi / (z - psi)) * (1.0 + 1.5 / (3.0 * b + 1.0)), 3.0 * b + 2.0);
 }
 
-void ComputeVerticalSoilWater(const RunGrid& grid, float* baseflowRow, const float* waterInputRow,
+void ComputeVerticalSoilWater(PixelRange range, float* baseflowRow, const float* waterInputRow,
                               float* runoffRow, const uint8_t* textureRow,
                               const SoilTextureRow* soilTextures, SoilState* soilRow,
                               float* capillaryRiseRow, float* percolationRow,
                               const CanopyWaterFluxes* canopyWaterRow, const uint8_t* landCoverRow,
                               const uint8_t* maskRow) {
-    for (int p = 0; p < grid.pixels; ++p) {
+    for (int p = range.begin; p < range.end; ++p) {
         SoilState& soil = soilRow[p];
         if (maskRow[p] == 0 || landCoverRow[p] == 0) {
             runoffRow[p] = kInactiveSoilFill;

@@ -25,6 +25,13 @@ struct RunGrid {
 };
 static_assert(sizeof(RunGrid) == 44);
 
+// The pixels [begin, end) of a line: the per-pixel routines of the soil phase work on a range
+// of the line's rows (indices are positions in the whole line).
+struct PixelRange {
+    int begin;
+    int end;
+};
+
 constexpr int kSoilStateFields = 43;
 constexpr int kSoilStateDayFields = 37;  // fields 5..9 and 11..42: read as day d-1, written as day d
 

@@ -55,6 +55,10 @@ bool RasterRowReader::Skip(long long bytes) {
     return m_file && fseeko(m_file, static_cast<off_t>(bytes), SEEK_CUR) == 0;
 }
 
+bool RasterRowReader::Seek(long long offset) {
+    return m_file && fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
 void RasterRowReader::Close() {
     if (m_file) std::fclose(m_file);
     m_file = nullptr;
@@ -91,6 +95,18 @@ bool RasterRowWriter::Create(const std::string& path) {
     m_file = std::fopen(path.c_str(), "wb");
     if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, kStreamBuffer);
     return m_file != nullptr;
+}
+
+bool RasterRowWriter::OpenForUpdate(const std::string& path) {
+    Close();
+    m_path = path;
+    m_file = std::fopen(path.c_str(), "r+b");
+    if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, kStreamBuffer);
+    return m_file != nullptr;
+}
+
+bool RasterRowWriter::Seek(long long offset) {
+    return m_file && fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 bool RasterRowWriter::Write(const void* source, std::size_t elementSize, std::size_t count) {

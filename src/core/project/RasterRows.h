@@ -35,6 +35,8 @@ public:
     bool Rewind();
     // Skips `bytes` bytes from the current position.
     bool Skip(long long bytes);
+    // Moves to byte `offset` from the start (a band's first line).
+    bool Seek(long long offset);
     void Close();
     bool IsOpen() const { return m_file != nullptr; }
     const std::string& Path() const { return m_path; }
@@ -55,6 +57,11 @@ public:
 
     // Creates or truncates the file.
     bool Create(const std::string& path);
+    // Opens an existing file for writing without truncating it, so that several writers can
+    // each fill their own byte range of it.
+    bool OpenForUpdate(const std::string& path);
+    // Moves to byte `offset` from the start; buffered data is written first.
+    bool Seek(long long offset);
     // Writes `count` elements; false on a short write or a closed file.
     bool Write(const void* source, std::size_t elementSize, std::size_t count);
     // Float rows are also counted for values that are NaN or infinite, so that a run can

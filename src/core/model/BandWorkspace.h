@@ -1,0 +1,126 @@
+// What one worker of a model run owns for the day phases: the line buffers of each phase (one
+// raster line each; the soil phase's windows three), the canopy work areas, and its own
+// handles on the rasters of the day. A worker reads and writes only the lines of the band it
+// is working on, at their byte offsets, so no worker waits for another's reads or writes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/LineWindow.h"
+#include "model/PixelRecordPacking.h"
+#include "processes/CanopyRecords.h"
+#include "project/OutputCatalogue.h"
+#include "project/PixelRecords.h"
+#include "project/RasterRows.h"
+
+namespace ostrel {
+
+enum SnowRow : int { kSnowSwe, kSnowDepth, kSnowDensity, kSnowRows };
+
+// Phase-1 carbon and evapotranspiration rasters, written as nppFactor x value.
+enum CarbonRow : int { kGppRow, kNppRow, kRaRow, kRhRow, kEtRow, kUtRow, kCarbonRows };
+
+// Phase-2 outputs in the order they are written.
+enum SoilOutRow : int {
+    kCapillaryRiseRow, kPercolationRow, kRunoffRow, kBaseflowRow, kNepRow, kInflowRow,
+    kOutflowRow, kSoilOutRows
+};
+
+// Snowmelt terms written to NR, SensibleHeatFlux and LatentHeatFlux.
+constexpr int kEnergyRows = 3;
+// Canopy-water rasters the soil phase reads back: record fields 1..7.
+constexpr int kCanopyWaterReadBack = 7;
+constexpr int kStaticSoilRasters = 6;
+
+// Index of a SoilState field in the field rows (the field's position in the record).
+#define OSTREL_SOIL_FIELD(member) static_cast<int>(offsetof(SoilState, member) / sizeof(float))
+constexpr int kFieldSatDeficit = OSTREL_SOIL_FIELD(satDeficit);
+constexpr int kFieldUnsatStorage = OSTREL_SOIL_FIELD(unsatStorage);
+constexpr int kFieldWaterTable = OSTREL_SOIL_FIELD(waterTable);
+constexpr int kFieldSurfaceTemp = OSTREL_SOIL_FIELD(surfaceTemp);
+constexpr int kFieldPondWater = OSTREL_SOIL_FIELD(pondWater);
+constexpr int kFieldBiomass = OSTREL_SOIL_FIELD(biomass);
+constexpr int kFieldNitrogen = OSTREL_SOIL_FIELD(nitrogen);
+#undef OSTREL_SOIL_FIELD
+
+// Rows of the canopy phase.
+struct CanopyBuffers {
+    std::vector<uint8_t> texture, landCover, mask, laiBytes;
+    std::array<std::vector<int16_t>, kClimateRows> climate;
+    std::array<std::vector<float>, kSoilStateFields> dayFields;  // by field index; day d-1
+    std::array<std::vector<float>, kSnowRows> snow;  // read as day d-1, then written as day d
+    std::vector<double> lai;
+    std::vector<CanopyState> canopyState;
+    std::vector<DailyClimate> dailyClimate;
+    std::vector<CanopyWaterFluxes> canopyWater;
+    std::vector<EnergyFluxes> energy;
+    std::vector<SnowState> snowState;
+    std::array<std::vector<float>, kCanopyWaterRasterFields> canopyWaterOut;
+    std::array<std::vector<float>, kEnergyRows> energyOut;
+    std::array<std::vector<float>, kCarbonRows> carbon;
+    std::vector<float> waterIn, scaled;
+};
+
+// Rows and windows of the soil phase. The windows hold lines of the day d-1 state in three
+// stores of one line each; `slotStore` maps window slot s (the slot numbering of the line
+// window) to its store, so that moving the window down a line renames the stores instead of
+// copying them. `windowLine` says which line each slot holds (-1: none).
+struct SoilBuffers {
+    std::vector<uint8_t> texture, landCover, mask, maskAbove;
+    std::array<std::vector<float>, kSoilStateFields> readFields;  // one line, by field index
+    std::vector<float> dem;
+    std::vector<SoilState> soilWindow;
+    std::vector<float> headElevation;
+    std::vector<int32_t> flowFlag;
+    std::array<int, kWindowSlots> slotStore{0, 1, 2};
+    std::array<int, kWindowSlots> windowLine{-1, -1, -1};
+    std::vector<SoilState> current;
+    std::array<std::vector<float>, kSoilStateFields> writeFields;  // one line, by field index
+    std::vector<float> waterIn, prevSnowDepth, npp;
+    std::vector<int16_t> tmax;
+    std::array<std::vector<float>, kCanopyWaterReadBack> canopyWaterRows;
+    std::vector<CanopyWaterFluxes> canopyWater;
+    std::array<std::vector<float>, kSoilOutRows> out;
+};
+
+// The worker's own handles on the rasters of a canopy phase.
+struct CanopyFiles {
+    RasterRowReader texture, landCover, lai, mask;
+    std::array<RasterRowReader, kSoilStateDayFields> statePrev;  // kDaySoilFields order
+    std::array<RasterRowReader, kSnowRows> snowPrev;
+    std::array<RasterRowReader, kClimateRows> climate;
+    std::array<RasterRowWriter, kCanopyWaterRasterFields> canopyWaterOut;
+    std::array<RasterRowWriter, kEnergyRows> energyOut;
+    std::array<RasterRowWriter, kCarbonRows> carbonOut;
+    RasterRowWriter waterInOut;
+    std::array<RasterRowWriter, kSnowRows> snowNext;
+    bool open = false;
+};
+
+// The worker's own handles on the rasters of a soil phase.
+struct SoilFiles {
+    RasterRowReader texture, landCover, mask, dem;
+    std::array<RasterRowReader, kSoilStateFields> fields;  // by field index: static and day d-1
+    RasterRowReader waterIn, prevSnowDepth, npp, tmax;
+    std::array<RasterRowReader, kCanopyWaterReadBack> canopyWater;
+    std::array<RasterRowWriter, kSoilStateDayFields> stateNext;  // kDaySoilFields order
+    std::array<RasterRowWriter, kSoilOutRows> out;
+    bool open = false;
+};
+
+struct BandWorkspace {
+    CanopyBuffers canopy;
+    SoilBuffers soil;
+    VegetationParameters vegetation{};
+    CanopyWorkAreas work{};
+    CanopyFiles canopyFiles;
+    SoilFiles soilFiles;
+
+    // Sizes every buffer for lines of `pixels`; throws std::bad_alloc.
+    void Allocate(int pixels);
+};
+
+}  // namespace ostrel
