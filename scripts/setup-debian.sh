@@ -10,4 +10,5 @@ apt-get install -y -qq --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev \
   libglx-dev libegl-dev fonts-dejavu-core \
   xvfb xauth \
-  libgdal-dev libnetcdf-dev gdal-bin >/dev/null
+  libgdal-dev libnetcdf-dev gdal-bin \
+  clang-14 libclang-rt-14-dev >/dev/null

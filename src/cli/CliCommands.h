@@ -25,4 +25,8 @@ void AddScaleCommand(CLI::App& app);      // scale PROJECT.qxps --factor F ...
 // Runs the command line; returns the process exit status.
 int RunCommandLine(int argc, char** argv);
 
+// `status`, or 1 with the reason on stderr when a write to standard output failed with
+// `writeError` (an errno; 0 = none) and the command had not failed already.
+int FinishStandardOutput(int status, int writeError);
+
 }  // namespace ostrel::cli

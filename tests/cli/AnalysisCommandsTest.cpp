@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PrivateTempDir.h"
 #include "jobs/Job.h"
 #include "project/OutputCatalogue.h"
 #include "project/ProjectSettings.h"
@@ -44,8 +45,7 @@ std::string ReadText(const std::string& path) {
 class Analysis : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = fs::temp_directory_path() / ("ostrel-analysis-" + std::to_string(getpid()));
-        fs::create_directories(dir);
+        dir = ostrel::test::TestTempDir("analysis");
         project = (dir / "p/sample.qxps").string();
         ready = RunCli("sample " + (dir / "p").string() + " --lines 20 --pixels 24").status == 0 &&
                 RunCli("settings set " + project + " startDay=180 endDay=182").status == 0 &&

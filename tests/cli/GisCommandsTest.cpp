@@ -1,6 +1,7 @@
 // The GIS path end to end through ostrel-cli: GeoTIFF inputs imported with --all, slope
 // derived, a run with sidecars, an interrupted run resumed, outputs exported; and the
 // commands' refusals.
+#include "PrivateTempDir.h"
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -34,8 +35,7 @@ std::string Bytes(const fs::path& path) {
 }
 
 TEST(GisCommands, FromGeoTiffInputsToExportedOutputs) {
-    const fs::path dir = fs::temp_directory_path() / ("ostrel_gis_cli_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const fs::path dir = ostrel::test::TestTempDir();
     fs::create_directories(dir / "gis");
     const std::string cli = OSTREL_CLI_PATH;
     const std::string project = (dir / "p/sample.qxps").string();

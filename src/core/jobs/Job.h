@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "project/ProjectSettings.h"
 
@@ -97,6 +98,11 @@ public:
     void Fail(const std::string& reason);
     std::string FailureReason() const;
 
+    // Something the user should know that does not stop the job (a station value far outside
+    // nature): kept for the job's summary and shown at once as the status text.
+    void Warn(const std::string& text);
+    std::vector<std::string> Warnings() const;
+
     // What the front end last saw, for tests and for terminal summaries.
     int ProgressPosition() const { return m_progressPosition.load(); }
     std::string StatusText() const;
@@ -112,6 +118,7 @@ private:
     mutable std::mutex m_textMutex;
     std::string m_statusText;
     std::string m_failureReason;
+    std::vector<std::string> m_warnings;
 };
 
 // The workers' progress rule: report only when the fraction has grown by at least 0.01

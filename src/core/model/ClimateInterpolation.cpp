@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "jobs/JobSettingsCheck.h"
+#include "model/InputRasterCheck.h"
 #include "model/StationFile.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
@@ -165,6 +166,10 @@ bool InterpolateClimate(Job& job) {
         job.Fail(*reason);
         return false;
     }
+    if (auto bad = FindNonFiniteInput(s, false)) {
+        job.Fail(*bad);
+        return false;
+    }
     const int startDay = s.startDay, endDay = s.endDay;
     const int lines = s.lines, pixels = s.pixels;
 
@@ -187,6 +192,7 @@ bool InterpolateClimate(Job& job) {
         job.Fail(error);
         return false;
     }
+    for (const std::string& warning : station.warnings) job.Warn(warning);
 
     ClimateRun run(job);
     const LineBand grid{0, lines};

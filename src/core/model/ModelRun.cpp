@@ -6,6 +6,8 @@
 #include <new>
 
 #include "jobs/JobSettingsCheck.h"
+#include "model/InputRasterCheck.h"
+#include "model/NonFiniteReport.h"
 #include "model/RunContext.h"
 #include "model/RunResume.h"
 #include "model/RunSidecars.h"
@@ -81,6 +83,8 @@ int RunModelThread(Job& job) {
         } else if (auto refused = job.resumeDay ? CheckResumeState(s, job.resumeDay)
                                                 : std::nullopt) {
             job.Fail(*refused);
+        } else if (auto bad = FindNonFiniteInput(s, true)) {
+            job.Fail(*bad);
         } else {
             RunContext run(job, s);
             if (run.Allocate()) {
@@ -88,13 +92,16 @@ int RunModelThread(Job& job) {
                 // A resumed run reads the state of the day before from the earlier run.
                 if (!job.resumeDay) BuildInitialState(run);
                 RunDays(run, LineBand{0, s.lines});
-                BuildAnnualTotals(run);
+                // A run that did not complete writes no total: a sum over part of the days
+                // would replace the total of the last complete run.
+                if (!run.error && job.ShouldContinue()) BuildAnnualTotals(run);
             }
             if (job.sidecars) {
                 run.step = "writing the .hdr sidecars";
                 if (auto failed = WriteRunSidecars(s)) run.Fail(*failed);
             }
             ok = !run.error && job.ShouldContinue();
+            if (auto report = DescribeNonFiniteOutputs(run.nonFiniteOutputs)) job.Warn(*report);
         }  // every file is closed and every buffer freed here
     } catch (const std::bad_alloc&) {
         job.Fail("the model run ran out of memory");

@@ -2,6 +2,7 @@
 // 121 W) with its output tree, and helpers that write and read rasters through GDAL.
 #pragma once
 
+#include "PrivateTempDir.h"
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 #include <unistd.h>
@@ -26,9 +27,7 @@ struct GisProject {
 
     explicit GisProject(const std::string& name) {
         EnsureGdal();
-        dir = fs::temp_directory_path() / ("ostrel_gis_" + name + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = test::TestTempDir(name);
         s = MakeStartupSettings();
         s.startDay = 10;
         s.endDay = 13;
