@@ -6,6 +6,7 @@
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (default 30 seconds, every target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/compiler-cache.sh
 seconds=${1:-30}
 shift || true
 all=(settings_file_fuzzer settings_json_fuzzer station_file_fuzzer color_file_fuzzer
