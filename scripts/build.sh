@@ -2,6 +2,7 @@
 # Configures and builds Ostrel into build/ (Release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/compiler-cache.sh
 # Test executables list their tests right after linking; the desktop tests need a Qt
 # platform plugin for that even on a machine without a display.
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"

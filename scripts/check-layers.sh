@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that no core header or source includes a header of a higher layer.
-# Layers, lowest first: project < jobs < processes < model; viewer sits on project and jobs.
+# Layers, lowest first: project < jobs < processes < model; viewer sits on project and jobs;
+# gis (GDAL and NetCDF import and export, a library of its own) sits on project and jobs.
 # The front ends (cli, gui) may include any core layer; the core never includes them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,7 @@ allowed() {  # allowed <folder> -> the folders its files may include
     processes) echo "project jobs processes" ;;
     model)     echo "project jobs processes model" ;;
     viewer)    echo "project jobs viewer" ;;
+    gis)       echo "project jobs gis" ;;
     *)         echo "" ;;
   esac
 }

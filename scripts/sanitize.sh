@@ -3,6 +3,7 @@
 # and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/compiler-cache.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=ON \
   -DOSTREL_BUILD_GUI=OFF -DOSTREL_BUILD_CLI=OFF
 cmake --build build-asan -j2 --target ostrel_core_tests

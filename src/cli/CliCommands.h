@@ -11,8 +11,22 @@ void AddClimateCommand(CLI::App& app);    // climate PROJECT.qxps
 void AddRunCommand(CLI::App& app);        // run PROJECT.qxps
 void AddSampleCommand(CLI::App& app);     // sample DIR
 void AddRenderCommand(CLI::App& app);     // render RASTER -o OUT
+void AddDeriveCommand(CLI::App& app);     // derive PROJECT.qxps slope|aspect
+#ifdef OSTREL_HAVE_GIS
+void AddImportCommand(CLI::App& app);     // import PROJECT.qxps KIND FILE | --all DIR
+void AddExportCommand(CLI::App& app);     // export PROJECT.qxps OUTPUT -o FILE
+#endif
+// Analysis tools.
+void AddSeriesCommand(CLI::App& app);     // series PROJECT.qxps OUTPUT
+void AddFramesCommand(CLI::App& app);     // frames PROJECT.qxps OUTPUT -o DIR
+void AddPointCommand(CLI::App& app);      // point PROJECT.qxps ROW COL
+void AddScaleCommand(CLI::App& app);      // scale PROJECT.qxps --factor F ...
 
 // Runs the command line; returns the process exit status.
 int RunCommandLine(int argc, char** argv);
+
+// `status`, or 1 with the reason on stderr when a write to standard output failed with
+// `writeError` (an errno; 0 = none) and the command had not failed already.
+int FinishStandardOutput(int status, int writeError);
 
 }  // namespace ostrel::cli

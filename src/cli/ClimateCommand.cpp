@@ -14,7 +14,7 @@ namespace ostrel::cli {
 
 namespace {
 
-int RunClimateCommand(const std::string& projectPath) {
+int RunClimateCommand(const std::string& projectPath, bool sidecars) {
     // Under an MPI launcher this process is one rank of a distributed interpolation; rank 0
     // shows the progress.
     MpiSession mpi;
@@ -24,6 +24,7 @@ int RunClimateCommand(const std::string& projectPath) {
     }
     auto job = std::make_unique<Job>();
     job->jobKind = kJobClimate;
+    job->sidecars = sidecars;
     job->peers = mpi.Peers();
     if (!PrepareProjectJob(projectPath, *job)) {
         mpi.LeaveBeforeStart("cannot prepare the project " + projectPath + " (see this rank's error)");
@@ -44,8 +45,12 @@ void AddClimateCommand(CLI::App& app) {
     command->add_option("project", *project, "Project settings file (.qxps)")
         ->required()
         ->check(CLI::ExistingFile);
-    command->callback([project] {
-        const int status = RunClimateCommand(*project);
+    auto sidecars = std::make_shared<bool>(false);
+    command->add_flag("--sidecars", *sidecars,
+                      "Write an ESRI .hdr and .prj beside every climate raster (GIS tools then "
+                      "open them directly)");
+    command->callback([project, sidecars] {
+        const int status = RunClimateCommand(*project, *sidecars);
         if (status != 0) throw CLI::RuntimeError(status);
     });
 }

@@ -2,17 +2,20 @@
 
 #include <iostream>
 
+#include "SettingsFile.h"
 #include "jobs/JobSettingsCheck.h"
 #include "project/ProjectSettings.h"
 
 namespace ostrel::cli {
 
 bool PrepareProjectJob(const std::string& projectPath, Job& job) {
-    if (!ReadSettingsFile(projectPath, job.settings)) {
-        std::cerr << "error: cannot read project settings file " << projectPath
-                  << " (missing, or shorter than " << kSettingsFileSize << " bytes)\n";
+    std::string error;
+    const auto settings = LoadSettings(projectPath, error);
+    if (!settings) {
+        std::cerr << "error: " << error << "\n";
         return false;
     }
+    job.settings = *settings;
     // The record's values first: nothing is created for a project that cannot run.
     if (auto reason = CheckJobRecordValues(job.settings)) {
         std::cerr << "error: " << projectPath << ": " << *reason << "\n";

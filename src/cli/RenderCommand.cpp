@@ -8,6 +8,8 @@
 #include <string>
 
 #include "CliCommands.h"
+#include "SettingsFile.h"
+#include "jobs/JobSettingsCheck.h"
 #include "project/OutputCatalogue.h"
 #include "project/ProjectSettings.h"
 #include "project/RasterConventions.h"
@@ -30,7 +32,7 @@ struct RenderOptions {
     int decimals = -1;
     std::string project;
     std::string output;
-    int day = -1;
+    int day = 0;  // 0: not given
     bool total = false;
     std::string size;
     int intervals = 0;
@@ -50,9 +52,11 @@ std::string Extension(const std::string& path) {
 
 // Structure, path and title of the raster named by a project and an output.
 void ResolveFromProject(RenderOptions& o, std::string& title) {
-    ProjectSettings settings{};
-    if (!ReadSettingsFile(o.project, settings)) Refuse("cannot read project file " + o.project);
-    if (settings.lines < 1 || settings.pixels < 1) Refuse("the project has no grid size");
+    std::string error;
+    const auto loaded = LoadSettings(o.project, error);
+    if (!loaded) Refuse(error);
+    const ProjectSettings& settings = *loaded;
+    if (auto reason = CheckJobRecordValues(settings)) Refuse(o.project + ": " + *reason);
     const int slot = FindOutputSlotByName(o.output);
     if (slot < 0) Refuse("no output named \"" + o.output + "\" (use a file prefix such as Daily_NPP)");
     OutputFileKind kind = o.total ? OutputFileKind::Total : OutputFileKind::Day;
@@ -62,7 +66,9 @@ void ResolveFromProject(RenderOptions& o, std::string& title) {
         if (command) kind = OutputFileKind::Static;
     }
     if (o.total && !command) Refuse("output " + o.output + " has no annual total");
-    if (kind == OutputFileKind::Day && o.day < 0) Refuse("output " + o.output + " needs --day");
+    if (kind == OutputFileKind::Day && o.day == 0) Refuse("output " + o.output + " needs --day");
+    if (kind != OutputFileKind::Day && o.day != 0)
+        Refuse("--day does not go with " + std::string(o.total ? "--total" : "a static output"));
     // Outputs without a map command: climate rasters are int16, everything else float32.
     const bool climate = std::string(CatalogueEntryOf(slot).text).rfind("climate\\", 0) == 0;
     const int type = command ? command->typeCode : (climate ? kInt16 : kFloat32);
@@ -86,10 +92,26 @@ bool WritePng(const std::string& path, const DeviceBitmap& image) {
     return png.save(QString::fromStdString(path), "PNG");
 }
 
+// A structure that covers only part of the file draws, but the user most likely gave the
+// wrong type or size: say so.
+void WarnAboutSize(const RenderOptions& o) {
+    std::error_code ec;
+    const auto fileSize = std::filesystem::file_size(o.raster, ec);
+    if (ec) return;  // the load names the problem
+    const long long expected = o.header + static_cast<long long>(o.lines) * o.pixels *
+                                              ElementSize(o.type);
+    if (static_cast<long long>(fileSize) > expected)
+        std::cerr << "render: warning: " << o.raster << " holds " << fileSize << " bytes; "
+                  << o.lines << " lines x " << o.pixels << " pixels of type " << o.type
+                  << " (and " << o.header << " header bytes) use only " << expected
+                  << " of them; are the type and size right?\n";
+}
+
 void Render(RenderOptions o) {
     std::string title;
     if (!o.project.empty()) {
         if (o.output.empty()) Refuse("--project needs --output");
+        if (!o.raster.empty()) Refuse("give either a RASTER or --project with --output, not both");
         ResolveFromProject(o, title);
     } else {
         if (o.raster.empty()) Refuse("give a RASTER or --project with --output");
@@ -97,7 +119,10 @@ void Render(RenderOptions o) {
             Refuse("give the raster structure: --type 0..5, --pixels and --lines");
         }
         if (o.decimals < 0) o.decimals = DefaultDecimals(o.type);
+        if (!o.output.empty() || o.day != 0 || o.total)
+            Refuse("--output, --day and --total go with --project");
     }
+    WarnAboutSize(o);
     const std::string ext = Extension(o.out);
     if (ext != ".png" && ext != ".bmp") Refuse("the output must end in .png or .bmp: " + o.out);
     if (o.decimals > CMap::kDecimalsLimit) Refuse("--decimals must be 0..9");
@@ -164,7 +189,8 @@ void AddRenderCommand(CLI::App& app) {
         ->check(CLI::Range(0, 9));
     cmd->add_option("--project", options->project, "Project settings file (.qxps)");
     cmd->add_option("--output", options->output, "Output of the project, e.g. Daily_NPP");
-    cmd->add_option("--day", options->day, "Day of year of a daily output");
+    cmd->add_option("--day", options->day, "Day of year of a daily output")
+        ->check(CLI::Range(1, 366));
     cmd->add_flag("--total", options->total, "The annual total of the output");
     cmd->add_option("--size", options->size,
                     "Available size WIDTHxHEIGHT the map is fitted into (default: 100 %)");

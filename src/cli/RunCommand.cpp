@@ -17,7 +17,7 @@ namespace ostrel::cli {
 
 namespace {
 
-int RunModelCommand(const std::string& projectPath, int threads) {
+int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, int resumeDay) {
     // Under an MPI launcher this process is one rank of a distributed run: rank 0 shows the
     // progress and the summary, every rank reports a failure.
     MpiSession mpi;
@@ -28,6 +28,8 @@ int RunModelCommand(const std::string& projectPath, int threads) {
     auto job = std::make_unique<Job>();
     job->jobKind = kJobModelRun;
     job->threads = threads;
+    job->sidecars = sidecars;
+    job->resumeDay = resumeDay;
     job->peers = mpi.Peers();
     if (!PrepareProjectJob(projectPath, *job)) {
         mpi.LeaveBeforeStart("cannot prepare the project " + projectPath + " (see this rank's error)");
@@ -63,8 +65,17 @@ void AddRunCommand(CLI::App& app) {
                         "Threads that share the bands of lines (default: all cores); the files written "
                         "are the same for every count")
         ->check(CLI::Range(1, 1024));
-    command->callback([project, threads] {
-        const int status = RunModelCommand(*project, *threads);
+    auto sidecars = std::make_shared<bool>(false);
+    command->add_flag("--sidecars", *sidecars,
+                      "Write an ESRI .hdr and .prj beside every raster the run leaves on disk "
+                      "(GIS tools then open the outputs directly)");
+    auto resume = std::make_shared<int>(0);
+    command->add_option("--resume", *resume,
+                        "Continue an interrupted run at day DAY from the state of day DAY - 1 "
+                        "on disk; the files of the resumed days equal those of a whole run")
+        ->check(CLI::Range(1, 366));
+    command->callback([project, threads, sidecars, resume] {
+        const int status = RunModelCommand(*project, *threads, *sidecars, *resume);
         if (status != 0) throw CLI::RuntimeError(status);
     });
 }

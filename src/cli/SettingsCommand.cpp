@@ -12,6 +12,8 @@
 #include "SettingsFile.h"
 #include "SettingsJson.h"
 #include "SettingsText.h"
+#include "project/FiniteSettings.h"
+#include "project/OutputCatalogue.h"
 
 namespace ostrel::cli {
 
@@ -85,23 +87,80 @@ void RunExport(const SettingsOptions& o) {
     WriteTextOrFail(o.output, SettingsToJson(LoadOrFail(o.file)).dump(2) + "\n");
 }
 
+// True when the record's output templates do not follow its outputDir: they were built below
+// another directory (the JSON changed outputDir), or the JSON names none. The templates then
+// follow the directory, as they do when outputDir is set by name. Templates that follow no
+// catalogue rule (edited by hand) are kept.
+bool OutputDirectoryChanged(const ProjectSettings& settings) {
+    std::string wanted = PathField(settings.outputDir);
+    if (wanted.empty()) return false;
+    auto trim = [](std::string& dir) {
+        while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+    };
+    trim(wanted);
+    bool anyTemplate = false;
+    for (int slot = 0; slot < kOutputSlots; ++slot) {
+        const std::string text = CatalogueEntryOf(slot).text;
+        if (text.empty()) continue;
+        const std::string outputTemplate = PathField(settings.outputPaths[slot]);
+        anyTemplate = anyTemplate || !outputTemplate.empty();
+        const std::string tail = JoinCatalogueText("", text) + ".bin";
+        if (outputTemplate.size() <= tail.size() ||
+            outputTemplate.compare(outputTemplate.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        // The directory this template was built below.
+        std::string builtBelow = outputTemplate.substr(0, outputTemplate.size() - tail.size());
+        trim(builtBelow);
+        if (builtBelow != wanted) return true;
+    }
+    return !anyTemplate;
+}
+
 void RunImport(const SettingsOptions& o) {
     nlohmann::json document;
+    // The last name read, so that a value the parser refuses (a number beyond the range of a
+    // double such as 1e400) is reported with its field.
+    std::string lastName;
+    const auto noteNames = [&lastName](int, nlohmann::json::parse_event_t event,
+                                       nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key) lastName = parsed.get<std::string>();
+        return true;
+    };
+    const std::string text = ReadTextOrFail(o.json);
     try {
-        document = nlohmann::json::parse(ReadTextOrFail(o.json));
-    } catch (const nlohmann::json::parse_error& e) {
-        FailSettingsCommand(o.json + " is not valid JSON: " + e.what());
+        document = nlohmann::json::parse(text, noteNames);
+    } catch (const nlohmann::json::out_of_range& e) {
+        FailSettingsCommand(o.json + ": the value of \"" + lastName + "\" cannot be read: " +
+                            e.what() + "\nNothing was written.");
+    } catch (const nlohmann::json::exception& e) {
+        FailSettingsCommand(o.json + " is not valid JSON: " + e.what() + "\nNothing was written.");
     }
     std::string error;
-    const auto settings = SettingsFromJson(document, error);
+    auto settings = SettingsFromJson(document, error);
     if (!settings) FailSettingsCommand(error + "\nNothing was written.");
+    std::error_code ec;
+    if (!o.force && std::filesystem::exists(o.file, ec))
+        FailSettingsCommand(o.file + " already exists; use --force to replace it.");
+    if (OutputDirectoryChanged(*settings)) {
+        if (!BuildOutputTemplates(*settings))
+            FailSettingsCommand("The output templates below " + PathField(settings->outputDir) +
+                                " would be longer than 259 bytes.\nNothing was written.");
+        std::cerr << "note: the output templates were rebuilt below "
+                  << PathField(settings->outputDir) << "\n";
+    }
     SaveOrFail(o.file, *settings);
+    // The import carries the record as it is; a value that is not a finite number is kept,
+    // but the run refuses it, so say so now.
+    if (auto nonFinite = FirstNonFiniteValue(*settings))
+        std::cerr << "warning: " << *nonFinite << "; the climate interpolation and the model "
+                  << "run refuse this project until it is set.\n";
 }
 
 constexpr const char* kNotRepresented =
     "Padding bytes and the bytes behind a path's terminating NUL are not part of the JSON; a "
     "file written by import holds zeros there. A NaN is written as \"NaN\" and comes back "
-    "as the default quiet NaN.";
+    "as the default quiet NaN; the model run refuses a record that holds one (or an "
+    "infinity).";
 
 }  // namespace
 
@@ -154,6 +213,7 @@ void AddSettingsCommands(CLI::App& app) {
                     "back byte for byte. ") + kNotRepresented);
     importCommand->add_option("JSON", options->json, "JSON file, or - for standard input")->required();
     importCommand->add_option("FILE", options->file, "Settings file to write")->required();
+    importCommand->add_flag("--force", options->force, "Replace an existing file");
     importCommand->callback([options] { RunImport(*options); });
 }
 

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "project/FileFaults.h"
+
 namespace ostrel::cli {
 
 namespace fs = std::filesystem;
@@ -26,10 +28,11 @@ std::optional<ProjectSettings> LoadSettings(const std::string& path, std::string
         return std::nullopt;
     }
     const auto size = fs::file_size(path, ec);
-    if (!ec && size < kSettingsFileSize) {
+    // A longer file is not a settings file either: it would be read cut, and saved cut.
+    if (!ec && size != kSettingsFileSize) {
         error = prefix + "the file holds " + std::to_string(size) +
-                " bytes; a project settings file holds " + std::to_string(kSettingsFileSize) +
-                ".";
+                " bytes; a project settings file holds exactly " +
+                std::to_string(kSettingsFileSize) + ".";
         return std::nullopt;
     }
     ProjectSettings settings{};
@@ -43,7 +46,25 @@ std::optional<ProjectSettings> LoadSettings(const std::string& path, std::string
 
 bool SaveSettings(const std::string& path, const ProjectSettings& settings, std::string& error) {
     const std::string prefix = "Error Writing Ostrel Project Settings File. " + path + ": ";
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    // The record is written into the file the path names: through a symbolic link into its
+    // target (the link stays a link), never over a device, a pipe or a directory.
+    std::error_code ec;
+    std::string target = path;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path resolved = fs::weakly_canonical(path, ec);
+        if (ec) {
+            error = prefix + "cannot follow the symbolic link: " + ec.message() + ".";
+            return false;
+        }
+        target = resolved.string();
+    }
+    const auto status = fs::status(target, ec);
+    const bool exists = !ec && fs::exists(status);
+    if (exists && !fs::is_regular_file(status)) {
+        error = prefix + "not a regular file; a settings file is written only to a regular file.";
+        return false;
+    }
+    const std::string temporary = target + ".tmp" + std::to_string(::getpid());
     errno = 0;
     if (!WriteSettingsFile(temporary, settings)) {
         error = prefix + (errno != 0 ? std::strerror(errno) : "short write") + ".";
@@ -51,10 +72,11 @@ bool SaveSettings(const std::string& path, const ProjectSettings& settings, std:
         fs::remove(temporary, ignored);
         return false;
     }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        error = prefix + ec.message() + ".";
+    // The replaced file keeps its permissions.
+    if (exists) fs::permissions(temporary, status.permissions(), ec);
+    errno = 0;
+    if (!RenameFile(temporary, target)) {
+        error = prefix + "cannot replace the file: " + std::strerror(errno) + ".";
         fs::remove(temporary, ec);
         return false;
     }

@@ -164,6 +164,12 @@ std::optional<ProjectSettings> SettingsFromJson(const json& document, std::strin
     const json flat = document.flatten();
     for (const auto& [pointer, value] : flat.items()) {
         if (IsVegParamAnnotation(pointer)) continue;
+        // Flattening turns an empty object or array ({} itself, "vegParams": []) into a null
+        // leaf: it names no field, so it changes nothing.
+        if (value.is_null()) {
+            const json& original = document.at(json::json_pointer(pointer));
+            if ((original.is_object() || original.is_array()) && original.empty()) continue;
+        }
         const SettingsField* field = FindSettingsFieldByPointer(pointer);
         const json* stored = &value;
         json hexValue;

@@ -188,6 +188,8 @@ int RunJobInTerminal(Job& job, JobWorker worker, const TerminalRunOptions& optio
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     const bool ok = job.succeeded.load() == 1;
     out << job.StatusText() << " (" << FormatDuration(elapsed) << ")" << std::endl;
+    // Warnings again at the end, where they are not scrolled away by the progress lines.
+    for (const std::string& warning : job.Warnings()) err << "warning: " << warning << std::endl;
     if (ok) return 0;
     std::string reason = job.FailureReason();
     if (reason.empty()) reason = interrupted ? "stopped by the user" : "the job failed";

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include "PrivateTempDir.h"
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,8 +36,7 @@ uint32_t BigEndian32(const std::vector<unsigned char>& b, std::size_t at) {
 class Render : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("ostrel-render-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
+        dir = ostrel::test::TestTempDir();
         std::vector<float> v(40 * 30);
         for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i % 37) * 0.5f;
         std::ofstream(raster(), std::ios::binary)
@@ -110,6 +112,43 @@ TEST_F(Render, DrawsADayOfAProjectOutputAsTheMapWindowClassifiesIt) {
     EXPECT_NE(RunCli("render --project " + project + " --output Daily_NPP -o " +
                      file("none.bmp")).status, 0);
     EXPECT_FALSE(std::filesystem::exists(file("none.bmp")));
+}
+
+// Stdout and stderr together, for the messages.
+Result RunCliMerged(const std::string& args) {
+    const std::string command = std::string(OSTREL_CLI_PATH) + " " + args + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 256> buffer;
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+    const int raw = pclose(pipe);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
+}
+
+// Options that do not go together, or values that are plainly wrong, are named instead of
+// silently ignored; a structure that covers only part of the file draws with a warning.
+TEST_F(Render, MessagesNameTheProblem) {
+    std::ofstream(file("random.qxps"), std::ios::binary) << std::string(1000, '\x5a');
+    const std::string project = " --project " + file("random.qxps") + " --output Daily_NPP";
+    const struct {
+        std::string args;
+        int status;  // 0: drawn
+        const char* inMessage;
+    } cases[] = {
+        {raster() + project + " --day 3", 1, "either a RASTER or --project"},
+        {"--project " + file("random.qxps") + " --output Daily_NPP --day 3", 1,
+         "the file holds 1000 bytes; a project settings file holds exactly 32504"},
+        {raster() + " --type 4 --pixels 40 --lines 30 --day 3", 1, "go with --project"},
+        {raster() + " --type 4 --pixels 40 --lines 30 --day -5", -1, "--day"},
+        {raster() + " --type 0 --pixels 40 --lines 30", 0,
+         "holds 4800 bytes; 30 lines x 40 pixels of type 0 (and 0 header bytes) use only 1200"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunCliMerged("render " + c.args + " -o " + file("m.bmp"));
+        if (c.status >= 0) EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+        else EXPECT_NE(r.status, 0) << c.args;
+        EXPECT_NE(r.out.find(c.inMessage), std::string::npos) << c.args << "\n" << r.out;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "PrivateTempDir.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,8 +43,8 @@ std::string Bytes(const fs::path& path) {
 
 class SampleCommand : public ::testing::Test {
 protected:
-    fs::path root = fs::temp_directory_path() / ("ostrel_sample_" + std::to_string(::getpid()));
-    void SetUp() override { fs::remove_all(root); }
+    fs::path root;
+    void SetUp() override { root = ostrel::test::TestTempDir(); }
     void TearDown() override { fs::remove_all(root); }
 };
 

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
+#include "PrivateTempDir.h"
+
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
 
+#include "SettingsFile.h"
+#include "project/FileFaults.h"
 #include "project/ProjectSettings.h"
 
 namespace {
@@ -38,10 +46,7 @@ std::string Quote(const std::string& arg) {
 class SettingsCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ostrel_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = ostrel::test::TestTempDir();
     }
     void TearDown() override { if (!HasFailure()) fs::remove_all(dir_); }
 
@@ -278,6 +283,13 @@ TEST_F(SettingsCli, ExportImportRoundTripIsByteIdentical) {
     EXPECT_EQ(Get<int32_t>(part, 0), 3);
     EXPECT_EQ(Get<double>(part, 29912), 1.5);
     EXPECT_EQ(Get<int32_t>(part, 29712), 1);
+    // Empty containers name no field: {} is the start-up record; a null value is refused.
+    std::ofstream(File("empty.json")) << R"({"vegParams": [], "soilTextures": [{}]})";
+    ASSERT_EQ(Run({"settings", "import", File("empty.json"), File("e.qxps")}).status, 0);
+    ASSERT_EQ(Run({"settings", "new", File("f.qxps")}).status, 0);
+    EXPECT_TRUE(Slurp(File("e.qxps")) == Slurp(File("f.qxps")));
+    std::ofstream(File("null.json")) << R"({"startDay": null})";
+    EXPECT_NE(Run({"settings", "import", File("null.json"), File("g.qxps")}).status, 0);
     std::ofstream(File("bad.json")) << R"({"startDay": 3.5, "demfile": "x"})";
     const Result bad = Run({"settings", "import", File("bad.json"), File("d.qxps")});
     EXPECT_NE(bad.status, 0);
@@ -296,6 +308,182 @@ TEST_F(SettingsCli, DefaultsLoadTablesAndKeepRanges) {
     EXPECT_EQ(Get<int32_t>(bytes, 7856 + 88 * 11), 120);
     EXPECT_EQ(Get<double>(bytes, 7856 + 88 * 11 + 64), 0.83);
     EXPECT_EQ(Get<double>(bytes, 29912 + 72 * 17 + 8), 0.429);
+}
+
+// What a hostile but fair user may do: every case ends with a clear message, a non-zero
+// status where the work was not done, no crash, and the files as they were.
+TEST_F(SettingsCli, HostileInputsFailClearlyAndChangeNothing) {
+    const std::string project = File("p.qxps");
+    ASSERT_EQ(Run({"settings", "new", project}).status, 0);
+    const std::string original = Slurp(project);
+    auto text = [this](const char* name, const std::string& content) {
+        std::ofstream(File(name), std::ios::binary) << content;
+        return File(name);
+    };
+    const struct {
+        const char* what;
+        std::function<std::vector<std::string>()> args;
+        const char* inError;
+    } cases[] = {
+        {"number beyond a double in a float field",
+         [&] { return std::vector<std::string>{"settings", "import", text("a.json", R"({"initSnowSwe": 1e400})"), File("n.qxps")}; },
+         "a.json: the value of \"initSnowSwe\" cannot be read: [json.exception.out_of_range.406] number overflow"},
+        {"number beyond a double in an integer field",
+         [&] { return std::vector<std::string>{"settings", "import", text("b.json", R"({"startDay": 1, "lines": 1e400})"), File("n.qxps")}; },
+         "the value of \"lines\" cannot be read"},
+        {"broken JSON",
+         [&] { return std::vector<std::string>{"settings", "import", text("e.json", R"({"lines": )"), File("n.qxps")}; },
+         "e.json is not valid JSON"},
+        {"import over an existing file", [&] {
+             return std::vector<std::string>{"settings", "import", text("c.json", R"({"startDay": 3})"), project};
+         }, "already exists; use --force"},
+        {"infinite snow", [&] { return std::vector<std::string>{"settings", "set", project, "initSnowSwe=inf"}; },
+         "Invalid Initial SWE value. (initSnowSwe)"},
+        {"negative porosity", [&] { return std::vector<std::string>{"settings", "set", project, "soilTextures[3].porosity=-5"}; },
+         "porosity of row 4 must be a number from 0 to 1."},
+        {"NaN parameter", [&] { return std::vector<std::string>{"settings", "set", project, "vegParams.Conifer.vmax25=nan"}; },
+         "vmax25 of Conifer must be a number. (vegParams.Conifer.vmax25)"},
+        {"endless climate file", [&] { return std::vector<std::string>{"settings", "set", project, "climateFile=/dev/zero"}; },
+         "Invalid Base Station Climate Data File. (climateFile)"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args());
+        EXPECT_EQ(r.status, 1) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.inError), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_TRUE(Slurp(project) == original) << c.what;
+        EXPECT_FALSE(fs::exists(File("n.qxps"))) << c.what;
+    }
+    // With --force the import replaces the file.
+    EXPECT_EQ(Run({"settings", "import", "--force", File("c.json"), project}).status, 0);
+    EXPECT_EQ(Get<int32_t>(Slurp(project), 0), 3);
+}
+
+// A settings file is written into the file a path names: a symbolic link stays a link and
+// its target changes; a device or a pipe is never replaced. A file of another size is not a
+// settings file, for any command.
+TEST_F(SettingsCli, WritesIntoTheNamedFileAndReadsOnlyWholeRecords) {
+    const std::string target = File("target.qxps"), link = File("link.qxps");
+    ASSERT_EQ(Run({"settings", "new", target}).status, 0);
+    fs::create_symlink(target, link);
+    ASSERT_EQ(Run({"settings", "set", link, "startDay=5"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Get<int32_t>(Slurp(target), 0), 5);
+
+    std::ofstream(File("d.json")) << R"({"startDay": 3})";
+    const std::string fifo = File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Result pipe = Run({"settings", "import", "--force", File("d.json"), fifo});
+    EXPECT_EQ(pipe.status, 1);
+    EXPECT_NE(pipe.err.find("not a regular file"), std::string::npos) << pipe.err;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    std::string longer = Slurp(target) + "x";
+    std::ofstream(File("long.qxps"), std::ios::binary) << longer;
+    for (const char* command : {"show", "export"}) {
+        const Result r = Run({"settings", command, File("long.qxps")});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE(r.err.find("the file holds 32505 bytes; a project settings file holds exactly 32504"),
+                  std::string::npos) << r.err;
+    }
+    const Result set = Run({"settings", "set", File("long.qxps"), "startDay=2"});
+    EXPECT_EQ(set.status, 1);
+    EXPECT_TRUE(Slurp(File("long.qxps")) == longer) << "set must not cut the file";
+}
+
+// Output that does not reach standard output (a full disk) fails the command.
+TEST_F(SettingsCli, AFailedWriteToStandardOutputFailsTheCommand) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP();
+    const std::string project = File("p.qxps");
+    ASSERT_EQ(Run({"settings", "new", project}).status, 0);
+    for (const char* command : {"export", "show"}) {
+        const std::string line = std::string(OSTREL_CLI_PATH) + " settings " + command + " " +
+                                 Quote(project) + " >/dev/full 2>" + Quote(File("err"));
+        const int raw = std::system(line.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << command;
+        EXPECT_NE(Slurp(File("err")).find("cannot write to standard output: No space left on device"),
+                  std::string::npos) << Slurp(File("err"));
+    }
+}
+
+// Failures of the file layer while a settings file is saved: the save reports its reason,
+// the previous file stays as it was with no temporary file left behind, and the next save
+// succeeds.
+TEST_F(SettingsCli, AFailedSaveKeepsThePreviousFile) {
+    using ostrel::FileOperation;
+    const std::string path = File("p.qxps");
+    ostrel::ProjectSettings first = ostrel::MakeStartupSettings(), second = first;
+    first.startDay = 1;
+    second.startDay = 2;
+    std::string error;
+    ASSERT_TRUE(ostrel::cli::SaveSettings(path, first, error)) << error;
+    const std::string before = Slurp(path);
+    const struct {
+        FileOperation operation;
+        const char* reason;
+    } cases[] = {
+        {FileOperation::Create, "No space left on device"},
+        {FileOperation::Write, "No space left on device"},
+        {FileOperation::Rename, "cannot replace the file: Input/output error"},
+    };
+    for (const auto& c : cases) {
+        const FileOperation operation = c.operation;
+        ostrel::SetFileFaultHook([operation](FileOperation op, const std::string&) { return op == operation; });
+        error.clear();
+        const bool saved = ostrel::cli::SaveSettings(path, second, error);
+        ostrel::SetFileFaultHook({});
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(error.rfind("Error Writing Ostrel Project Settings File. " + path, 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_TRUE(Slurp(path) == before);
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            files += entry.path().filename().string().rfind("p.qxps", 0) == 0;
+        EXPECT_EQ(files, 1) << "a temporary file was left behind";
+    }
+    ostrel::SetFileFaultHook([](FileOperation op, const std::string&) { return op == FileOperation::Read; });
+    EXPECT_FALSE(ostrel::cli::LoadSettings(path, error));
+    ostrel::SetFileFaultHook({});
+    EXPECT_NE(error.find("Error Reading Ostrel Project Settings File."), std::string::npos) << error;
+    ASSERT_TRUE(ostrel::cli::SaveSettings(path, second, error)) << error;
+    EXPECT_EQ(Get<int32_t>(Slurp(path), 0), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsCli, ImportRebuildsTheTemplatesWhenTheJsonMovesTheOutputDirectory) {
+    ASSERT_EQ(Run({"settings", "new", File("a.qxps")}).status, 0);
+    fs::create_directories(dir_ / "old");
+    ASSERT_EQ(Run({"settings", "set", File("a.qxps"), "outputDir=" + File("old")}).status, 0);
+    const Result exported = Run({"settings", "export", File("a.qxps")});
+    ASSERT_EQ(exported.status, 0);
+    auto document = nlohmann::json::parse(exported.out);
+
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> edit;
+        const char* gppTemplate;
+    };
+    const Case cases[] = {
+        {"outputDir edited", [](nlohmann::json& d) { d["outputDir"] = "/data/new/"; },
+         "/data/new/carbonflux/Daily_GPP.bin"},
+        {"one template edited by hand, same directory",
+         [](nlohmann::json& d) { d["outputPaths"][60] = "/elsewhere/gpp.bin"; },
+         "/elsewhere/gpp.bin"},
+        {"no templates in the JSON",
+         [](nlohmann::json& d) { d.erase("outputPaths"); d["outputDir"] = "/data/third"; },
+         "/data/third/carbonflux/Daily_GPP.bin"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json edited = document;
+        c.edit(edited);
+        std::ofstream(File("e.json")) << edited.dump();
+        const Result r = Run({"settings", "import", "--force", File("e.json"), File("b.qxps")});
+        ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
+        const std::string bytes = Slurp(File("b.qxps"));
+        EXPECT_STREQ(bytes.c_str() + 9172 + 260 * 60, c.gppTemplate) << c.what;
+    }
 }
 
 }  // namespace

@@ -32,6 +32,13 @@ int FailingWorker(Job& job) {
 
 int ForgetfulWorker(Job&) { return 0; }
 
+// Succeeds with a warning: it shows as a status line while the job runs and again at the end.
+int WarningWorker(Job& job) {
+    job.Warn("station file s.txt, line 3: day 2: the maximum temperature 500 is far outside nature");
+    job.Finish(true);
+    return 0;
+}
+
 int ThrowingWorker(Job&) { throw std::runtime_error("boom"); }
 
 // Sends itself `g_signal` (as a terminal's Ctrl-C or an MPI launcher's stop would) and waits
@@ -56,6 +63,9 @@ TEST(TerminalJobRunner, ExitStatusAndMessages) {
         {FailingWorker, 1, "error: cannot open dem.bin\n"},
         {ForgetfulWorker, 1, "error: the job ended without reporting its outcome\n"},
         {ThrowingWorker, 1, "error: internal error: boom\n"},
+        {WarningWorker, 0,
+         "warning: station file s.txt, line 3: day 2: the maximum temperature 500 is far "
+         "outside nature\n"},
     };
     for (const auto& c : cases) {
         Job job;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "PrivateTempDir.h"
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -12,6 +15,7 @@
 #include "jobs/JobSettingsCheck.h"
 #include "model/ClimateInterpolation.h"
 #include "project/OutputCatalogue.h"
+#include "project/FileFaults.h"
 #include "project/PathRoutines.h"
 
 namespace ostrel {
@@ -72,11 +76,7 @@ public:
     ProjectSettings settings{};
 
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("ostrel_climate_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = test::TestTempDir();
         WriteRaster("dem.bin", dem);
         WriteRaster("slope.bin", slope);
         WriteRaster("aspect.bin", aspect);
@@ -251,6 +251,29 @@ TEST_F(ClimateJob, BadInputsFailWithTheirReason) {
         {"invalid record", [](ClimateJob& t) { t.settings.endDay = 199; }, "endDay is 199"},
         {"missing climate directory", [](ClimateJob& t) { fs::remove_all(t.dir / "out"); },
          "does not exist"},
+        {"NaN elevation",
+         [](ClimateJob& t) {
+             auto dem = t.dem;
+             dem[6] = std::numeric_limits<float>::quiet_NaN();
+             t.WriteRaster("dem.bin", dem);
+         },
+         "dem.bin: line 2, pixel 3 holds NaN"},
+        {"infinite slope",
+         [](ClimateJob& t) {
+             auto slope = t.slope;
+             slope[11] = std::numeric_limits<float>::infinity();
+             t.WriteRaster("slope.bin", slope);
+         },
+         "slope.bin: line 3, pixel 4 holds inf"},
+        {"station file is a directory",
+         [](ClimateJob& t) {
+             fs::remove(t.dir / "station.txt");
+             fs::create_directories(t.dir / "station.txt");
+         },
+         "is a directory"},
+        {"station file is a device",
+         [](ClimateJob& t) { SetPathField(t.settings.climateFile, "/dev/zero"); },
+         "/dev/zero is not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,6 +310,69 @@ TEST_F(ClimateJob, FullDiskIsAFailure) {
     EXPECT_NE(job.FailureReason().find("disk full"), std::string::npos) << job.FailureReason();
 }
 
+// Failures of the file layer at chosen points: the job fails with the file named, the
+// rasters of the days before stay whole, and the next run succeeds.
+TEST_F(ClimateJob, FileFaultsFailTheJobAndTheNextRunSucceeds) {
+    const struct {
+        const char* what;
+        FileOperation operation;
+        const char* pathPart;
+        const char* reason;
+    } cases[] = {
+        {"terrain cannot be opened", FileOperation::Open, "dem.bin", "cannot open elevation raster"},
+        {"station cannot be opened", FileOperation::Open, "station.txt", "cannot open station file"},
+        {"short read of the terrain", FileOperation::Read, "aspect.bin", "short read of the terrain"},
+        {"raster cannot be created", FileOperation::Create, "Climate_Tm201", "Climate_Tm201"},
+        {"disk full", FileOperation::Write, "Climate_Prec201", "Climate_Prec201"},
+    };
+    const std::size_t bytes = kLines * kPixels * sizeof(int16_t);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const std::string part = c.pathPart;
+        const FileOperation operation = c.operation;
+        SetFileFaultHook([operation, part](FileOperation op, const std::string& path) {
+            return op == operation && path.find(part) != std::string::npos;
+        });
+        Job failed;
+        const int status = Run(failed);
+        SetFileFaultHook({});
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(failed.succeeded.load(), 0);
+        EXPECT_EQ(failed.StatusText(), "Failure To Complete!");
+        EXPECT_NE(failed.FailureReason().find(c.reason), std::string::npos) << failed.FailureReason();
+        if (std::string(c.pathPart).find("201") != std::string::npos)
+            for (int slot : {kSlotTmax, kSlotPrecip, kSlotWind})
+                EXPECT_EQ(fs::file_size(OutputOf(slot, 200)), bytes);
+        Job next;
+        EXPECT_EQ(Run(next), 0) << next.FailureReason();
+    }
+}
+
+// A station value far outside nature (a typo such as 500 for 50.0) does not stop the job;
+// it is named with its line and day in the job's warnings and status.
+TEST_F(ClimateJob, StationValuesFarOutsideNatureAreWarnedAbout) {
+    WriteStation("200 25.4 12.3 0 9.9 0 21000 3.5\n"
+                 "201 500 9 0 9999 4.2 9999 -2\n"
+                 "202 22 8.5 0 6 1e30 -5 1\n");
+    struct Sink : JobSink {
+        std::vector<std::string> texts;
+        void OnProgress(int, const std::string&) override {}
+        void OnStatusText(const std::string& text) override { texts.push_back(text); }
+        void OnFinish(bool, const std::string&, const std::string&) override {}
+    } sink;
+    Job job;
+    job.SetSink(&sink);
+    ASSERT_EQ(Run(job), 0) << job.FailureReason();
+    const auto warnings = job.Warnings();
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("line 3: day 201: the maximum temperature 500 is far outside nature"),
+              std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("day 202: the precipitation 1e+30"), std::string::npos) << warnings[1];
+    EXPECT_EQ(std::count(sink.texts.begin(), sink.texts.end(), "Warning: " + warnings[0]), 1);
+}
+
 TEST(JobSettingsCheck, RefusesImpossibleRecords) {
     ProjectSettings s = MakeStartupSettings();
     s.lines = 10;
@@ -308,6 +394,11 @@ TEST(JobSettingsCheck, RefusesImpossibleRecords) {
         {[](ProjectSettings& r) { r.startDay = 200, r.endDay = 100; }, "endDay is 100"},
         {[](ProjectSettings& r) { r.vertResolution = 0; }, "vertResolution is 0"},
         {[](ProjectSettings& r) { r.nppFactor = 0; }, "nppFactor is 0"},
+        {[](ProjectSettings& r) { r.initSnowSwe = INFINITY; }, "initSnowSwe is inf"},
+        {[](ProjectSettings& r) { r.lrLongitude = -INFINITY; }, "lrLongitude is -inf"},
+        {[](ProjectSettings& r) { r.soilTextures[11].ksVertical = NAN; },
+         "soilTextures[11].ksVertical is nan"},
+        {[](ProjectSettings& r) { r.vegParams[35][8] = NAN; }, "vegParams.Other."},
     };
     for (const auto& c : cases) {
         ProjectSettings bad = s;
@@ -326,8 +417,7 @@ TEST(JobSettingsCheck, CreatesTheSubdirectoriesARunNeeds) {
     ProjectSettings s = MakeStartupSettings();
     s.lines = s.pixels = s.startDay = s.endDay = s.nppFactor = 1;
     s.horzResolution = s.vertResolution = 1;
-    const fs::path out = fs::temp_directory_path() / ("ostrel_dirs_" + std::to_string(::getpid()));
-    fs::remove_all(out);
+    const fs::path out = test::TestTempDir() / "out";
     SetPathField(s.outputDir, out.string());
     ASSERT_TRUE(BuildOutputTemplates(s));
     EXPECT_NE(CheckJobSettings(s, true)->find("does not exist"), std::string::npos);

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <filesystem>
 #include <fstream>
+
+#include "PrivateTempDir.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -48,8 +50,7 @@ struct RunProject {
     int cells() const { return s.lines * s.pixels; }
 
     RunProject(const std::string& name, int lines, int pixels, int startDay, int endDay) {
-        dir = fs::temp_directory_path() / ("ostrel_run_" + name + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        dir = test::TestTempDir(name);
         fs::create_directories(dir / "in");
         s = MakeStartupSettings();
         s.startDay = startDay;

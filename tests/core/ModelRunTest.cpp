@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "ModelRunFixture.h"
 #include "jobs/Job.h"
 #include "model/ModelRun.h"
+#include "project/FileFaults.h"
 
 namespace ostrel {
 namespace {
@@ -62,6 +64,13 @@ RunResult RunModel(const ProjectSettings& settings, RecordingSink* sink = nullpt
     const int status = RunModelThread(job);
     EXPECT_EQ(use.finishes, 1);
     return {status, job.succeeded.load() == 1, job.FailureReason()};
+}
+
+// Replaces one value of a float32 raster.
+void Poke(const std::string& path, int index, float value) {
+    auto values = ReadRaster<float>(path);
+    values.at(index) = value;
+    WriteRaster(path, values);
 }
 
 std::uintmax_t Size(const std::string& path) {
@@ -222,16 +231,16 @@ TEST(ModelRun, CancelDuringADayLeavesThePreviousDayComplete) {
     // Day 51 stopped before its soil phase: its soil state is empty, its canopy files full.
     EXPECT_EQ(Size(p.DayFile(kSlotNitrogen, 51)), 0u);
     EXPECT_EQ(Size(p.DayFile(kSlotGpp, 51)), bytes);
-    // The cancelled day still applied the retention rule.
+    // The cancelled day deleted nothing (the state of day 50 stays whole for a resumed run).
     EXPECT_TRUE(fs::exists(p.DayFile(kSlotGpp, 50)));
-    EXPECT_FALSE(fs::exists(p.DayFile(kSlotCanopyEvap, 51)));
+    EXPECT_TRUE(fs::exists(p.DayFile(kSlotCanopyEvap, 51)));
     EXPECT_FALSE(fs::exists(p.DayFile(kSlotGpp, 52)));
-    // The total was attempted, stopped at the missing day, and the status says failure.
-    EXPECT_TRUE(fs::exists(TotalFileName(p.Template(kSlotGpp))));
+    // A run that did not complete writes no total.
+    EXPECT_FALSE(fs::exists(TotalFileName(p.Template(kSlotGpp))));
     EXPECT_EQ(sink.texts.back(), "Now Hydrological and Biogeochemical Part (day 2 of 4)..");
 }
 
-TEST(ModelRun, CancelBeforeTheDaysStillAttemptsTheTotals) {
+TEST(ModelRun, ACancelledRunKeepsTheTotalsOfTheLastCompleteRun) {
     // With derived textures too: a cancelled derivation is not a failure of the run.
     for (bool pedotransfer : {false, true}) {
         RunProject p(pedotransfer ? "precancel_pedo" : "precancel", 2, 2, 5, 6);
@@ -241,11 +250,13 @@ TEST(ModelRun, CancelBeforeTheDaysStillAttemptsTheTotals) {
         p.Input("clay.bin", clay, p.s.clayFile);
         p.Input("om.bin", om, p.s.organicMatterFile);
         p.s.usePedotransfer = pedotransfer;
-        p.s.saveTotalGpp = 1;
+        p.s.saveTotalGpp = p.s.saveTotalEt = 1;
         ASSERT_TRUE(RunModel(p.s).ok);
-        const std::string total = TotalFileName(p.Template(kSlotGpp));
-        const std::string before = testing::ReadBytes(total);
-        fs::remove(total);
+        const std::string gpp = TotalFileName(p.Template(kSlotGpp));
+        const std::string et = TotalFileName(p.Template(kSlotEt));
+        const std::string gppBefore = testing::ReadBytes(gpp), etBefore = testing::ReadBytes(et);
+        // Day 6 of the first run is gone: a sum over what is left would differ.
+        fs::remove(p.DayFile(kSlotGpp, 6));
 
         Job job;
         job.settings = p.s;
@@ -257,8 +268,8 @@ TEST(ModelRun, CancelBeforeTheDaysStillAttemptsTheTotals) {
         EXPECT_EQ(sink.finishes, 1);
         EXPECT_FALSE(sink.ok);
         EXPECT_EQ(job.FailureReason().rfind("cancelled", 0), 0u) << job.FailureReason();
-        // The day files of the first run are still there, so the total is rebuilt from them.
-        EXPECT_EQ(testing::ReadBytes(total), before) << pedotransfer;
+        EXPECT_EQ(testing::ReadBytes(gpp), gppBefore) << pedotransfer;
+        EXPECT_EQ(testing::ReadBytes(et), etBefore) << pedotransfer;
     }
 }
 
@@ -387,6 +398,12 @@ TEST(ModelRun, BadInputFailsWithItsReason) {
                  fs::create_directories(p.DayFile(kSlotGpp, 31));
          },
          "Daily_GPP31.bin"},
+        {"directory as an input",
+         [](RunProject& p) {
+             fs::remove(PathField(p.s.laiFile));
+             fs::create_directories(PathField(p.s.laiFile));
+         },
+         "lai.bin' is not a raster file (Is a directory)"},
         {"unwritable output",  // a directory where the NEP raster of day 31 should go
          [](RunProject& p) { fs::create_directories(p.DayFile(kSlotNep, 31)); },
          "Daily_NEP31.bin"},
@@ -404,6 +421,133 @@ TEST(ModelRun, BadInputFailsWithItsReason) {
             EXPECT_EQ(Size(p.DayFile(kSlotGpp, 30)), p.cells() * sizeof(float));
         }
     }
+}
+
+// A NaN or an infinity where the model would compute with it (inside the watershed) is
+// refused before the run writes anything, naming the raster file, the line and the pixel;
+// outside the watershed it does no harm. Non-finite settings values are refused by name.
+TEST(ModelRun, NonFiniteInputsAreRefusedBeforeAnythingIsWritten) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::function<void(RunProject&)> spoil;
+        const char* inReason;  // nullptr: the run succeeds
+    } cases[] = {
+        {"NaN biomass", [&](RunProject& p) { Poke(PathField(p.s.biomassFiles[2]), 3, nan); },
+         "biomass2.bin: line 2, pixel 2 holds NaN"},
+        {"inf soil carbon", [&](RunProject& p) { Poke(PathField(p.s.soilCarbonFiles[8]), 0, inf); },
+         "carbon8.bin: line 1, pixel 1 holds inf"},
+        {"-inf water table", [&](RunProject& p) { Poke(PathField(p.s.initWaterTableFile), 5, -inf); },
+         "wt.bin: line 3, pixel 2 holds -inf"},
+        {"NaN soil temperature", [&](RunProject& p) { Poke(PathField(p.s.initSoilTempFile), 1, nan); },
+         "st.bin: line 1, pixel 2"},
+        {"inf elevation", [&](RunProject& p) { Poke(PathField(p.s.demFile), 2, inf); }, "dem.bin"},
+        {"inf soil depth", [&](RunProject& p) { Poke(PathField(p.s.soilDepthFile), 4, inf); },
+         "depth.bin: line 3, pixel 1"},
+        {"NaN outside the watershed",
+         [&](RunProject& p) {
+             auto mask = ReadRaster<uint8_t>(PathField(p.s.watershedFile));
+             mask[3] = 0;
+             WriteRaster(PathField(p.s.watershedFile), mask);
+             Poke(PathField(p.s.biomassFiles[0]), 3, nan);
+         },
+         nullptr},
+        {"inf initial snow", [&](RunProject& p) { p.s.initSnowSwe = inf; }, "initSnowSwe is inf"},
+        {"NaN corner", [&](RunProject& p) { p.s.ulLatitude = nan; }, "ulLatitude is nan"},
+        {"NaN parameter", [&](RunProject& p) { p.s.vegParams[8][0] = nan; },
+         "vegParams.Conifer."},
+        {"inf soil table", [&](RunProject& p) { p.s.soilTextures[3].porosity = inf; },
+         "soilTextures[3].porosity is inf"},
+    };
+    for (const auto& c : cases) {
+        RunProject p("nonfinite", 3, 2, 30, 31);
+        c.spoil(p);
+        const RunResult r = RunModel(p.s);
+        if (!c.inReason) {
+            EXPECT_TRUE(r.ok) << c.name << ": " << r.reason;
+            continue;
+        }
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_NE(r.reason.find(c.inReason), std::string::npos) << c.name << ": " << r.reason;
+        EXPECT_FALSE(fs::exists(p.DayFile(kSlotGpp, 30))) << c.name;
+        EXPECT_FALSE(fs::exists(p.DayFile(kSlotWaterTable, 30))) << c.name;
+    }
+}
+
+// Failures of the file layer at chosen points of a run: the run fails with the file named,
+// nothing is reported as a success, the files of the completed day stay whole, and the next
+// run succeeds.
+TEST(ModelRun, FileFaultsFailTheRunAndTheNextRunSucceeds) {
+    const struct {
+        const char* name;
+        FileOperation operation;
+        const char* pathPart;
+        const char* inReason;
+    } cases[] = {
+        {"climate raster cannot be opened", FileOperation::Open, "Climate_Tm31.bin", "Climate_Tm31.bin"},
+        {"short read of an input", FileOperation::Read, "landcover.bin", "landcover.bin"},
+        {"output cannot be created", FileOperation::Create, "Daily_NPP31.bin", "Daily_NPP31.bin"},
+        {"disk full on a day file", FileOperation::Write, "Daily_GPP31.bin", "Daily_GPP31.bin"},
+        {"disk full on a state file", FileOperation::Write, "Soil_WaterTable31", "Soil_WaterTable31"},
+        {"total cannot be renamed", FileOperation::Rename, "Daily_GPP.bin.total", "Daily_GPP.bin.total"},
+    };
+    for (const auto& c : cases) {
+        RunProject p("faults", 3, 2, 30, 31);
+        p.s.saveTotalGpp = 1;
+        const std::string part = c.pathPart;
+        const FileOperation operation = c.operation;
+        SetFileFaultHook([operation, part](FileOperation op, const std::string& path) {
+            return op == operation && path.find(part) != std::string::npos;
+        });
+        const RunResult failed = RunModel(p.s);
+        SetFileFaultHook({});
+        EXPECT_FALSE(failed.ok) << c.name;
+        EXPECT_EQ(failed.status, 1) << c.name;
+        EXPECT_NE(failed.reason.find(c.inReason), std::string::npos) << c.name << ": " << failed.reason;
+        if (operation != FileOperation::Read) {
+            EXPECT_EQ(Size(p.DayFile(kSlotGpp, 30)), p.cells() * sizeof(float)) << c.name;
+            EXPECT_EQ(Size(p.DayFile(kSlotWaterTable, 30)), p.cells() * sizeof(float)) << c.name;
+        }
+        EXPECT_FALSE(fs::exists(TotalFileName(p.Template(kSlotGpp)))) << c.name;
+        EXPECT_FALSE(fs::exists(TotalFileName(p.Template(kSlotGpp)) + ".part")) << c.name;
+        const RunResult next = RunModel(p.s);
+        EXPECT_TRUE(next.ok) << c.name << ": " << next.reason;
+        EXPECT_TRUE(fs::exists(TotalFileName(p.Template(kSlotGpp)))) << c.name;
+    }
+}
+
+// Climate far outside nature (3276.7 degrees C, the largest a climate raster holds) runs to
+// the end; whatever NaN or infinity it produces is named in the job's warnings, and only
+// then.
+TEST(ModelRun, NonFiniteOutputsAreReportedNeverSilent) {
+    RunProject p("extremeclimate", 3, 2, 30, 31);
+    std::vector<int16_t> hot(p.cells(), 32767);
+    testing::WriteRaster(p.DayFile(kSlotTmax, 31), hot);
+    Job job;
+    job.settings = p.s;
+    job.Begin();
+    ASSERT_EQ(RunModelThread(job), 0) << job.FailureReason();
+    std::vector<std::string> nonFinite;
+    for (const auto& [path, bytes] : p.Snapshot()) {
+        if (path.find("climate") != std::string::npos) continue;  // int16 tenths
+        std::vector<float> v(bytes.size() / sizeof(float));
+        std::memcpy(v.data(), bytes.data(), v.size() * sizeof(float));
+        for (float x : v)
+            if (!std::isfinite(x)) {
+                nonFinite.push_back(fs::path(path).filename().string());
+                break;
+            }
+    }
+    const auto warnings = job.Warnings();
+    if (nonFinite.empty()) {
+        EXPECT_TRUE(warnings.empty());
+        return;
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("NaN or infinite values reached " + std::to_string(nonFinite.size()) +
+                               " output file"),
+              std::string::npos) << warnings[0];
 }
 
 }  // namespace

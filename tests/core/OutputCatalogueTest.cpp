@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "PrivateTempDir.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +42,7 @@ TEST(PathRoutines, NumberedPathsAndSuffixStripping) {
     EXPECT_EQ(DirectoryOfPath("c.bin"), std::nullopt);
     EXPECT_EQ(ReplaceDirectory("x\\y\\c.bin", "/new"), "/new/c.bin");
     EXPECT_EQ(ReplaceDirectory("", "/new"), "");
-    const auto tmp = std::filesystem::temp_directory_path().string();
+    const auto tmp = test::TestTempDir().string();
     EXPECT_TRUE(DirectoryExists(tmp + "/anything.bin"));
     EXPECT_FALSE(DirectoryExists(tmp + "/ostrel-no-such-dir/anything.bin"));
     EXPECT_FALSE(DirectoryExists("anything.bin"));
@@ -117,8 +119,7 @@ TEST(OutputCatalogue, RetentionRule) {
 
 TEST(RasterConventions, SizeRule) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "ostrel_raster_size";
-    fs::create_directories(dir);
+    const fs::path dir = test::TestTempDir();
     auto file = [&](const char* name, std::size_t size) {
         std::ofstream(dir / name, std::ios::binary) << std::string(size, '\0');
         return (dir / name).string();

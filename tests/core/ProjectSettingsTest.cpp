@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "PrivateTempDir.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +12,7 @@ namespace ostrel {
 namespace {
 
 std::filesystem::path TempFile(const char* name) {
-    return std::filesystem::temp_directory_path() / (std::string("ostrel_test_") + name);
+    return test::TestTempDir() / name;
 }
 
 TEST(ProjectSettings, StartupRecordHasOnlyIntervalsSet) {
@@ -39,16 +41,18 @@ TEST(ProjectSettings, RoundTripKeepsPaddingAndBytesBehindNul) {
     std::filesystem::remove(path);
 }
 
-TEST(ProjectSettings, ShortFileIsRefusedLongFileReadsItsFirstBlock) {
+// Only a file of exactly one record is a settings file: a longer one would be saved cut.
+TEST(ProjectSettings, OnlyAFileOfExactlyOneRecordIsRead) {
     const auto path = TempFile("sizes.qxps");
-    for (std::size_t size : {std::size_t{32503}, std::size_t{40000}}) {
+    for (std::size_t size : {std::size_t{32503}, std::size_t{32504}, std::size_t{32505},
+                             std::size_t{40000}}) {
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             std::string data(size, '\x05');
             out.write(data.data(), static_cast<std::streamsize>(data.size()));
         }
         ProjectSettings s{};
-        EXPECT_EQ(ReadSettingsFile(path.string(), s), size >= kSettingsFileSize) << size;
+        EXPECT_EQ(ReadSettingsFile(path.string(), s), size == kSettingsFileSize) << size;
     }
     ProjectSettings s{};
     EXPECT_FALSE(ReadSettingsFile((path.string() + ".missing"), s));

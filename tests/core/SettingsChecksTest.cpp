@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "PrivateTempDir.h"
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -26,10 +28,7 @@ void WriteBytes(const fs::path& path, std::size_t size) {
 class InputsPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ostrel_inputs_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+        dir_ = test::TestTempDir();
         s_ = MakeStartupSettings();
         s_.startDay = 1;
         s_.endDay = 365;
@@ -115,6 +114,21 @@ TEST_F(InputsPageTest, ValidProjectPassesAndEachFaultGivesItsMessage) {
         {"soil depth", [](auto& s) { s.soilDepthFile[0] = '\0'; }, "Invalid Soil Depth Data File."},
         // First failure wins.
         {"two faults", [](auto& s) { s.pixels = 0; s.initSnowSwe = -1; }, "Invalid Number of Data Pixels."},
+        // A value that is not a finite number fails like any other invalid value.
+        {"swe inf", [](auto& s) { s.initSnowSwe = INFINITY; }, "Invalid Initial SWE value."},
+        {"density inf", [](auto& s) { s.initSnowDensity = INFINITY; },
+         "Invalid Initial Snow Depth Valvue."},
+        {"lr lat inf", [](auto& s) { s.lrLatitude = INFINITY; }, "Invalid Lower Right Corner Latitude."},
+        {"climate a device", [](auto& s) { SetPathField(s.climateFile, "/dev/zero"); },
+         "Invalid Base Station Climate Data File."},
+        {"porosity -5", [](auto& s) { s.soilTextures[3].porosity = -5; },
+         "Invalid soil texture table value: porosity of row 4 must be a number from 0 to 1."},
+        {"field capacity 1.5", [](auto& s) { s.soilTextures[0].fieldCapacity = 1.5; },
+         "Invalid soil texture table value: fieldCapacity of row 1 must be a number from 0 to 1."},
+        {"soil B NaN", [](auto& s) { s.soilTextures[11].soilB = NAN; },
+         "Invalid soil texture table value: soilB of row 12 must be a number."},
+        {"ks -inf", [](auto& s) { s.soilTextures[5].ksVertical = -INFINITY; },
+         "Invalid soil texture table value: ksVertical of row 6 must be a number."},
     };
     for (const Case& c : cases) {
         ProjectSettings s = s_;
@@ -134,7 +148,7 @@ TEST_F(InputsPageTest, SizeRuleIsExactAndUnparsedTextFailsItsCheck) {
 }
 
 TEST(OutputsPage, LastFailingCheckDecidesAndDirectoryComesLast) {
-    const fs::path dir = fs::temp_directory_path();
+    const fs::path dir = test::TestTempDir();
     ProjectSettings ok = MakeStartupSettings();
     ASSERT_TRUE(SetPathField(ok.outputDir, dir.string()));
     ASSERT_EQ(CheckOutputsPage(ok), std::nullopt);
@@ -239,6 +253,16 @@ TEST(VegetationPage, RangeChecksInPageOrder) {
     SetRange(s, kWater, 2, 1);
     EXPECT_EQ(CheckVegetationPage(s), "Invalid Water Maximum.");
     EXPECT_EQ(CheckVegetationPage(ok, {"landCoverRanges.Mixed.max"}), "Invalid Mixed Maximum.");
+    // Every parameter is a finite number; the range checks come first.
+    ProjectSettings nan = ok;
+    nan.vegParams[8][0] = NAN;
+    EXPECT_EQ(CheckVegetationPage(nan),
+              "Invalid ecophysiological parameter: vmax25 of Conifer must be a number.");
+    nan.vegParams[8][0] = INFINITY;
+    EXPECT_EQ(CheckVegetationPage(nan),
+              "Invalid ecophysiological parameter: vmax25 of Conifer must be a number.");
+    SetRange(nan, kUrban, 0, 0);
+    EXPECT_EQ(CheckVegetationPage(nan), "Invalid Urban Minimum.");
 }
 
 TEST(VegetationPage, AgriculturalRangeIsStoredMaximumFirst) {

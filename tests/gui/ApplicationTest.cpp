@@ -22,6 +22,7 @@
 #include "gui/app/AboutDlg.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/OstrelApp.h"
+#include "jobs/JobSettingsCheck.h"
 #include "gui/project/ProjectSettingsDlg1.h"
 #include "gui/project/ProjectSettingsDlg1A.h"
 #include "gui/project/ProjectSettingsDlg2.h"
@@ -209,6 +210,52 @@ TEST_F(Application, JobsKeepTheProjectDefinedWhateverTheirOutcome) {
     EXPECT_EQ(app.m_bClimateReady, 1);
     EXPECT_EQ(app.m_bModelReady, 1);
     EXPECT_TRUE(Enabled("runModel"));
+}
+
+// What the last job started by a Run command was asked to do.
+Job g_lastJob;
+int RecordingJob(Job& job) {
+    g_lastJob.sidecars = job.sidecars;
+    g_lastJob.resumeDay = job.resumeDay;
+    g_lastJob.jobKind = job.jobKind;
+    job.Finish(true);
+    return 0;
+}
+
+TEST_F(Application, SidecarsCheckBoxAndResumeReachTheJob) {
+    ProjectOnDisk project;
+    app.m_settings = project.settings;
+    BuildOutputTemplates(app.m_settings);
+    CreateOutputDirectories(app.m_settings, true);
+    app.m_bProjectDefined = 0;
+    EXPECT_FALSE(Enabled("resumeModel"));
+    app.m_bProjectDefined = app.m_bClimateReady = 1;
+    EXPECT_TRUE(Enabled("resumeModel"));
+    app.SetJobWorkerOverride(&RecordingJob);
+    auto closeProgress = [] {
+        WhenModal([] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            while (dialog->findChild<QPushButton*>("button")->text() != "OK")
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            dialog->findChild<QPushButton*>("button")->click();
+        });
+    };
+
+    QAction* sidecars = app.MainFrame()->Action("runSidecars");
+    ASSERT_TRUE(sidecars->isCheckable());
+    sidecars->setChecked(true);
+    closeProgress();
+    app.OnRunModel();
+    EXPECT_TRUE(g_lastJob.sidecars);
+    EXPECT_EQ(g_lastJob.resumeDay, 0);
+
+    sidecars->setChecked(false);
+    closeProgress();
+    app.ResumeModelAt(app.m_settings.startDay + 1);
+    EXPECT_EQ(g_lastJob.jobKind, kJobModelRun);
+    EXPECT_FALSE(g_lastJob.sidecars);
+    EXPECT_EQ(g_lastJob.resumeDay, app.m_settings.startDay + 1);
 }
 
 TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {

@@ -51,6 +51,19 @@ void Job::ReplaceFailureReason(const std::string& reason) {
     m_failureReason = reason;
 }
 
+void Job::Warn(const std::string& text) {
+    {
+        std::lock_guard lock(m_textMutex);
+        m_warnings.push_back(text);
+    }
+    SetStatusText("Warning: " + text);
+}
+
+std::vector<std::string> Job::Warnings() const {
+    std::lock_guard lock(m_textMutex);
+    return m_warnings;
+}
+
 std::string Job::FailureReason() const {
     std::lock_guard lock(m_textMutex);
     return m_failureReason;

@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "project/ProjectSettings.h"
 
@@ -40,6 +42,14 @@ public:
     virtual void OnFinish(bool ok, const std::string& caption, const std::string& status) = 0;
 };
 
+// Inputs and results of a kind that needs more than the settings copy (time series,
+// animation frames, scaling). Each such kind derives its own record; its worker fails the job
+// when the record it finds is not its own.
+class JobParameters {
+public:
+    virtual ~JobParameters() = default;
+};
+
 class Job {
 public:
     Job();
@@ -60,6 +70,20 @@ public:
     int bandLines = 0;
     // The other ranks of a distributed run (not owned); null when the job runs alone.
     RunPeers* peers = nullptr;
+    // Model run and climate interpolation: write an ESRI .hdr (and .prj) beside every raster
+    // left on disk, so that GIS tools open the outputs directly.
+    bool sidecars = false;
+    // Model run: 0 runs from startDay; a day D continues from the state of day D - 1 that an
+    // earlier run left on disk.
+    int resumeDay = 0;
+
+    // The kind's parameters and results; empty for the model run and the climate job.
+    std::unique_ptr<JobParameters> parameters;
+
+    template <typename T>
+    T* ParametersAs() {
+        return dynamic_cast<T*>(parameters.get());
+    }
 
     void SetSink(JobSink* sink) { m_sink = sink; }
 
@@ -83,6 +107,11 @@ public:
     // failed first, on every rank.
     void ReplaceFailureReason(const std::string& reason);
 
+    // Something the user should know that does not stop the job (a station value far outside
+    // nature): kept for the job's summary and shown at once as the status text.
+    void Warn(const std::string& text);
+    std::vector<std::string> Warnings() const;
+
     // What the front end last saw, for tests and for terminal summaries.
     int ProgressPosition() const { return m_progressPosition.load(); }
     std::string StatusText() const;
@@ -98,6 +127,7 @@ private:
     mutable std::mutex m_textMutex;
     std::string m_statusText;
     std::string m_failureReason;
+    std::vector<std::string> m_warnings;
 };
 
 // The workers' progress rule: report only when the fraction has grown by at least 0.01

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "project/FiniteSettings.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 
@@ -48,6 +49,7 @@ std::optional<std::string> CheckJobRecordValues(const ProjectSettings& s) {
     if (s.horzResolution < 1) return OutOfRange("horzResolution", s.horzResolution, ">= 1");
     if (s.vertResolution < 1) return OutOfRange("vertResolution", s.vertResolution, ">= 1");
     if (s.nppFactor < 1) return OutOfRange("nppFactor", s.nppFactor, ">= 1");
+    if (auto nonFinite = FirstNonFiniteValue(s)) return "settings: " + *nonFinite;
     return std::nullopt;
 }
 

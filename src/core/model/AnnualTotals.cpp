@@ -1,15 +1,23 @@
 // Annual totals of GPP, NPP, NEP and ET: the sums of the daily rasters over the run, written
 // beside the daily files as template + ".total". Carbon values of -50 or less (the inactive
 // fills and the soil phase's no-data values) stay out of the sums; ET adds every value.
+// A total is written to a temporary file beside its place and renamed over it only when it
+// is complete, so a failed sum or write leaves the previous total as it was.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
 #include "model/RunContext.h"
+#include "project/FileFaults.h"
 #include "project/OutputCatalogue.h"
 
 namespace ostrel {
 
 namespace {
+
+std::string Reason() { return errno != 0 ? std::string(": ") + std::strerror(errno) : ""; }
 
 struct TotalRequest {
     int slot;
@@ -38,17 +46,19 @@ void BuildTotal(RunContext& run, const TotalRequest& request, const LineBand& ba
         return;
     }
 
-    // A missing or short day file ends the sum; what was summed so far is still written.
+    // A missing or short day file fails the run and writes no total: a sum over part of the
+    // days is not the total.
     for (int day = run.s.startDay; day <= run.s.endDay; ++day) {
         RasterRowReader reader;
         const std::string path = run.DayFile(request.slot, day);
+        errno = 0;
         if (!reader.Open(path)) {
-            run.Fail("cannot open the day file '" + path + "'");
-            break;
+            run.Fail("cannot open the day file '" + path + "'" + Reason());
+            return;
         }
         if (!reader.Seek(offset) || !reader.Read(dayValues.data(), sizeof(float), cells)) {
             run.Fail("the day file '" + path + "' is shorter than the grid");
-            break;
+            return;
         }
         for (std::size_t c = 0; c < cells; ++c) {
             const float v = dayValues[c];
@@ -59,13 +69,36 @@ void BuildTotal(RunContext& run, const TotalRequest& request, const LineBand& ba
 
     RasterRowWriter writer;
     const std::string totalPath = TotalFileName(run.Template(request.slot));
-    if (!run.distributed ? !writer.Create(totalPath)
-                         : !writer.OpenForUpdate(totalPath) || !writer.Seek(offset)) {
-        run.Fail("cannot create '" + totalPath + "'");
+    if (run.distributed) {
+        // Rank 0 created the file at its full size; this rank writes its band in place.
+        errno = 0;
+        if (!writer.OpenForUpdate(totalPath) || !writer.Seek(offset) ||
+            !writer.Write(total.data(), sizeof(float), cells))
+            run.Fail("cannot write '" + totalPath + "'" + Reason());
+        errno = 0;
+        if (!writer.Close()) run.Fail("cannot finish writing '" + totalPath + "'" + Reason());
         return;
     }
-    if (!writer.Write(total.data(), sizeof(float), cells)) run.Fail("cannot write '" + totalPath + "'");
-    if (!writer.Close()) run.Fail("cannot finish writing '" + totalPath + "'");
+    const std::string partPath = totalPath + ".part";
+    errno = 0;
+    if (!writer.Create(partPath)) {
+        run.Fail("cannot create '" + partPath + "'" + Reason());
+        return;
+    }
+    errno = 0;
+    bool ok = writer.Write(total.data(), sizeof(float), cells);
+    if (!ok) run.Fail("cannot write '" + partPath + "'" + Reason());
+    errno = 0;
+    if (!writer.Close() && ok) {
+        run.Fail("cannot finish writing '" + partPath + "'" + Reason());
+        ok = false;
+    }
+    errno = 0;
+    if (ok && !RenameFile(partPath, totalPath)) {
+        run.Fail("cannot rename '" + partPath + "' to '" + totalPath + "'" + Reason());
+        ok = false;
+    }
+    if (!ok) std::remove(partPath.c_str());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "model/ClimateInterpolation.h"
+#include "model/RunSidecars.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 
 #include "jobs/JobSettingsCheck.h"
 #include "jobs/PeerMeetings.h"
+#include "model/InputRasterCheck.h"
 #include "model/StationFile.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
@@ -192,6 +194,10 @@ bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
         job.Fail(*reason);
         return false;
     }
+    if (auto bad = FindNonFiniteInput(s, false)) {
+        job.Fail(*bad);
+        return false;
+    }
     const int startDay = s.startDay, endDay = s.endDay;
     const int lines = s.lines, pixels = s.pixels;
 
@@ -214,6 +220,7 @@ bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
         job.Fail(error);
         return false;
     }
+    for (const std::string& warning : station.warnings) job.Warn(warning);
 
     if (meetings.Distributed() && !meetings.Meet(true)) return false;
     ClimateRun run(job);
@@ -293,6 +300,12 @@ int RunClimateThread(Job& job) {
     bool ok = false;
     try {
         ok = InterpolateClimate(job, meetings);
+        // Rank 0 alone writes the sidecars of a distributed job.
+        if (job.sidecars && meetings.Leader())
+            if (auto failed = WriteClimateSidecars(job.settings)) {
+                job.Fail(*failed);
+                ok = false;
+            }
         // The last meeting: every rank's bands are written.
         if (ok && meetings.Distributed()) {
             ok = meetings.Meet(true);

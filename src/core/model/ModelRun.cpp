@@ -7,7 +7,11 @@
 
 #include "jobs/JobSettingsCheck.h"
 #include "jobs/PeerMeetings.h"
+#include "model/InputRasterCheck.h"
+#include "model/NonFiniteReport.h"
 #include "model/RunContext.h"
+#include "model/RunResume.h"
+#include "model/RunSidecars.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 
@@ -48,9 +52,9 @@ void RunDayPhases(RunContext& run, int day, const LineBand& band) {
 void RunDay(RunContext& run, int day, const LineBand& band) {
     PrepareDayFiles(run, day);
     RunDayPhases(run, day, band);
-    // A cancelled day still applies the retention rule; a failed one deletes nothing, so the
-    // last complete state (the day before) is not released on the way out.
-    if (!run.error) ApplyRetention(run, day);
+    // Only a complete day applies the retention rule: a failed or cancelled one deletes
+    // nothing, so the last complete state (the day before) stays on disk for a resumed run.
+    if (!run.error && run.job.ShouldContinue()) ApplyRetention(run, day);
 }
 
 // A day of one rank of a distributed run. Rank 0 creates the day's files before the first
@@ -81,7 +85,7 @@ void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
         for (int field : kStaticSoilFields)
             run.CheckInput(run.Template(kSoilFieldSlot[field]), sizeof(float), "static soil raster");
     }
-    int day = s.startDay;
+    int day = run.job.resumeDay ? run.job.resumeDay : s.startDay;
     if (meetings.Distributed()) {
         // Every rank takes part in every day's meetings until one of them fails.
         for (; day <= s.endDay && !run.error; ++day) RunDistributedDay(run, day, band, meetings);
@@ -102,22 +106,38 @@ int RunModelThread(Job& job) {
         const ProjectSettings& s = job.settings;
         if (auto reason = CheckJobSettings(s, true)) {
             job.Fail("invalid project settings: " + *reason);
+        } else if (auto refused = job.resumeDay ? CheckResumeState(s, job.resumeDay)
+                                                : std::nullopt) {
+            job.Fail(*refused);
+        } else if (auto bad = FindNonFiniteInput(s, true)) {
+            job.Fail(*bad);
         } else {
             RunContext run(job, s);
             run.distributed = meetings.Distributed();
             const LineBand band = RankBand(s.lines, meetings.Rank(), meetings.Size());
             if (run.Allocate()) {
+                // A resumed run reads the state of the day before from the earlier run.
+                const bool initialState = !job.resumeDay;
                 if (run.distributed) {
-                    if (meetings.Leader()) CreateSetUpFiles(run, true);
+                    if (meetings.Leader()) CreateSetUpFiles(run, initialState);
                     MeetPeers(run, meetings);
                 }
                 BuildTextureSource(run, band);
-                BuildInitialState(run, band);
+                if (initialState) BuildInitialState(run, band);
                 RunDays(run, band, meetings);
-                BuildAnnualTotals(run, band, meetings);
-                if (run.distributed && MeetPeers(run, meetings)) meetings.Close();
+                // A run that did not complete writes no total: a sum over part of the days
+                // would replace the total of the last complete run.
+                if (!run.error && job.ShouldContinue()) BuildAnnualTotals(run, band, meetings);
             }
+            // Rank 0 alone writes the sidecars of a distributed run, before the last meeting
+            // so that a failure is every rank's.
+            if (job.sidecars && meetings.Leader()) {
+                run.step = "writing the .hdr sidecars";
+                if (auto failed = WriteRunSidecars(s)) run.Fail(*failed);
+            }
+            if (run.distributed && MeetPeers(run, meetings)) meetings.Close();
             ok = !run.error && job.ShouldContinue();
+            if (auto report = DescribeNonFiniteOutputs(run.nonFiniteOutputs)) job.Warn(*report);
         }  // every file is closed and every buffer freed here
     } catch (const std::bad_alloc&) {
         job.Fail("the model run ran out of memory");

@@ -106,8 +106,14 @@ bool RunContext::OpenInput(RasterRowReader& reader, const std::string& path,
     const auto size = std::filesystem::file_size(path, ec);
     const auto expected = static_cast<std::uintmax_t>(lines) * static_cast<std::uintmax_t>(n) *
                           elementSize;
-    if (ec || size != expected) {
-        Fail("the " + what + " '" + path + "' holds " + (ec ? std::string("?") : std::to_string(size)) +
+    if (ec) {
+        // A directory opens for reading on Linux; its size names the fault.
+        Fail("the " + what + " '" + path + "' is not a raster file (" + ec.message() + ")");
+        reader.Close();
+        return false;
+    }
+    if (size != expected) {
+        Fail("the " + what + " '" + path + "' holds " + std::to_string(size) +
              " bytes; a raster of " + std::to_string(lines) + " lines x " + std::to_string(n) +
              " pixels of " + std::to_string(elementSize) + "-byte values holds " +
              std::to_string(expected));
@@ -202,6 +208,10 @@ bool RunContext::Rewind(RasterRowReader& reader) {
 bool RunContext::CloseOutput(RasterRowWriter& writer) {
     if (!writer.IsOpen()) return true;
     const std::string path = writer.Path();
+    if (writer.NonFiniteValues() > 0) {
+        std::lock_guard lock(nonFiniteMutex);
+        nonFiniteOutputs.push_back({path, writer.NonFiniteValues()});
+    }
     errno = 0;
     if (writer.Close()) return true;
     Fail("cannot finish writing '" + path + "' (" + SystemReason() + ")");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jobs/Job.h"
@@ -49,6 +50,10 @@ public:
     int lines = 0;
     std::atomic<bool> error{false};  // run-wide: set by the first failure, tested by every later step
     std::string step;  // what the run is doing, for failure reasons; set between phases only
+    // Output files that received NaN or infinite values, with their count, in closing order
+    // (bands close their files on their own threads, hence the lock).
+    std::mutex nonFiniteMutex;
+    std::vector<std::pair<std::string, long long>> nonFiniteOutputs;
 
     bool Running() const { return !error.load(std::memory_order_relaxed) && job.ShouldContinue(); }
 

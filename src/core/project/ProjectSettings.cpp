@@ -1,8 +1,11 @@
 #include "project/ProjectSettings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "project/FileFaults.h"
 
 namespace ostrel {
 
@@ -22,14 +25,31 @@ ProjectSettings MakeStartupSettings() {
 }
 
 bool ReadSettingsFile(const std::string& path, ProjectSettings& destination) {
+    if (FileFaultInjected(FileOperation::Open, path)) {
+        errno = ENOENT;
+        return false;
+    }
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) return false;
-    return std::fread(&destination, kSettingsFileSize, 1, file.get()) == 1;
+    if (FileFaultInjected(FileOperation::Read, path)) return false;
+    if (std::fread(&destination, kSettingsFileSize, 1, file.get()) != 1) return false;
+    // A longer file is something else than a settings file (and would be saved cut).
+    return std::fgetc(file.get()) == EOF && !std::ferror(file.get());
 }
 
 bool WriteSettingsFile(const std::string& path, const ProjectSettings& source) {
+    if (FileFaultInjected(FileOperation::Create, path)) {
+        errno = ENOSPC;
+        return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
+    if (FileFaultInjected(FileOperation::Write, path)) {
+        std::fwrite(&source, kSettingsFileSize / 2, 1, file);
+        std::fclose(file);
+        errno = ENOSPC;
+        return false;
+    }
     const bool written = std::fwrite(&source, kSettingsFileSize, 1, file) == 1;
     // A failed flush at close (full disk) also means the block did not reach the file.
     const bool closed = std::fclose(file) == 0;

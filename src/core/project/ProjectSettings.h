@@ -236,8 +236,8 @@ static_assert(offsetof(ProjectSettings, vegParams) == 29912);
 ProjectSettings MakeStartupSettings();
 
 // Reads one 32504-byte block into `destination`. False when the file cannot be opened or is
-// shorter; bytes already copied are not undone, so callers read into a temporary record.
-// Bytes beyond the first 32504 are ignored.
+// shorter or longer than one block; bytes already copied are not undone, so callers read
+// into a temporary record.
 bool ReadSettingsFile(const std::string& path, ProjectSettings& destination);
 
 // Creates or truncates the file and writes the record as one block. False unless the whole

@@ -1,6 +1,10 @@
 #include "project/RasterRows.h"
 
+#include <cerrno>
+#include <cmath>
 #include <utility>
+
+#include "project/FileFaults.h"
 
 namespace ostrel {
 
@@ -25,6 +29,10 @@ RasterRowReader& RasterRowReader::operator=(RasterRowReader&& other) noexcept {
 bool RasterRowReader::Open(const std::string& path) {
     Close();
     m_path = path;
+    if (FileFaultInjected(FileOperation::Open, path)) {
+        errno = ENOENT;
+        return false;
+    }
     m_file = std::fopen(path.c_str(), "rb");
     if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, kStreamBuffer);
     return m_file != nullptr;
@@ -32,6 +40,10 @@ bool RasterRowReader::Open(const std::string& path) {
 
 bool RasterRowReader::Read(void* destination, std::size_t elementSize, std::size_t count) {
     if (!m_file) return false;
+    if (FileFaultInjected(FileOperation::Read, m_path)) {
+        std::fread(destination, elementSize, count / 2, m_file);
+        return false;
+    }
     return std::fread(destination, elementSize, count, m_file) == count;
 }
 
@@ -53,7 +65,9 @@ void RasterRowReader::Close() {
 }
 
 RasterRowWriter::RasterRowWriter(RasterRowWriter&& other) noexcept
-    : m_file(std::exchange(other.m_file, nullptr)), m_path(std::move(other.m_path)) {}
+    : m_file(std::exchange(other.m_file, nullptr)),
+      m_path(std::move(other.m_path)),
+      m_nonFinite(other.m_nonFinite) {}
 
 RasterRowWriter& RasterRowWriter::operator=(RasterRowWriter&& other) noexcept {
     if (this != &other) {
@@ -64,9 +78,20 @@ RasterRowWriter& RasterRowWriter::operator=(RasterRowWriter&& other) noexcept {
     return *this;
 }
 
+void RasterRowWriter::CountNonFinite(const float* values, std::size_t count) {
+    long long found = 0;
+    for (std::size_t i = 0; i < count; ++i) found += !std::isfinite(values[i]);
+    m_nonFinite += found;
+}
+
 bool RasterRowWriter::Create(const std::string& path) {
     Close();
     m_path = path;
+    m_nonFinite = 0;
+    if (FileFaultInjected(FileOperation::Create, path)) {
+        errno = ENOSPC;
+        return false;
+    }
     m_file = std::fopen(path.c_str(), "wb");
     if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, kStreamBuffer);
     return m_file != nullptr;
@@ -86,6 +111,11 @@ bool RasterRowWriter::Seek(long long offset) {
 
 bool RasterRowWriter::Write(const void* source, std::size_t elementSize, std::size_t count) {
     if (!m_file) return false;
+    if (FileFaultInjected(FileOperation::Write, m_path)) {
+        std::fwrite(source, elementSize, count / 2, m_file);
+        errno = ENOSPC;
+        return false;
+    }
     return std::fwrite(source, elementSize, count, m_file) == count;
 }
 

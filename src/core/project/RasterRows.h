@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 namespace ostrel {
 
@@ -63,10 +64,15 @@ public:
     bool Seek(long long offset);
     // Writes `count` elements; false on a short write or a closed file.
     bool Write(const void* source, std::size_t elementSize, std::size_t count);
+    // Float rows are also counted for values that are NaN or infinite, so that a run can
+    // say which of its outputs hold such values instead of writing them silently.
     template <typename T>
     bool WriteRow(const T* source, std::size_t count) {
+        if constexpr (std::is_same_v<T, float>) CountNonFinite(source, count);
         return Write(source, sizeof(T), count);
     }
+    // NaN and infinite values among the floats written by WriteRow since Create.
+    long long NonFiniteValues() const { return m_nonFinite; }
     // Flushes and closes; false when buffered data could not be written (a full disk shows
     // up here). Closing a writer that is not open returns true.
     bool Close();
@@ -74,8 +80,11 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
+    void CountNonFinite(const float* values, std::size_t count);
+
     std::FILE* m_file = nullptr;
     std::string m_path;
+    long long m_nonFinite = 0;
 };
 
 }  // namespace ostrel

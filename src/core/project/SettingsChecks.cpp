@@ -1,5 +1,6 @@
 #include "project/SettingsChecks.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -14,6 +15,8 @@ namespace {
 
 using Pass = std::function<bool(const ProjectSettings&)>;
 using PathOf = std::function<const char*(const ProjectSettings&)>;
+
+bool Finite(double value) { return std::isfinite(value); }
 
 template <typename T>
 bool InRange(T value, T low, T high) {
@@ -45,6 +48,28 @@ SettingsCheck SoilCompositionCheck(std::string field, PathOf path, std::string m
             }};
 }
 
+// Every value of the soil texture table is a finite number; the three water contents are
+// volume fractions (0..1). A NaN or a negative porosity would spread into every pixel of
+// the texture class.
+void AddSoilTableChecks(std::vector<SettingsCheck>& c) {
+    for (int r = 0; r < kSoilTextureRows; ++r)
+        for (int v = 0; v < kSoilValueFields; ++v) {
+            const SoilValueField& field = SoilValueFieldAt(v);
+            const std::string key = field.key;
+            const bool fraction =
+                key == "wiltingPoint" || key == "fieldCapacity" || key == "porosity";
+            const auto member = field.member;
+            c.push_back({{"soilTextures[" + std::to_string(r) + "]." + key},
+                         "Invalid soil texture table value: " + key + " of row " +
+                             std::to_string(r + 1) +
+                             (fraction ? " must be a number from 0 to 1." : " must be a number."),
+                         [r, member, fraction](const ProjectSettings& s) {
+                             const double value = s.soilTextures[r].*member;
+                             return fraction ? InRange(value, 0.0, 1.0) : Finite(value);
+                         }});
+        }
+}
+
 #define OSTREL_PATH(member) [](const ProjectSettings& s) -> const char* { return s.member; }
 
 std::vector<SettingsCheck> BuildInputsPageChecks() {
@@ -66,9 +91,9 @@ std::vector<SettingsCheck> BuildInputsPageChecks() {
         {{"horzResolution"}, "Invalid Horizontal Pixel Resolution.",
          [](const ProjectSettings& s) { return s.horzResolution >= 1; }},
         {{"initSnowDensity"}, "Invalid Initial Snow Depth Valvue.",
-         [](const ProjectSettings& s) { return s.initSnowDensity >= 0.0f; }},
+         [](const ProjectSettings& s) { return Finite(s.initSnowDensity) && s.initSnowDensity >= 0.0f; }},
         {{"initSnowSwe"}, "Invalid Initial SWE value.",
-         [](const ProjectSettings& s) { return s.initSnowSwe >= 0.0f; }},
+         [](const ProjectSettings& s) { return Finite(s.initSnowSwe) && s.initSnowSwe >= 0.0f; }},
         {{"ulLatitude"}, "Invalid Upper Left Corner Latitude.",
          [](const ProjectSettings& s) { return InRange(s.ulLatitude, -90.0f, 90.0f); }},
         {{"ulLongitude"}, "Invalid Upper Left Corner Longitude.",
@@ -94,8 +119,8 @@ std::vector<SettingsCheck> BuildInputsPageChecks() {
          [](const ProjectSettings& s) {
              std::error_code ec;
              const auto status = std::filesystem::status(PathField(s.climateFile), ec);
-             return !ec && std::filesystem::exists(status) &&
-                    !std::filesystem::is_directory(status);
+             // A regular file: a device such as /dev/zero or a pipe never ends.
+             return !ec && std::filesystem::is_regular_file(status);
          }},
         RasterCheck("soilTextureFile", OSTREL_PATH(soilTextureFile), 1,
                     "Invalid Soil Texture Data File."),
@@ -119,6 +144,7 @@ std::vector<SettingsCheck> BuildInputsPageChecks() {
             "Invalid Biomass Pool Data File."));
     c.push_back(RasterCheck("soilDepthFile", OSTREL_PATH(soilDepthFile), 4,
                             "Invalid Soil Depth Data File."));
+    AddSoilTableChecks(c);
     return c;
 }
 
@@ -233,6 +259,15 @@ std::vector<SettingsCheck> BuildVegetationPageChecks() {
                          return max >= lowest && max >= s.landCoverRanges[minIndex];
                      }});
     }
+    // Every ecophysiological parameter is a finite number.
+    for (int r = 0; r < kVegParamRows; ++r)
+        for (int column = 0; column < kVegClasses; ++column)
+            c.push_back({{std::string("vegParams.") + VegClassKey(column) + "." + VegParamKey(r)},
+                         std::string("Invalid ecophysiological parameter: ") + VegParamKey(r) +
+                             " of " + VegClassKey(column) + " must be a number.",
+                         [r, column](const ProjectSettings& s) {
+                             return Finite(s.vegParams[r][column]);
+                         }});
     return c;
 }
 

@@ -353,9 +353,11 @@ bool CMap::Load(const std::string& path, bool fitZoom) {
     }
     if (fitZoom) FitZoom();
     if (m_displayWidth <= 0 || m_displayHeight <= 0) {
-        return Fail("the map is too small to be shown at this zoom (display size " +
-                    std::to_string(m_displayWidth) + " x " + std::to_string(m_displayHeight) +
-                    ")");
+        // Either side may be at fault: a tiny raster zoomed out, or a huge one whose display
+        // size does not fit the limits; the numbers tell which.
+        return Fail("the map cannot be shown at this zoom: " + std::to_string(m_pixels) +
+                    " pixels x " + std::to_string(m_lines) + " lines give a display of " +
+                    std::to_string(m_displayWidth) + " x " + std::to_string(m_displayHeight));
     }
     SetDefaultHeaderAndPalette();
 

@@ -1,5 +1,7 @@
 #include "gui/app/MainFrame.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,6 +82,15 @@ void COstrelMFrame::CreateMenus() {
                                 "Run the KOVA-Selvage model for the project's days");
     model->setIcon(ModelRunIcon());
     connect(model, &QAction::triggered, &m_app, &COstrelApp::OnRunModel);
+
+    QAction* sidecars = MakeAction("runSidecars", "Write .hdr &Sidecars",
+                                   "Write an ESRI .hdr beside every raster the runs write, so "
+                                   "that GIS tools open them directly");
+    sidecars->setCheckable(true);
+    connect(sidecars, &QAction::toggled, this, [this](bool on) { m_app.m_bWriteSidecars = on; });
+    QAction* resume = MakeAction("resumeModel", "&Resume KOVA-Selvage V2.0. Run...",
+                                 "Continue an interrupted run at a day from the state on disk");
+    connect(resume, &QAction::triggered, &m_app, &COstrelApp::OnResumeModel);
 
     QAction* readme = MakeAction("viewReadme", "View &ReadMe File", "Open the read-me file");
     connect(readme, &QAction::triggered, &m_app, &COstrelApp::OnViewReadme);
@@ -228,6 +239,9 @@ void COstrelMFrame::CreateMenus() {
     QMenu* run = m_runMenu;
     run->addAction(climate);
     run->addAction(model);
+    run->addAction(resume);
+    run->addSeparator();
+    run->addAction(sidecars);
 
     m_helpMenu = new QMenu("&Help", this);
     QMenu* help = m_helpMenu;
@@ -301,6 +315,24 @@ void COstrelMFrame::CreateMapMenus() {
     input->addSeparator();
     input->addAction(MakeAction("singlePoint", "Single Point",
                                 "Record every daily value of one point"));
+    // Analysis tools: the time series of a whole map or its cursor point, the animation, the
+    // single point record and the scaling module.
+    QAction* scaling = MakeAction("scalingModule", "**SCALING MODULE**",
+                                  "Scale the project's inputs to a coarser grid");
+    input->addAction(scaling);
+    connect(scaling, &QAction::triggered, &m_app, &COstrelApp::OnScalingModule);
+    const std::pair<const char*, void (COstrelApp::*)()> analysis[] = {
+        {"timeSeriesRegion", &COstrelApp::OnTimeSeriesRegion},
+        {"timeSeriesPoint", &COstrelApp::OnTimeSeriesPoint},
+        {"timeSeriesSubRegion", &COstrelApp::OnTimeSeriesSubRegion},
+        {"animation", &COstrelApp::OnAnimation},
+        {"singlePoint", &COstrelApp::OnSinglePoint},
+    };
+    for (const auto& [name, handler] : analysis) {
+        QAction* action = Action(name);
+        action->setProperty("handled", true);
+        connect(action, &QAction::triggered, &m_app, handler);
+    }
 
     QMenu* interim = menuBar()->addMenu("I&nterim Outputs");
     interim->setObjectName("Interim Outputs");
@@ -495,6 +527,7 @@ void COstrelMFrame::UpdateCommandUI() {
 
     Action("runClimate")->setEnabled(m_app.CanRunClimate());
     Action("runModel")->setEnabled(m_app.CanRunModel());
+    Action("resumeModel")->setEnabled(m_app.CanRunModel());
 
     // Map window commands: only while a map window is active.
     COstrelView* view = m_app.ActiveView();
@@ -518,6 +551,7 @@ void COstrelMFrame::UpdateCommandUI() {
     }
     QAction* point = Action("singlePoint");
     point->setEnabled(m_app.m_bProjectDefined && point->property("handled").toBool());
+    Action("scalingModule")->setEnabled(m_app.m_bProjectDefined != 0);
 
     for (QAction* action : m_mapCommands) {
         const int id = action->property("commandId").toInt();

@@ -11,6 +11,8 @@
 #include "gui/app/MainFrame.h"
 #include "gui/app/MapCommands.h"
 #include "gui/app/OstrelApp.h"
+#include "gui/viewer/AnimationDlg.h"
+#include "gui/viewer/AreaSelectDlg.h"
 #include "gui/platform/Platform.h"
 #include "gui/viewer/ColorTableDlg.h"
 #include "gui/viewer/CursorControlDlg.h"
@@ -194,9 +196,16 @@ bool COstrelApp::OnMapCommand(int commandId, int day) {
 
 // ---------------------------------------------------------------- tool windows
 
+void COstrelApp::EndAnimationOf(const CMap* map) {
+    if (auto* animation = qobject_cast<CAnimationDlg*>(m_pAnimationDlg);
+        animation && map && animation->Map() == map)
+        animation->MapWindowClosing();
+}
+
 void COstrelApp::OnColorTable() {
     COstrelChildFrame* frame = ActiveChildFrame();
     if (!frame) return;
+    if (COstrelView* view = frame->GetActiveView()) EndAnimationOf(&view->GetDocument()->m_map);
     if (!m_pColorTableDlg) {
         m_pColorTableDlg = new CColorTableDlg(m_pMainFrame);
         m_pColorTableDlg->show();
@@ -264,6 +273,12 @@ void COstrelApp::OnChildFrameClosing(COstrelChildFrame* frame) {
     if (m_pCursorControlDlg && m_pCursorControlDlg->m_pView == view)
         m_pCursorControlDlg->SetTarget(nullptr);
     if (m_pMapDataWnd && m_pMapDataWnd->m_pView == view) m_pMapDataWnd->Detach();
+    // The sub-region dialog works on one map window only: it goes with it.
+    if (m_pAreaSelectDlg && m_pAreaSelectDlg->View() == view) delete m_pAreaSelectDlg;
+    // An animation in this window ends before the window's map goes.
+    if (auto* animation = qobject_cast<CAnimationDlg*>(m_pAnimationDlg);
+        animation && animation->Frame() == frame)
+        animation->MapWindowClosing();
     bool others = false;
     for (COstrelChildFrame* f : ChildFrames())
         if (f != frame) others = true;

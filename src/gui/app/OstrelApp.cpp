@@ -3,13 +3,23 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QSettings>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 
 #include "gui/app/AboutDlg.h"
 #include "gui/app/MainFrame.h"
 #include "gui/jobs/ProgressDlg.h"
+#include "gui/jobs/ScaleInputDlg.h"
+#include "gui/viewer/AnimationCommand.h"
+#include "gui/viewer/AreaSelectDlg.h"
+#include "gui/viewer/GetPointDlg.h"
+#include "gui/viewer/OstrelChildFrame.h"
+#include "gui/viewer/OstrelDoc.h"
+#include "gui/viewer/OstrelView.h"
+#include "gui/viewer/TimeSeriesCommand.h"
 #include "gui/platform/Platform.h"
 #include "gui/project/SettingsWizard.h"
 #include "jobs/JobSettingsCheck.h"
@@ -98,11 +108,13 @@ bool COstrelApp::PrepareOutputDirectories(bool modelRun) {
     return true;
 }
 
-int COstrelApp::RunJob(int32_t kind) {
+int COstrelApp::RunJob(int32_t kind, int resumeDay) {
     if (!PrepareOutputDirectories(kind == kJobModelRun)) return 0;
     CProgressDlg dialog(m_pMainFrame);
     dialog.job().settings = m_settings;  // the job's own byte copy
     dialog.job().jobKind = kind;
+    dialog.job().sidecars = m_bWriteSidecars;
+    dialog.job().resumeDay = resumeDay;
     if (m_workerOverride) dialog.SetWorker(m_workerOverride);
     return dialog.exec();
 }
@@ -122,6 +134,24 @@ void COstrelApp::OnRunModel() {
     emit StateChanged();
 }
 
+void COstrelApp::OnResumeModel() {
+    if (!CanRunModel()) return;
+    bool ok = false;
+    const int day = QInputDialog::getInt(
+        m_pMainFrame, kProgramTitle,
+        "Continue the run at day (the state of the day before must be on disk):",
+        m_settings.startDay, m_settings.startDay, std::max(m_settings.startDay, m_settings.endDay),
+        1, &ok);
+    if (ok) ResumeModelAt(day);
+}
+
+void COstrelApp::ResumeModelAt(int day) {
+    if (!CanRunModel()) return;
+    if (RunJob(kJobModelRun, day) == 0) return;
+    m_bModelReady = 1;
+    emit StateChanged();
+}
+
 void COstrelApp::OnViewReadme() {
     // Nothing is reported when the desktop cannot open it.
     CurrentPlatform().ShellOpen(m_strReadmePath);
@@ -130,6 +160,82 @@ void COstrelApp::OnViewReadme() {
 void COstrelApp::OnAppAbout() {
     CAboutDlg about(m_pMainFrame);
     about.exec();
+}
+
+// Input menu analysis tools: the scaling module works on a copy of the project and never
+// changes it; the single point record writes PointData.txt into the output directory.
+void COstrelApp::OnScalingModule() {
+    if (m_bProjectDefined) RunScalingModule(m_settings, m_pMainFrame);
+}
+
+void COstrelApp::OnSinglePoint() {
+    if (m_bProjectDefined) CGetPointDlg::Run(m_settings, m_pMainFrame);
+}
+
+// The time series of the active daily map over the whole grid or at its cursor; the one
+// time-series window is reused.
+void COstrelApp::OnTimeSeriesRegion() { TimeSeriesOfActiveMap(false); }
+void COstrelApp::OnTimeSeriesPoint() { TimeSeriesOfActiveMap(true); }
+
+void COstrelApp::TimeSeriesOfActiveMap(bool point) {
+    COstrelView* view = ActiveView();
+    if (!view || view->GetDocument()->m_nDay == -1) return;
+    const CMap& map = view->GetDocument()->m_map;
+    int x0 = 0, y0 = 0, x1 = map.GetPixels() - 1, y1 = map.GetLines() - 1;
+    if (point) {
+        const MapPoint cursor = map.GetCursor();
+        x0 = x1 = cursor.x - 1;
+        y0 = y1 = cursor.y - 1;
+    }
+    if (!TimeSeriesOfView(view, x0, y0, x1, y1))
+        CurrentPlatform().MessageBox(m_pMainFrame, point ? kPointFailed : kEntireRegionFailed,
+                                     kProgramTitle, Buttons::Ok, Icon::Warning);
+}
+
+bool COstrelApp::TimeSeriesOfView(COstrelView* view, int x0, int y0, int x1, int y1) {
+    if (!view || view->GetDocument()->m_nDay == -1) return false;
+    COstrelDoc* doc = view->GetDocument();
+    QPointer<CListGraphDlg> window = qobject_cast<CListGraphDlg*>(m_pListGraphDlg);
+    const SeriesSource source{&doc->m_map, doc->GetPathName().toStdString(), doc->m_nDay};
+    if (!TimeSeries(m_settings, source, x0, y0, x1, y1, window, m_pMainFrame)) return false;
+    if (window && window.data() != m_pListGraphDlg) {
+        m_pListGraphDlg = window;
+        connect(window, &QObject::destroyed, this, [this] { m_pListGraphDlg = nullptr; });
+    }
+    return true;
+}
+
+void COstrelApp::OnTimeSeriesSubRegion() {
+    COstrelView* view = ActiveView();
+    if (!view || view->GetDocument()->m_nDay == -1) return;
+    if (!m_pAreaSelectDlg) {
+        m_pAreaSelectDlg = new CAreaSelectDlg(m_pMainFrame);
+        m_pAreaSelectDlg->show();
+    }
+    m_pAreaSelectDlg->Attach(view);
+}
+
+void COstrelApp::OnAnimation() {
+    if (m_pColorTableDlg) {
+        CurrentPlatform().MessageBox(m_pMainFrame, kColorTableOpenForAnimation, kProgramTitle,
+                                     Buttons::Ok, Icon::Information);
+        return;
+    }
+    COstrelChildFrame* frame = ActiveChildFrame();
+    COstrelView* view = ActiveView();
+    if (!frame || !view || view->GetDocument()->m_nDay == -1) return;
+    COstrelDoc* doc = view->GetDocument();
+    QPointer<CAnimationDlg> dialog = qobject_cast<CAnimationDlg*>(m_pAnimationDlg);
+    if (!RunAnimation(m_settings, &doc->m_map, frame, doc->GetPathName().toStdString(),
+                      doc->m_nDay, dialog, m_pMainFrame))
+        return;
+    if (dialog && dialog.data() != m_pAnimationDlg) {
+        m_pAnimationDlg = dialog;
+        connect(dialog, &QObject::destroyed, this, [this] { m_pAnimationDlg = nullptr; });
+        connect(dialog, &CAnimationDlg::MapChanged, this, [this] {
+            if (IsMapDataOn()) UpdateMapData();
+        });
+    }
 }
 
 }  // namespace ostrel::gui

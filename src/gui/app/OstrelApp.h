@@ -14,6 +14,10 @@
 #include "jobs/Job.h"
 #include "project/ProjectSettings.h"
 
+namespace ostrel {
+class CMap;
+}
+
 class QMdiSubWindow;
 
 namespace ostrel::gui {
@@ -26,6 +30,7 @@ class COstrelView;
 class CColorTableDlg;
 class CCursorControlDlg;
 class CMapDataWnd;
+class CAreaSelectDlg;
 
 class COstrelApp : public QObject {
     Q_OBJECT
@@ -55,8 +60,25 @@ public:
     void OnProjectSettings();   // "Project Settings..."
     void OnRunClimate();        // "&Climate Interpolation"
     void OnRunModel();          // "&KOVA-Selvage V2.0. "
+    // Run menu: write ESRI .hdr sidecars beside the rasters of the next runs (a check box),
+    // and continue an interrupted run at a day the user chooses.
+    bool m_bWriteSidecars = false;
+    void OnResumeModel();       // asks for the day, then ResumeModelAt
+    void ResumeModelAt(int day);
     void OnViewReadme();        // "View &ReadMe File", "Any Notes?"
     void OnAppAbout();          // "&About Varnholt Ostrel..."
+    // Input menu analysis tools; both need a defined project (CanRunClimate's rule).
+    void OnScalingModule();     // "**SCALING MODULE**" (id 32898)
+    void OnSinglePoint();       // "Single Point" (id 32906)
+    void OnTimeSeriesRegion();  // View > Time Series > "Entire Region" (id 32876)
+    void OnTimeSeriesPoint();   // View > Time Series > "Point" (id 32877)
+    // View > Time Series > "Sub Region" (id 32878): opens or reuses the sub-region dialog
+    // on the active map window.
+    void OnTimeSeriesSubRegion();
+    // The series of `view`'s daily map over columns x0..x1 and lines y0..y1 (zero-based),
+    // shown in the one time-series window; false when it failed (the caller tells).
+    bool TimeSeriesOfView(COstrelView* view, int x0, int y0, int x1, int y1);
+    void OnAnimation();         // View > "Animation" (id 32879)
 
     // Enable rules of the commands, applied whenever menus and tool bar refresh.
     bool CanRunClimate() const { return m_bProjectDefined != 0; }
@@ -68,7 +90,7 @@ public:
     // Runs a job of `kind` on a copy of the application record behind the progress dialog;
     // returns the modal result (1 success, 2 failure or cancel), or 0 when it was not
     // started.
-    int RunJob(int32_t kind);
+    int RunJob(int32_t kind, int resumeDay = 0);
 
     // ---- Map windows
     // Pending-open request: set by the input and output commands around one open, so the
@@ -84,7 +106,7 @@ public:
     // Modeless tool windows (null when closed). The analysis windows are typed by the
     // classes that own them.
     CColorTableDlg* m_pColorTableDlg = nullptr;
-    QWidget* m_pAreaSelectDlg = nullptr;
+    CAreaSelectDlg* m_pAreaSelectDlg = nullptr;
     QWidget* m_pListGraphDlg = nullptr;
     QWidget* m_pAnimationDlg = nullptr;
     CCursorControlDlg* m_pCursorControlDlg = nullptr;
@@ -113,6 +135,9 @@ public:
     void UpdateCursorControl();
     // Closes every modeless tool window (the main window closing, the last map closed).
     void DestroyToolWindows();
+    // Zoom, a precision change and the colour table change a map's image: an animation of
+    // `map` ends first and gives the map its own image back, so frames and map never differ.
+    void EndAnimationOf(const CMap* map);
     // Called by the child frame and the main window's area.
     void OnChildFrameClosing(COstrelChildFrame* frame);
     void OnChildFrameActivated(QMdiSubWindow* window);
@@ -123,6 +148,7 @@ signals:
     void StateChanged();
 
 private:
+    void TimeSeriesOfActiveMap(bool point);
     bool PrepareOutputDirectories(bool modelRun);
     void LoadRecentFiles();
     QSize AvailableSizeForNewWindow() const;

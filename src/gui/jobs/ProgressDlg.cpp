@@ -12,6 +12,9 @@
 #include "gui/platform/Icons.h"
 #include "model/ClimateInterpolation.h"
 #include "model/ModelRun.h"
+#include "model/ScalingJob.h"
+#include "viewer/AnimationFrames.h"
+#include "viewer/TimeSeries.h"
 
 namespace ostrel::gui {
 
@@ -92,6 +95,9 @@ JobWorker CProgressDlg::WorkerOfKind(int32_t kind) {
     switch (kind) {
         case kJobModelRun: return &RunModelThread;
         case kJobClimate: return &RunClimateThread;
+        case kJobCurvePoints: return &RunCurvePointsThread;
+        case kJobAnimationFrames: return &RunAnimationFramesThread;
+        case kJobScaling: return &RunScalingThread;
         default: return nullptr;
     }
 }

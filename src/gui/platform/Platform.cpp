@@ -92,6 +92,11 @@ int QtPlatform::MessageBox(QWidget* parent, const QString& text, const QString& 
             box.setDefaultButton(QMessageBox::Yes);
             box.setEscapeButton(QMessageBox::Cancel);
             break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Ok);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
     }
     const int result = box.exec();
     switch (result) {

@@ -17,7 +17,7 @@ namespace ostrel::gui {
 
 // Buttons and results of message boxes, numbered as the classic dialog results so that
 // callers can compare them with the values the program's commands document.
-enum class Buttons { Ok, YesNo, YesNoCancel };
+enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
 enum class Icon { None, Information, Warning, Error, Question };
 enum Answer : int { kOk = 1, kCancel = 2, kYes = 6, kNo = 7 };
 

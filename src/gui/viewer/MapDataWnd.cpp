@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "gui/app/OstrelApp.h"
+#include "gui/viewer/AreaSelectDlg.h"
 #include "gui/viewer/CursorControlDlg.h"
 #include "gui/viewer/OstrelView.h"
 #include "project/RasterConventions.h"
@@ -248,6 +249,9 @@ void CMapDataWnd::mousePressEvent(QMouseEvent* event) {
     if (COstrelApp* app = TheApp(); app && app->m_pCursorControlDlg && m_pView &&
                                     app->m_pCursorControlDlg->m_pView == m_pView)
         app->m_pCursorControlDlg->SetTarget(m_pView);
+    if (COstrelApp* app = TheApp();
+        app && app->m_pAreaSelectDlg && m_pView && app->m_pAreaSelectDlg->View() == m_pView)
+        app->m_pAreaSelectDlg->OnCursorMoved();
     setFocus();
 }
 

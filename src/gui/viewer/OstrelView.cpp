@@ -17,6 +17,7 @@
 
 #include "gui/app/OstrelApp.h"
 #include "gui/platform/Platform.h"
+#include "gui/viewer/AreaSelectDlg.h"
 #include "gui/viewer/ColorLegendEditDlg.h"
 #include "gui/viewer/MapPainter.h"
 #include "gui/viewer/OstrelDoc.h"
@@ -138,6 +139,8 @@ void COstrelView::CursorChanged() {
     if (!app) return;
     if (app->IsMapDataOn()) app->UpdateMapData();
     if (app->m_pCursorControlDlg) app->UpdateCursorControl();
+    if (app->m_pAreaSelectDlg && app->m_pAreaSelectDlg->View() == this)
+        app->m_pAreaSelectDlg->OnCursorMoved();
     setFocus();
 }
 
@@ -267,6 +270,8 @@ void COstrelView::OnZoomIn() {
         Message(this, "Can not zoom in further. Map would be too large.");
         return;
     }
+    // An animation of this map ends first: its frames have the map's present size.
+    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
     bool ok = false;
     {
         WaitCursor wait;
@@ -296,6 +301,8 @@ void COstrelView::OnZoomOut() {
         Message(this, "Can not zoom out further. Already at 100%.");
         return;
     }
+    // An animation of this map ends first: its frames have the map's present size.
+    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
     bool ok = false;
     {
         WaitCursor wait;
@@ -328,6 +335,8 @@ void COstrelView::OnIncreaseDecimal() {
                     .arg(current + 1),
                 Buttons::YesNo, Icon::Question) != kYes)
         return;
+    // An animation of this map ends first: its frames have the map's present size.
+    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
     bool ok = false;
     {
         WaitCursor wait;
@@ -363,6 +372,8 @@ void COstrelView::OnDecreaseDecimal() {
                     .arg(current - 1),
                 Buttons::YesNo, Icon::Question) != kYes)
         return;
+    // An animation of this map ends first: its frames have the map's present size.
+    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
     bool ok = false;
     {
         WaitCursor wait;

@@ -6,7 +6,7 @@
 
 #include "ViewerTestFiles.h"
 #include "viewer/HashTable.h"
-#include "viewer/OccurrenceCounter.h"
+#include "project/OccurrenceCounter.h"
 
 namespace ostrel {
 namespace {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include "PrivateTempDir.h"
 #include <string>
 #include <vector>
 
@@ -16,11 +18,7 @@ namespace ostrel::test {
 class ScratchDir {
 public:
     ScratchDir() {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("ostrel-viewer-test-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(counter++));
-        std::filesystem::create_directories(m_path);
+        m_path = TestTempDir("scratch");
     }
     ~ScratchDir() {
         std::error_code ec;

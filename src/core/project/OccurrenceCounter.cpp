@@ -1,4 +1,4 @@
-#include "viewer/OccurrenceCounter.h"
+#include "project/OccurrenceCounter.h"
 
 #include <new>
 

@@ -1,0 +1,151 @@
+// ostrel-cli export PROJECT.qxps OUTPUT: the daily rasters of one output (or its annual
+// total) as one georeferenced GeoTIFF or CF NetCDF file that GIS and analysis tools open.
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "CliCommands.h"
+#include "SettingsFile.h"
+#include "gis/RasterExport.h"
+#include "project/OutputDescriptions.h"
+
+namespace ostrel::cli {
+
+namespace {
+
+struct ExportOptions {
+    std::string project, output, days, format, path;
+    bool total = false;
+    int year = 0;
+};
+
+bool ParseDays(const std::string& text, int& first, int& last) {
+    try {
+        std::size_t used = 0;
+        first = std::stoi(text, &used);
+        if (used == text.size()) {
+            last = first;
+            return true;
+        }
+        if (text[used] != '-') return false;
+        const std::string rest = text.substr(used + 1);
+        last = std::stoi(rest, &used);
+        return used == rest.size() && first <= last;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), ::tolower);
+    return text;
+}
+
+int RunExport(const ExportOptions& o) {
+    std::string error;
+    auto settings = LoadSettings(o.project, error);
+    if (!settings) {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+    ExportRequest request;
+    const auto slot = FindOutputSlot(o.output);
+    if (!slot) {
+        std::cerr << "error: '" << o.output << "' is no output of the model; name one by its "
+                  << "file prefix, e.g. Daily_NPP, ET, Soil_WaterTable, Climate_Tm\n";
+        return 1;
+    }
+    request.slot = *slot;
+    request.total = o.total;
+    request.path = o.path;
+    std::string format = Lower(o.format);
+    if (format.empty()) {
+        const std::string lower = Lower(o.path);
+        auto endsWith = [&](const char* e) {
+            const std::string ext = e;
+            return lower.size() >= ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0;
+        };
+        if (endsWith(".tif") || endsWith(".tiff")) format = "gtiff";
+        else if (endsWith(".nc")) format = "netcdf";
+        else {
+            std::cerr << "error: give --format gtiff|netcdf (the name " << o.path
+                      << " does not end in .tif or .nc)\n";
+            return 1;
+        }
+    }
+    request.format = format == "netcdf" ? ExportFormat::NetCdf : ExportFormat::GeoTiff;
+    request.firstDay = settings->startDay;
+    request.lastDay = settings->endDay;
+    if (!o.days.empty()) {
+        if (o.total) {
+            std::cerr << "error: --days and --total exclude each other\n";
+            return 1;
+        }
+        if (!ParseDays(o.days, request.firstDay, request.lastDay) || request.firstDay < 0 ||
+            request.lastDay > 366) {
+            std::cerr << "error: --days takes a day A or a range A-B of days 0..366, not '"
+                      << o.days << "'\n";
+            return 1;
+        }
+    }
+    request.year = o.year;
+    if (request.year == 0) {
+        // The project record holds no year; a non-leap year unless the run reaches day 366.
+        request.year = settings->endDay >= 366 ? 2000 : 2001;
+        if (request.format == ExportFormat::NetCdf)
+            std::cerr << "note: the time axis uses the year " << request.year
+                      << " (give --year for the year of the simulation)\n";
+    }
+    const auto result = ExportOutput(*settings, request, error);
+    if (!result) {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+    if (!result->missingDays.empty())
+        std::cerr << "note: " << result->missingDays.size()
+                  << " day(s) of the range have no file and are left out (the output's "
+                     "retention interval), first: day "
+                  << result->missingDays.front() << "\n";
+    std::cout << o.path << ": " << DescribeOutput(request.slot, *settings).name;
+    if (o.total) std::cout << " annual total";
+    else if (!result->days.empty())
+        std::cout << ", " << result->days.size() << " day(s) " << result->days.front() << ".."
+                  << result->days.back();
+    std::cout << "\n";
+    return 0;
+}
+
+}  // namespace
+
+void AddExportCommand(CLI::App& app) {
+    auto o = std::make_shared<ExportOptions>();
+    auto* command = app.add_subcommand(
+        "export",
+        "Write the daily rasters of one output (or its annual total) as one georeferenced file: "
+        "a GeoTIFF with one band per day, or a CF NetCDF stack with a time axis; float32, WGS 84 "
+        "from the project's corners, the output's fill value as no-data");
+    command->add_option("project", o->project, "Project settings file (.qxps)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    command->add_option("output", o->output,
+                        "Output by its file prefix: Daily_NPP, Daily_GPP, ET, Soil_WaterTable, "
+                        "Climate_Tm, ...")
+        ->required();
+    command->add_option("--days", o->days, "Day A or days A-B (default: the project's days)");
+    command->add_flag("--total", o->total, "The annual total (Daily_GPP, Daily_NPP, Daily_NEP, ET)");
+    command->add_option("--format", o->format, "gtiff or netcdf (default: from the file name)")
+        ->check(CLI::IsMember({"gtiff", "netcdf"}));
+    command->add_option("-o,--output-file", o->path, "File to write")->required();
+    command->add_option("--year", o->year,
+                        "Calendar year of the time axis (the project record holds none; "
+                        "default 2001, or 2000 when the run reaches day 366)")
+        ->check(CLI::Range(1, 9999));
+    command->callback([o] {
+        const int status = RunExport(*o);
+        if (status != 0) throw CLI::RuntimeError(status);
+    });
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,145 @@
+// ostrel-cli frames PROJECT.qxps OUTPUT -o DIR: the animation's frames of a daily output, one
+// PNG per simulated day, classified with the colour classes a map window of the first day
+// gets (the frames the desktop's animation plays).
+#include <QImage>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "CliCommands.h"
+#include "DailyOutput.h"
+#include "TerminalJobRunner.h"
+#include "project/PathRoutines.h"
+#include "viewer/AnimationFrames.h"
+#include "viewer/BitmapFiles.h"
+#include "viewer/Map.h"
+#include "viewer/SessionTempDirectory.h"
+#include "viewer/TimeSeries.h"
+
+namespace ostrel::cli {
+
+namespace {
+
+struct FramesOptions {
+    std::string project;
+    std::string output;
+    std::string out;
+    std::string size;
+};
+
+bool WriteFramePng(const std::string& path, const CMap& map, const std::vector<uint8_t>& bits) {
+    const MapSize size = map.GetDisplaySize();
+    QImage png(size.width, size.height, QImage::Format_Indexed8);
+    if (png.isNull()) return false;
+    QList<QRgb> colors;
+    for (const RgbQuad& q : map.GetBitmapInfo()->palette) colors.push_back(qRgb(q.red, q.green, q.blue));
+    png.setColorTable(colors);
+    // Frame rows are stored bottom-up.
+    for (int y = 0; y < size.height; ++y)
+        std::copy_n(bits.data() + static_cast<std::size_t>(size.height - 1 - y) * size.width,
+                    size.width, png.scanLine(y));
+    return png.save(QString::fromStdString(path), "PNG");
+}
+
+int RunFramesCommand(const FramesOptions& o) {
+    auto job = std::make_unique<Job>();
+    job->jobKind = kJobAnimationFrames;
+    if (!ReadProject("frames", o.project, job->settings)) return 1;
+    const ProjectSettings& s = job->settings;
+    DailyOutput output;
+    if (!ResolveDailyOutput("frames", s, o.output, output)) return 1;
+    int availWidth = s.pixels, availHeight = s.lines;
+    if (!o.size.empty() && (std::sscanf(o.size.c_str(), "%dx%d", &availWidth, &availHeight) != 2 ||
+                            availWidth < 1 || availHeight < 1)) {
+        std::cerr << "frames: --size must be WIDTHxHEIGHT, for example 800x600\n";
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(o.out, ec);
+    if (!std::filesystem::is_directory(o.out, ec)) {
+        std::cerr << "frames: cannot create the directory " << o.out << "\n";
+        return 1;
+    }
+
+    // The map of the first day that has a file gives the classes, palette and zoom.
+    const int first = SeriesFirstDay(s, output.outputTemplate);
+    std::string firstFile;
+    for (int d = first; d <= s.endDay && firstFile.empty(); ++d) {
+        const std::string path = BuildNumberedPath(output.outputTemplate, d);
+        if (std::filesystem::exists(path, ec)) firstFile = path;
+    }
+    if (firstFile.empty()) {
+        std::cerr << "frames: no day of " << first << " ... " << s.endDay << " has a file "
+                  << FileNameOfPath(BuildNumberedPath(output.outputTemplate, first)) << "\n";
+        return 1;
+    }
+    CMap map;
+    map.m_strPath = firstFile;
+    map.m_strName = FileNameOfPath(firstFile);
+    map.m_strColorFile = ColorFilePath(map.m_strName);
+    map.SetAvailableSize(availHeight, availWidth);
+    map.SetSpecs(0, s.pixels, s.lines, output.typeCode, 0, output.decimals, output.title);
+    if (map.m_strColorFile.empty() || !map.Serialize(false)) {
+        std::cerr << "frames: cannot load " << firstFile << ": " << map.GetErrorReason() << "\n";
+        return 1;
+    }
+
+    auto parameters = std::make_unique<AnimationFramesParameters>();
+    parameters->m_szFrameTemplate = output.outputTemplate;
+    parameters->m_szFrameDir = SessionTempDirectory();
+    parameters->m_nFrameFirstDay = first;
+    parameters->m_nFrameLastDay = s.endDay;
+    parameters->m_pFrameMap = &map;
+    job->parameters = std::move(parameters);
+    const int status = RunJobInTerminal(*job, RunAnimationFramesThread);
+    const auto& frames = job->ParametersAs<AnimationFramesParameters>()->m_szFrameFiles;
+    int written = 0;
+    bool ok = status == 0;
+    const MapSize size = map.GetDisplaySize();
+    std::vector<uint8_t> bits(static_cast<std::size_t>(size.width) * size.height);
+    for (const AnimationFrame& frame : frames) {
+        if (ok) {
+            const PathParts parts = SplitPath(BuildNumberedPath(output.outputTemplate, frame.day));
+            const std::string png = JoinPath(o.out, parts.fileName + ".png");
+            if (!ReadFramePixels(frame.path, bits.data(), bits.size()) ||
+                !WriteFramePng(png, map, bits)) {
+                std::cerr << "frames: cannot write " << png << "\n";
+                ok = false;
+            } else {
+                ++written;
+            }
+        }
+        std::filesystem::remove(frame.path, ec);
+    }
+    DeleteColorFile(map.m_strColorFile);
+    if (status != 0) return status;
+    if (!ok) return 1;
+    std::cerr << "frames: " << written << " frames of " << size.width << " x " << size.height
+              << " in " << o.out << "\n";
+    return 0;
+}
+
+}  // namespace
+
+void AddFramesCommand(CLI::App& app) {
+    auto o = std::make_shared<FramesOptions>();
+    auto* cmd = app.add_subcommand(
+        "frames", "Draw one PNG per simulated day of a daily output, in the first day's colours");
+    cmd->add_option("project", o->project, "Project settings file (.qxps)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    cmd->add_option("output", o->output, "Output file prefix, e.g. Daily_NPP")->required();
+    cmd->add_option("-o,--out", o->out, "Directory of the PNG frames (created when missing)")
+        ->required();
+    cmd->add_option("--size", o->size,
+                    "Available size WIDTHxHEIGHT the map is fitted into (default: 100 %)");
+    cmd->callback([o] {
+        const int status = RunFramesCommand(*o);
+        if (status != 0) throw CLI::RuntimeError(status);
+    });
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,124 @@
+// ostrel-cli series PROJECT.qxps OUTPUT: the daily average of an output over the watershed,
+// a sub-region or a pixel, as the desktop's time-series window computes and saves it.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "CliCommands.h"
+#include "DailyOutput.h"
+#include "GraphPainter.h"
+#include "TerminalJobRunner.h"
+#include "project/PathRoutines.h"
+#include "viewer/SeriesGraph.h"
+#include "viewer/TimeSeries.h"
+
+namespace ostrel::cli {
+
+namespace {
+
+struct SeriesOptions {
+    std::string project;
+    std::string output;
+    std::string region;
+    std::string point;
+    std::string out;
+    std::string plot;
+    std::string plotSize = "800x500";
+    int decimals = -1;
+};
+
+int RunSeriesCommand(const SeriesOptions& o) {
+    auto job = std::make_unique<Job>();
+    job->jobKind = kJobCurvePoints;
+    if (!ReadProject("series", o.project, job->settings)) return 1;
+    const ProjectSettings& s = job->settings;
+    DailyOutput output;
+    if (!ResolveDailyOutput("series", s, o.output, output)) return 1;
+
+    // Columns and lines as the desktop shows them: 1-based, inclusive.
+    int x0 = 1, y0 = 1, x1 = s.pixels, y1 = s.lines;
+    if (!o.region.empty() &&
+        std::sscanf(o.region.c_str(), "%d,%d,%d,%d", &x0, &y0, &x1, &y1) != 4) {
+        std::cerr << "series: --region must be X0,Y0,X1,Y1 (columns and lines from 1)\n";
+        return 1;
+    }
+    if (!o.point.empty()) {
+        if (std::sscanf(o.point.c_str(), "%d,%d", &x0, &y0) != 2) {
+            std::cerr << "series: --point must be X,Y (column and line from 1)\n";
+            return 1;
+        }
+        x1 = x0;
+        y1 = y0;
+    }
+    int width = 0, height = 0;
+    if (!o.plot.empty() && (std::sscanf(o.plotSize.c_str(), "%dx%d", &width, &height) != 2 ||
+                            width < 100 || height < 100 || width > 10000 || height > 10000)) {
+        std::cerr << "series: --plot-size must be WIDTHxHEIGHT, 100..10000 each\n";
+        return 1;
+    }
+    auto parameters = std::make_unique<CurvePointsParameters>();
+    if (auto reason = PrepareCurvePoints(s, output.outputTemplate, output.typeCode, x0 - 1,
+                                         y0 - 1, x1 - 1, y1 - 1, *parameters)) {
+        std::cerr << "series: " << *reason << "\n";
+        return 1;
+    }
+    job->parameters = std::move(parameters);
+    TerminalRunOptions run;
+    run.out = &std::cerr;  // the series itself may go to standard output
+    const int status = RunJobInTerminal(*job, RunCurvePointsThread, run);
+    if (status != 0) return status;
+
+    // The graph keeps the values with the map window's decimals; the text is the graph's
+    // points, as the time-series window saves them.
+    SeriesGraph graph;
+    graph.Reset(o.decimals >= 0 ? o.decimals : output.decimals);
+    for (const SeriesPoint& p : job->ParametersAs<CurvePointsParameters>()->m_fSeries)
+        graph.AddPoint(p.day, p.value);
+    graph.SetTitles("Day of Year", output.title.empty() ? o.output : output.title);
+    if (o.out.empty()) {
+        std::cout << FormatSeriesText(graph.Points()) << std::flush;
+    } else if (!WriteSeriesFile(o.out, graph.Points())) {
+        std::cerr << "series: cannot write " << o.out << "\n";
+        return 1;
+    } else {
+        std::cerr << "series: " << o.out << ": " << graph.GetCount() << " days\n";
+    }
+    if (!o.plot.empty()) {
+        if (!WriteGraphPng(graph, o.plot, width, height)) {
+            std::cerr << "series: cannot write " << o.plot << "\n";
+            return 1;
+        }
+        std::cerr << "series: " << o.plot << " " << width << " x " << height << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+void AddSeriesCommand(CLI::App& app) {
+    auto o = std::make_shared<SeriesOptions>();
+    auto* cmd = app.add_subcommand(
+        "series", "Average a daily output over the watershed, a sub-region or a pixel, day by day");
+    cmd->add_option("project", o->project, "Project settings file (.qxps)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    cmd->add_option("output", o->output, "Output file prefix, e.g. Daily_NPP")->required();
+    auto* region = cmd->add_option("--region", o->region,
+                                   "Sub-region X0,Y0,X1,Y1: columns and lines from 1, inclusive");
+    cmd->add_option("--point", o->point, "One pixel X,Y: column and line from 1")
+        ->excludes(region);
+    cmd->add_option("-o,--out", o->out, "Text file (\"%d\\t%.10f\" per day); default: stdout");
+    cmd->add_option("--plot", o->plot, "Draw the graph into this PNG file");
+    cmd->add_option("--decimals", o->decimals,
+                    "Decimals the values are kept with, as the map window's precision "
+                    "(default: the output's, 2 for most)")
+        ->check(CLI::Range(0, 9));
+    cmd->add_option("--plot-size", o->plotSize, "Size of the plot, WIDTHxHEIGHT (800x500)");
+    cmd->callback([o] {
+        const int status = RunSeriesCommand(*o);
+        if (status != 0) throw CLI::RuntimeError(status);
+    });
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,96 @@
+// The analysis commands from the menus, on a daily output map window: the time series of the
+// whole map and of its cursor point, and the animation, which ends when its window closes.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+#include "MapFixture.h"
+#include "gui/jobs/ProgressDlg.h"
+#include "gui/viewer/AnimationDlg.h"
+#include "gui/viewer/ListGraphDlg.h"
+
+namespace ostrel::gui::test {
+namespace {
+
+// Presses "OK" on the next progress dialog once its job has finished.
+void CloseNextProgress() {
+    auto* timer = new QTimer;
+    timer->setInterval(2);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto* progress = qobject_cast<CProgressDlg*>(QApplication::activeModalWidget());
+        if (!progress || !progress->isVisible()) return;
+        auto* button = progress->findChild<QPushButton*>("button");
+        if (button->text() != "OK") return;
+        timer->stop();
+        timer->deleteLater();
+        button->click();
+    });
+    timer->start();
+}
+
+TEST_F(MapWindows, TimeSeriesAndAnimationFromTheMenus) {
+    DefineProject(20, 10);
+    SetPathField(app.m_settings.watershedFile, Path("mask.bin").toStdString());
+    WriteRaster(Path("mask.bin"), Grid<uint8_t>(20, 10, [](int, int) { return 99; }));
+    WriteRaster(Path("landcover.bin"), Grid<uint8_t>(20, 10, [](int, int) { return 1; }));
+    for (int day = 100; day <= 102; ++day)
+        WriteRaster(Path(("Daily_NPP" + std::to_string(day) + ".bin").c_str()),
+                    Grid<float>(20, 10, [day](int x, int) { return day + x; }));
+    ASSERT_TRUE(app.OnMapCommand(32846, 101));
+    COstrelChildFrame* frame = app.ActiveChildFrame();
+    ASSERT_NE(frame, nullptr);
+    app.MainFrame()->UpdateCommandUI();
+    EXPECT_TRUE(app.MainFrame()->Action("timeSeriesRegion")->isEnabled());
+    EXPECT_TRUE(app.MainFrame()->Action("animation")->isEnabled());
+    EXPECT_TRUE(app.MainFrame()->Action("timeSeriesSubRegion")->isEnabled());
+    EXPECT_TRUE(app.MainFrame()->Action("scalingModule")->isEnabled());
+
+    CloseNextProgress();
+    app.OnTimeSeriesRegion();
+    auto* window = qobject_cast<CListGraphDlg*>(app.m_pListGraphDlg);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->List()->count(), 3);
+    EXPECT_EQ(window->List()->item(0)->text(), "100    109.50");
+    CloseNextProgress();
+    app.OnTimeSeriesPoint();  // the cursor starts at column 1, line 1
+    EXPECT_EQ(app.m_pListGraphDlg, window);
+    EXPECT_EQ(window->List()->item(2)->text(), "102    102.00");
+
+    CloseNextProgress();
+    app.OnAnimation();
+    auto* animation = qobject_cast<CAnimationDlg*>(app.m_pAnimationDlg);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->windowTitle(), "Animation Control: Daily_NPP101.bin: (2:3)");
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("|").toStdString();
+
+    // A zoom ends the animation of its map first and the map has its own file back.
+    const int32_t zoomBefore = frame->GetActiveView()->GetDocument()->m_map.GetZoomFactor();
+    frame->GetActiveView()->OnZoomIn();
+    for (int i = 0; i < 200 && app.m_pAnimationDlg; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(app.m_pAnimationDlg, nullptr);
+    EXPECT_EQ(frame->GetActiveView()->GetDocument()->m_map.m_strName, "Daily_NPP101.bin");
+    EXPECT_NE(frame->GetActiveView()->GetDocument()->m_map.GetZoomFactor(), zoomBefore);
+
+    // Closing the map window ends the animation first.
+    CloseNextProgress();
+    app.OnAnimation();
+    ASSERT_NE(app.m_pAnimationDlg, nullptr);
+    frame->close();
+    for (int i = 0; i < 200 && app.m_pAnimationDlg; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(app.m_pAnimationDlg, nullptr);
+}
+
+}  // namespace
+}  // namespace ostrel::gui::test
