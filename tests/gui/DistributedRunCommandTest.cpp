@@ -1,7 +1,12 @@
 // The distributed run's command line for a project: quoting of project paths for a shell.
 #include <gtest/gtest.h>
 
+#include <QAction>
+
+#include "ScriptedPlatform.h"
 #include "gui/app/DistributedRunCommand.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/OstrelApp.h"
 
 namespace ostrel::gui {
 namespace {
@@ -20,6 +25,26 @@ TEST(DistributedRunCommand, QuotesOnlyWhatAShellWouldSplitOrExpand) {
     EXPECT_EQ(DistributedRunCommand("/shared/a b.qxps", 4),
               "mpirun -np 4 ostrel-cli climate '/shared/a b.qxps' && "
               "mpirun -np 4 ostrel-cli run '/shared/a b.qxps'");
+}
+
+TEST(DistributedRunCommand, RunMenuCopiesItForTheSavedProjectOnly) {
+    test::ScriptedPlatform platform;
+    COstrelApp app;
+    ASSERT_TRUE(app.InitInstance({"ostrel"}, false));
+    QAction* copy = app.MainFrame()->Action("copyDistributedRun");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->text(), "Copy &Distributed Run Command");
+    copy->trigger();  // no project yet: a message, nothing copied
+    EXPECT_TRUE(platform.clipboardText.isEmpty());
+    ASSERT_EQ(platform.messages.size(), 1);
+
+    app.m_bProjectDefined = 1;
+    app.m_strSettingsPath = "/shared/p 1.qxps";
+    copy->trigger();
+    EXPECT_EQ(platform.clipboardText,
+              "mpirun -np 2 ostrel-cli climate '/shared/p 1.qxps' && "
+              "mpirun -np 2 ostrel-cli run '/shared/p 1.qxps'");
+    EXPECT_EQ(platform.messages.size(), 2);
 }
 
 }  // namespace

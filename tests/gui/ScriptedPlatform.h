@@ -25,6 +25,7 @@ public:
     QStringList fileDialogTitles;
     QStringList opened;                    // ShellOpen paths
     QImage clipboard;
+    QString clipboardText;
 
     int MessageBox(QWidget*, const QString& text, const QString&, Buttons buttons,
                    Icon) override {
@@ -61,6 +62,7 @@ public:
         return true;
     }
     void SetClipboardImage(const QImage& image) override { clipboard = image; }
+    void SetClipboardText(const QString& text) override { clipboardText = text; }
     QSettings& UserSettings() override { return *settings_; }
 
 private:

@@ -91,6 +91,10 @@ void COstrelMFrame::CreateMenus() {
     QAction* resume = MakeAction("resumeModel", "&Resume KOVA-Selvage V2.0. Run...",
                                  "Continue an interrupted run at a day from the state on disk");
     connect(resume, &QAction::triggered, &m_app, &COstrelApp::OnResumeModel);
+    QAction* distributed = MakeAction("copyDistributedRun", "Copy &Distributed Run Command",
+                                      "Copy the command line that runs the project on a "
+                                      "cluster with MPI");
+    connect(distributed, &QAction::triggered, &m_app, &COstrelApp::OnCopyDistributedRunCommand);
 
     QAction* readme = MakeAction("viewReadme", "View &ReadMe File", "Open the read-me file");
     connect(readme, &QAction::triggered, &m_app, &COstrelApp::OnViewReadme);
@@ -240,6 +244,7 @@ void COstrelMFrame::CreateMenus() {
     run->addAction(climate);
     run->addAction(model);
     run->addAction(resume);
+    run->addAction(distributed);
     run->addSeparator();
     run->addAction(sidecars);
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "gui/app/AboutDlg.h"
+#include "gui/app/DistributedRunCommand.h"
 #include "gui/app/MainFrame.h"
 #include "gui/jobs/ProgressDlg.h"
 #include "gui/jobs/ScaleInputDlg.h"
@@ -150,6 +151,23 @@ void COstrelApp::ResumeModelAt(int day) {
     if (RunJob(kJobModelRun, day) == 0) return;
     m_bModelReady = 1;
     emit StateChanged();
+}
+
+void COstrelApp::OnCopyDistributedRunCommand() {
+    // A cluster reads the project from its file, so the command names the saved file.
+    if (!m_bProjectDefined || m_strSettingsPath.empty()) {
+        CurrentPlatform().MessageBox(m_pMainFrame,
+                                     "Save the project settings to a file first: a distributed "
+                                     "run reads the project from its file.",
+                                     kProgramTitle, Buttons::Ok, Icon::Information);
+        return;
+    }
+    const QString command = QString::fromStdString(DistributedRunCommand(m_strSettingsPath, 2));
+    CurrentPlatform().SetClipboardText(command);
+    CurrentPlatform().MessageBox(m_pMainFrame,
+                                 "Copied to the clipboard (run it where the project's files are "
+                                 "shared; choose the ranks with -np):\n\n" + command,
+                                 kProgramTitle, Buttons::Ok, Icon::Information);
 }
 
 void COstrelApp::OnViewReadme() {

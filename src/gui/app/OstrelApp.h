@@ -65,6 +65,8 @@ public:
     bool m_bWriteSidecars = false;
     void OnResumeModel();       // asks for the day, then ResumeModelAt
     void ResumeModelAt(int day);
+    // Run menu: copies the command line that runs the saved project on a cluster with MPI.
+    void OnCopyDistributedRunCommand();
     void OnViewReadme();        // "View &ReadMe File", "Any Notes?"
     void OnAppAbout();          // "&About Varnholt Ostrel..."
     // Input menu analysis tools; both need a defined project (CanRunClimate's rule).

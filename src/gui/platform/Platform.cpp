@@ -163,6 +163,8 @@ void QtPlatform::SetClipboardImage(const QImage& image) {
     QApplication::clipboard()->setImage(image);
 }
 
+void QtPlatform::SetClipboardText(const QString& text) { QApplication::clipboard()->setText(text); }
+
 QSettings& QtPlatform::UserSettings() {
     if (!settings_) settings_ = new QSettings("Varnholt", "Ostrel");
     return *settings_;

@@ -57,6 +57,8 @@ public:
 
     // Puts an image on the clipboard.
     virtual void SetClipboardImage(const QImage& image) = 0;
+    // Puts a text on the clipboard.
+    virtual void SetClipboardText(const QString& text) = 0;
 
     // Per-user settings of the program ("Varnholt", "Ostrel").
     virtual QSettings& UserSettings() = 0;
@@ -83,6 +85,7 @@ public:
     std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
     bool ShellOpen(const QString& localPath) override;
     void SetClipboardImage(const QImage& image) override;
+    void SetClipboardText(const QString& text) override;
     QSettings& UserSettings() override;
 
 private:
