@@ -1,4 +1,4 @@
-#include "model/SlopeAspect.h"
+#include "model/TerrainGradient.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "model/SlopeAspect.h"
+#include "model/TerrainGradient.h"
 
 namespace ostrel {
 namespace {
