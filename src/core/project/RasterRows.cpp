@@ -40,6 +40,7 @@ bool RasterRowReader::Open(const std::string& path) {
 
 bool RasterRowReader::Read(void* destination, std::size_t elementSize, std::size_t count) {
     if (!m_file) return false;
+    if (count == 0) return true;  // an empty band has no buffer to read into
     if (FileFaultInjected(FileOperation::Read, m_path)) {
         std::fread(destination, elementSize, count / 2, m_file);
         return false;
@@ -111,6 +112,7 @@ bool RasterRowWriter::Seek(long long offset) {
 
 bool RasterRowWriter::Write(const void* source, std::size_t elementSize, std::size_t count) {
     if (!m_file) return false;
+    if (count == 0) return true;  // an empty band has no buffer to write from
     if (FileFaultInjected(FileOperation::Write, m_path)) {
         std::fwrite(source, elementSize, count / 2, m_file);
         errno = ENOSPC;
