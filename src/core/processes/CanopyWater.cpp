@@ -8,6 +8,7 @@
 #include "processes/CanopyWater.h"
 
 #include "processes/AerodynamicConductance.h"
+#include "processes/CanopyDayTerms.h"
 #include "processes/CarbonFluxes.h"
 #include "processes/Evapotranspiration.h"
 #include "processes/Interception.h"
@@ -38,16 +39,20 @@ void ComputeCanopyWater(int day, int landCoverCode, const VegetationParameters& 
     CanopyFluxes& fluxes = work.fluxes;
     const CanopyEnvironment& env = work.env;
 
-    ComputeInterception(params, fluxes, env);
+    // The day temperature and the water table stay as they are through the routines below,
+    // so the terms they share are worked out once here.
+    const CanopyDayTerms terms = MakeCanopyDayTerms(params, state, env);
+
+    ComputeInterception(params, fluxes, env, terms.air);
     ComputeSnowpack(day, params, fluxes, state, env);
     ComputeAeroConductance(fluxes, env);
     ComputeStomatalConductance(day, landCoverCode, params, fluxes, state, env);
     ComputeSoilSurfaceConductance(fluxes, state);
-    ComputeCarbonFluxes(day, landCoverCode, params, fluxes, state, env, landCoverRanges);
+    ComputeCarbonFluxes(day, landCoverCode, params, fluxes, state, env, landCoverRanges, terms);
 
-    ComputeOverstoryTranspiration(params, fluxes, state, env);
-    ComputeGroundEvaporation(landCoverCode, fluxes, state, env);
-    ComputeUnderstoryTranspiration(landCoverCode, params, fluxes, state, env);
+    ComputeOverstoryTranspiration(fluxes, env, terms);
+    ComputeGroundEvaporation(landCoverCode, fluxes, env, terms);
+    ComputeUnderstoryTranspiration(landCoverCode, params, fluxes, state, env, terms.air);
 
     const double excess = state.unsatStorage - state.fieldCapacity;
     fluxes.excessWater = excess > 0.0 ? excess : 0.0;

@@ -13,7 +13,6 @@
 
 #include "processes/LandCoverClass.h"
 #include "processes/Photosynthesis.h"
-#include "processes/RootDistribution.h"
 
 namespace ostrel {
 namespace {
@@ -67,15 +66,22 @@ MaintenanceRespiration ComputeMaintenanceRespiration(int vegClass,
 void ComputeCarbonFluxes(int day, int landCoverCode, const VegetationParameters& params,
                          CanopyFluxes& fluxes, CanopyState& state, const CanopyEnvironment& env,
                          const int32_t* landCoverRanges) {
+    ComputeCarbonFluxes(day, landCoverCode, params, fluxes, state, env, landCoverRanges,
+                        MakeCanopyDayTerms(params, state, env));
+}
+
+void ComputeCarbonFluxes(int day, int landCoverCode, const VegetationParameters& params,
+                         CanopyFluxes& fluxes, CanopyState& state, const CanopyEnvironment& env,
+                         const int32_t* landCoverRanges, const CanopyDayTerms& terms) {
     const double tRef = day < 170 && state.surfaceTemp <= 7.0 ? 35.0 : 12.0;
     const double q1 = (env.tDay - tRef) / 10.0;
     const double q2 = (env.tDay - (tRef - 5.0)) / 10.0;
 
     if (day >= 95 && day <= 330) {
-        IntegratePhotosynthesis(params, env, state, fluxes);
+        IntegratePhotosynthesis(params, env, state, terms.mossPolynomial, fluxes);
     }
 
-    const double fr = SaturatedRootFraction(params.rootDecayRate, state.waterTable);
+    const double fr = terms.saturatedRootFraction;
     double gpp = ((1.0 - fr) * fluxes.assimSunlitUnsat * env.laiSunlit +
                   fr * fluxes.assimSunlitSat * env.laiSunlit +
                   (1.0 - fr) * fluxes.assimShadedUnsat * env.laiShaded +

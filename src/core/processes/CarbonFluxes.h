@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "processes/CanopyDayTerms.h"
 #include "processes/CanopyRecords.h"
 #include "project/PixelRecords.h"
 
@@ -28,5 +29,9 @@ MaintenanceRespiration ComputeMaintenanceRespiration(int vegClass,
 void ComputeCarbonFluxes(int day, int landCoverCode, const VegetationParameters& params,
                          CanopyFluxes& fluxes, CanopyState& state, const CanopyEnvironment& env,
                          const int32_t* landCoverRanges);
+// The same with the pixel-day's shared terms already worked out.
+void ComputeCarbonFluxes(int day, int landCoverCode, const VegetationParameters& params,
+                         CanopyFluxes& fluxes, CanopyState& state, const CanopyEnvironment& env,
+                         const int32_t* landCoverRanges, const CanopyDayTerms& terms);
 
 }  // namespace ostrel

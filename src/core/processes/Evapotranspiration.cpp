@@ -30,9 +30,14 @@ constexpr int kReducedGroundEvaporationCode = 29;
 
 void ComputeOverstoryTranspiration(const VegetationParameters& params, CanopyFluxes& fluxes,
                                    const CanopyState& state, const CanopyEnvironment& env) {
-    const double fr = SaturatedRootFraction(params.rootDecayRate, state.waterTable);
+    ComputeOverstoryTranspiration(fluxes, env, MakeCanopyDayTerms(params, state, env));
+}
+
+void ComputeOverstoryTranspiration(CanopyFluxes& fluxes, const CanopyEnvironment& env,
+                                   const CanopyDayTerms& terms) {
+    const double fr = terms.saturatedRootFraction;
     const double ga = fluxes.aeroConductanceOverstory;
-    const PenmanMonteithAir air = PenmanMonteithAirAt(env.tDay);
+    const PenmanMonteithAir& air = terms.air;
     auto rate = [&](double rn, double g) { return PenmanMonteithRate(air, env.vpd, rn, ga, g); };
 
     fluxes.transpRateSunlitUnsat =
@@ -56,9 +61,17 @@ void ComputeOverstoryTranspiration(const VegetationParameters& params, CanopyFlu
 
 void ComputeGroundEvaporation(int landCoverCode, CanopyFluxes& fluxes, const CanopyState& state,
                               const CanopyEnvironment& env) {
-    const double gMoss = MossSurfaceConductance(state.waterTable, env.tDay);
+    CanopyDayTerms terms{};  // the root fraction is not used here
+    terms.air = PenmanMonteithAirAt(env.tDay);
+    terms.mossPolynomial = MossPolynomial(state.waterTable);
+    ComputeGroundEvaporation(landCoverCode, fluxes, env, terms);
+}
+
+void ComputeGroundEvaporation(int landCoverCode, CanopyFluxes& fluxes,
+                              const CanopyEnvironment& env, const CanopyDayTerms& terms) {
+    const double gMoss = MossSurfaceConductanceOf(terms.mossPolynomial, env.tDay);
     const double ga = fluxes.aeroConductanceGround;
-    const PenmanMonteithAir air = PenmanMonteithAirAt(env.tDay);
+    const PenmanMonteithAir& air = terms.air;
     const double soil =
         PenmanMonteithRate(air, env.vpd, env.netRadGround, ga, fluxes.soilSurfaceConductance);
     const double moss = PenmanMonteithRate(air, env.vpd, env.netRadGround, ga, gMoss);
@@ -73,12 +86,18 @@ void ComputeGroundEvaporation(int landCoverCode, CanopyFluxes& fluxes, const Can
 void ComputeUnderstoryTranspiration(int landCoverCode, const VegetationParameters& params,
                                     CanopyFluxes& fluxes, const CanopyState& state,
                                     const CanopyEnvironment& env) {
+    ComputeUnderstoryTranspiration(landCoverCode, params, fluxes, state, env,
+                                   PenmanMonteithAirAt(env.tDay));
+}
+
+void ComputeUnderstoryTranspiration(int landCoverCode, const VegetationParameters& params,
+                                    CanopyFluxes& fluxes, const CanopyState& state,
+                                    const CanopyEnvironment& env, const PenmanMonteithAir& air) {
     if (env.tDay < 0.0 || landCoverCode == kNoGroundEvaporationCode || env.laiUnderstory == 0.0) {
         fluxes.understoryTranspiration = 0.0;
         return;
     }
     const double fr = SaturatedRootFractionUnderstory(params.rootDecayRate, state.waterTable);
-    const PenmanMonteithAir air = PenmanMonteithAirAt(env.tDay);
     auto rate = [&](double g) {
         return PenmanMonteithRate(air, env.vpd, env.netRadUnderstory,
                                   fluxes.aeroConductanceUnderstory, g);

@@ -1,6 +1,7 @@
 // Overstory transpiration, ground evaporation and understory transpiration of one day.
 #pragma once
 
+#include "processes/CanopyDayTerms.h"
 #include "processes/CanopyRecords.h"
 #include "project/PixelRecords.h"
 
@@ -19,5 +20,15 @@ void ComputeGroundEvaporation(int landCoverCode, CanopyFluxes& fluxes, const Can
 void ComputeUnderstoryTranspiration(int landCoverCode, const VegetationParameters& params,
                                     CanopyFluxes& fluxes, const CanopyState& state,
                                     const CanopyEnvironment& env);
+
+// The same three with the pixel-day's shared terms already worked out (the canopy water
+// routine's path).
+void ComputeOverstoryTranspiration(CanopyFluxes& fluxes, const CanopyEnvironment& env,
+                                   const CanopyDayTerms& terms);
+void ComputeGroundEvaporation(int landCoverCode, CanopyFluxes& fluxes,
+                              const CanopyEnvironment& env, const CanopyDayTerms& terms);
+void ComputeUnderstoryTranspiration(int landCoverCode, const VegetationParameters& params,
+                                    CanopyFluxes& fluxes, const CanopyState& state,
+                                    const CanopyEnvironment& env, const PenmanMonteithAir& air);
 
 }  // namespace ostrel

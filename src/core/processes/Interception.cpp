@@ -17,6 +17,11 @@ namespace ostrel {
 
 void ComputeInterception(const VegetationParameters& params, CanopyFluxes& fluxes,
                          const CanopyEnvironment& env) {
+    ComputeInterception(params, fluxes, env, PenmanMonteithAirAt(env.tDay));
+}
+
+void ComputeInterception(const VegetationParameters& params, CanopyFluxes& fluxes,
+                         const CanopyEnvironment& env, const PenmanMonteithAir& air) {
     const double capacity = env.lai * params.interceptionCoeff;
     fluxes.interception = capacity < env.precipitation ? capacity : env.precipitation;
 
@@ -37,7 +42,6 @@ void ComputeInterception(const VegetationParameters& params, CanopyFluxes& fluxe
     } else {
         fluxes.interceptedSublimation = 0.0;
         const double ga = fluxes.aeroConductanceOverstory;
-        const PenmanMonteithAir air = PenmanMonteithAirAt(env.tDay);
         const double sunlit = PenmanMonteithRate(air, env.vpd, env.netRadSunlit, ga, 1000.0);
         const double shaded = PenmanMonteithRate(air, env.vpd, env.netRadShaded, ga, 1000.0);
         double evaporation = (sunlit * env.laiSunlit + shaded * env.laiShaded) * env.effDayLength;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "processes/CanopyRecords.h"
+#include "processes/PenmanMonteith.h"
 
 namespace ostrel {
 
@@ -10,5 +11,8 @@ namespace ostrel {
 // aerodynamic conductance as it stands (still 0 in the canopy step's order).
 void ComputeInterception(const VegetationParameters& params, CanopyFluxes& fluxes,
                          const CanopyEnvironment& env);
+// The same with the Penman-Monteith air terms of the day temperature already at hand.
+void ComputeInterception(const VegetationParameters& params, CanopyFluxes& fluxes,
+                         const CanopyEnvironment& env, const PenmanMonteithAir& air);
 
 }  // namespace ostrel

@@ -25,12 +25,20 @@ double MossPolynomial(double waterTable) {
            9.84e-05 * std::pow(x, 4.0) + 1.68e-06 * std::pow(x, 5.0);
 }
 
+double MossConductanceOf(double polynomial, double tDay) {
+    return std::max(0.0, polynomial) / ((tDay + 273.0) * 8.3143);
+}
+
+double MossSurfaceConductanceOf(double polynomial, double tDay) {
+    return 1.6 * std::max(0.0, polynomial) / ((tDay + 273.0) * 8.3143);
+}
+
 double MossConductance(double waterTable, double tDay) {
-    return std::max(0.0, MossPolynomial(waterTable)) / ((tDay + 273.0) * 8.3143);
+    return MossConductanceOf(MossPolynomial(waterTable), tDay);
 }
 
 double MossSurfaceConductance(double waterTable, double tDay) {
-    return 1.6 * std::max(0.0, MossPolynomial(waterTable)) / ((tDay + 273.0) * 8.3143);
+    return MossSurfaceConductanceOf(MossPolynomial(waterTable), tDay);
 }
 
 }  // namespace ostrel

@@ -14,4 +14,9 @@ double MossConductance(double waterTable, double tDay);
 // where p(x) is negative.
 double MossSurfaceConductance(double waterTable, double tDay);
 
+// The same two from a polynomial value already at hand: a pixel-day that needs both evaluates
+// the polynomial once.
+double MossConductanceOf(double polynomial, double tDay);
+double MossSurfaceConductanceOf(double polynomial, double tDay);
+
 }  // namespace ostrel

@@ -185,12 +185,12 @@ void Understory(const LeafDayTerms& d, const CanopyEnvironment& env, double nf,
         nf);
 }
 
-void Moss(const LeafDayTerms& d, const CanopyEnvironment& env, const CanopyState& state,
-          double nf, CanopyFluxes& fluxes) {
+void Moss(const LeafDayTerms& d, const CanopyEnvironment& env, double mossPolynomial, double nf,
+          CanopyFluxes& fluxes) {
     const double photonFlux = kPhotonsPerShortwave * (env.irrSunlit + env.irrShaded) *
                               std::exp(-(env.laiSunlit + env.laiShaded + 1.5));
     fluxes.assimMoss =
-        LeafAssimilation(d, MossConductance(state.waterTable, env.tDay), photonFlux, 20.0, nf);
+        LeafAssimilation(d, MossConductanceOf(mossPolynomial, env.tDay), photonFlux, 20.0, nf);
 }
 
 }  // namespace
@@ -202,12 +202,18 @@ double DailyLeafAssimilation(double g, double photonFlux, double vmax25, double 
 }
 
 void IntegratePhotosynthesis(const VegetationParameters& params, const CanopyEnvironment& env,
-                             const CanopyState& state, CanopyFluxes& fluxes) {
+                             const CanopyState& state, double mossPolynomial,
+                             CanopyFluxes& fluxes) {
     const LeafDayTerms d = MakeLeafDayTerms(env.tDay, params.psOptTemp);
     const double nf = NitrogenFactor(params, state);
     Overstory(d, params, env, nf, fluxes);
     Understory(d, env, nf, fluxes);
-    Moss(d, env, state, nf, fluxes);
+    Moss(d, env, mossPolynomial, nf, fluxes);
+}
+
+void IntegratePhotosynthesis(const VegetationParameters& params, const CanopyEnvironment& env,
+                             const CanopyState& state, CanopyFluxes& fluxes) {
+    IntegratePhotosynthesis(params, env, state, MossPolynomial(state.waterTable), fluxes);
 }
 
 void IntegrateOverstoryPhotosynthesis(const VegetationParameters& params,
@@ -226,8 +232,8 @@ void IntegrateUnderstoryPhotosynthesis(const VegetationParameters& params,
 
 void IntegrateMossPhotosynthesis(const VegetationParameters& params, const CanopyEnvironment& env,
                                  const CanopyState& state, CanopyFluxes& fluxes) {
-    Moss(MakeLeafDayTerms(env.tDay, params.psOptTemp), env, state, NitrogenFactor(params, state),
-         fluxes);
+    Moss(MakeLeafDayTerms(env.tDay, params.psOptTemp), env, MossPolynomial(state.waterTable),
+         NitrogenFactor(params, state), fluxes);
 }
 
 }  // namespace ostrel

@@ -16,6 +16,10 @@ double DailyLeafAssimilation(double g, double photonFlux, double vmax25, double 
 // moss), with the temperature functions of the day worked out once for all of them.
 void IntegratePhotosynthesis(const VegetationParameters& params, const CanopyEnvironment& env,
                              const CanopyState& state, CanopyFluxes& fluxes);
+// The same with the moss polynomial of the pixel's water table already at hand.
+void IntegratePhotosynthesis(const VegetationParameters& params, const CanopyEnvironment& env,
+                             const CanopyState& state, double mossPolynomial,
+                             CanopyFluxes& fluxes);
 
 // Fill assimSunlitUnsat, assimSunlitSat, assimShadedUnsat, assimShadedSat.
 void IntegrateOverstoryPhotosynthesis(const VegetationParameters& params,
