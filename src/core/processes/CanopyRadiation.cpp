@@ -58,9 +58,10 @@ struct SplitTerms {
     double diffuseFraction;
 };
 
-SplitTerms MakeSplitTerms(double cosZenith, double lai, double clumping) {
+// `expCosZenith` is exp(-cosZenith), taken by the caller.
+SplitTerms MakeSplitTerms(double expCosZenith, double lai, double clumping) {
     const double k = DiffuseShortwaveExtinction(lai);
-    return {std::exp(-cosZenith), std::exp(-0.5 * clumping * lai / k)};
+    return {expCosZenith, std::exp(-0.5 * clumping * lai / k)};
 }
 
 LeafIrradiance SplitLeaves(double direct, double diffuse, double cosZenith, double lai,
@@ -107,12 +108,12 @@ ShortwaveSplit SplitNetShortwave(const LeafIrradiance& leaves, double direct, do
 LeafIrradiance SplitLeafIrradiance(double direct, double diffuse, double cosZenith, double lai,
                                    double clumping) {
     return SplitLeaves(direct, diffuse, cosZenith, lai, clumping,
-                       MakeSplitTerms(cosZenith, lai, clumping));
+                       MakeSplitTerms(std::exp(-cosZenith), lai, clumping));
 }
 
 ShortwaveSplit SplitShortwave(double direct, double diffuse, double cosZenith, double lai,
                               double clumping, double laiUnderstory) {
-    const SplitTerms terms = MakeSplitTerms(cosZenith, lai, clumping);
+    const SplitTerms terms = MakeSplitTerms(std::exp(-cosZenith), lai, clumping);
     const LeafIrradiance leaves = SplitLeaves(direct, diffuse, cosZenith, lai, clumping, terms);
     const double beamExtinction =
         direct == 0.0 ? 0.0 : std::exp(-0.5 * clumping * lai / cosZenith);
@@ -157,6 +158,8 @@ DaySun ComputeDaySun(int day, double latitude) {
         (latitude - 23.5 * std::sin(kPi * (2 * day - 162) / 365.0)) * kPi / 180.0;
     sun.cosNoonZenith = std::cos(theta);
     sun.cosMeanZenith = std::cos(0.75 * theta + 0.392699075);
+    sun.expCosNoonZenith = std::exp(-sun.cosNoonZenith);
+    sun.expCosMeanZenith = std::exp(-sun.cosMeanZenith);
     // The shape factor of the daily absorbed shortwave; a sun at the zenith at noon takes
     // fixed values.
     sun.overhead = std::fabs(kHalfPi - theta) < 0.01;
@@ -230,11 +233,11 @@ void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
     env.laiShaded = lai - env.laiSunlit;
     const double dailyDirect = directBeam ? direct : 0.0;
 
-    const SplitTerms dailyTerms = MakeSplitTerms(c, lai, clumping);
+    const SplitTerms dailyTerms = MakeSplitTerms(sun.expCosMeanZenith, lai, clumping);
     const LeafIrradiance daily = SplitLeaves(dailyDirect, diffuse, c, lai, clumping, dailyTerms);
     env.irrSunlit = daily.sunlit;
     env.irrShaded = daily.shaded;
-    const SplitTerms noonTerms{std::exp(-env.cosNoonZenith), dailyTerms.diffuseFraction};
+    const SplitTerms noonTerms{sun.expCosNoonZenith, dailyTerms.diffuseFraction};
     const LeafIrradiance noon = SplitLeaves(direct * kHalfPi, diffuse * kHalfPi,
                                             env.cosNoonZenith, lai, clumping, noonTerms);
     env.irrSunlitNoon = noon.sunlit;

@@ -54,11 +54,14 @@ NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, d
 // The sun of one day at one latitude, the same for every pixel of a line: the effective day
 // length (s), the cosines of the noon zenith angle and of the day's representative zenith,
 // and the shape factor of the daily absorbed shortwave (fixed values when the noon sun is
-// within 0.01 rad of the zenith).
+// within 0.01 rad of the zenith). exp(-cos) of both zenith angles (the beam scattered onto
+// shaded leaves) is the same for every pixel of the line, so it is taken here too.
 struct DaySun {
     double effDayLength = 0.0;
     double cosNoonZenith = 0.0;
     double cosMeanZenith = 0.0;
+    double expCosNoonZenith = 0.0;  // exp(-cosNoonZenith)
+    double expCosMeanZenith = 0.0;  // exp(-cosMeanZenith)
     bool overhead = false;
     double shape = 0.0;
 };

@@ -18,6 +18,14 @@
 #include <cmath>
 
 namespace ostrel {
+namespace {
+
+// Density of the day's fresh snow (kg/m3).
+double NewSnowDensity(double tDay) {
+    return tDay > -15.0 ? 50.0 + 1.75 * std::pow(tDay + 15.0, 1.5) : 50.0;
+}
+
+}  // namespace
 
 void ComputeSnowpack(int day, const VegetationParameters& params, CanopyFluxes& fluxes,
                      CanopyState& state, const CanopyEnvironment& env) {
@@ -49,11 +57,12 @@ void ComputeSnowpack(int day, const VegetationParameters& params, CanopyFluxes& 
             (env.shortwaveDay - env.absorbedShortwaveDay) * absorptivity / 2800000.0;
     }
 
-    // Fresh snow of the day: the new-snow density only scales the amount for this test.
-    const double newSnowDensity =
-        env.tDay > -15.0 ? 50.0 + 1.75 * std::pow(env.tDay + 15.0, 1.5) : 50.0;
+    // Fresh snow of the day: the new-snow density only scales the amount for this test. The
+    // density is at least 50 (or +inf), so an amount that is not positive never passes the
+    // test whatever the density: its power is taken only when some snow fell.
+    const double freshSnowWater = fluxes.snowThroughfall + fluxes.interceptedSnowLeft;
     const bool freshSnow =
-        (fluxes.snowThroughfall + fluxes.interceptedSnowLeft) / newSnowDensity > 0.0;
+        freshSnowWater > 0.0 && freshSnowWater / NewSnowDensity(env.tDay) > 0.0;
 
     if (day == 1) {  // the snowpack of the new year starts at 0.072 m over a depth of 0.6 m
         state.snowSwe = 0.072;
