@@ -35,17 +35,19 @@ void DecodeClimateLine(int n, const int16_t* radDirect, const int16_t* radDiffus
     }
 }
 
+// Field by field: each row is walked once from start to end, with its pointer held for the
+// whole line (the same values land in the same places as record by record).
 void PackSoilStateLines(int n, const float* const fieldRows[kSoilStateFields], SoilState* records) {
-    for (int i = 0; i < n; ++i) {
-        float* f = SoilStateFields(records[i]);
-        for (int k = 0; k < kSoilStateFields; ++k) f[k] = fieldRows[k][i];
+    for (int k = 0; k < kSoilStateFields; ++k) {
+        const float* row = fieldRows[k];
+        for (int i = 0; i < n; ++i) SoilStateFields(records[i])[k] = row[i];
     }
 }
 
 void UnpackSoilStateLine(int n, const SoilState* records, float* const fieldRows[kSoilStateFields]) {
-    for (int i = 0; i < n; ++i) {
-        const float* f = SoilStateFields(records[i]);
-        for (int k = 0; k < kSoilStateFields; ++k) fieldRows[k][i] = f[k];
+    for (int k = 0; k < kSoilStateFields; ++k) {
+        float* row = fieldRows[k];
+        for (int i = 0; i < n; ++i) row[i] = SoilStateFields(records[i])[k];
     }
 }
 
