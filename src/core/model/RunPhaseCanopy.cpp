@@ -75,6 +75,10 @@ void RunCanopyBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& 
     const float factor = static_cast<float>(s.nppFactor);
     const bool writeConductance = f.canopyWaterOut[kCanopyWaterRasterFields - 1].IsOpen();
 
+    // The class whose parameter column ws.vegetation holds: neighbouring pixels mostly share
+    // their class, and the step only reads the column, so it is copied again only when the
+    // land-cover code changes.
+    int vegetationCode = -1;
     for (int line = band.first; line < band.End() && run.Running(); ++line) {
         const DaySun sun = ComputeDaySun(day, LineLatitude(run.grid, line));
 
@@ -110,7 +114,10 @@ void RunCanopyBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& 
             c.unsatStorage = b.dayFields[kFieldUnsatStorage][i];
             c.waterTable = b.dayFields[kFieldWaterTable][i];
             c.pondWater = b.dayFields[kFieldPondWater][i];
-            LookupClassParameters(ws.vegetation, code, s);
+            if (code != vegetationCode) {
+                LookupClassParameters(ws.vegetation, code, s);
+                vegetationCode = code;
+            }
             RunCanopyStep(day, s.startDay, sun, b.lai[i], code, ws.vegetation, b.dailyClimate[i], c,
                           b.canopyWater[i], ws.work, s.landCoverRanges);
             b.carbon[kGppRow][i] = static_cast<float>(c.gpp);
