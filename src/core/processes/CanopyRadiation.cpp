@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "processes/LandCoverClass.h"
+#include "processes/LastCallMemo.h"
 
 namespace ostrel {
 namespace {
@@ -121,10 +122,30 @@ ShortwaveSplit SplitShortwave(double direct, double diffuse, double cosZenith, d
                              terms, beamExtinction);
 }
 
+namespace {
+
+// T^4 of the air and the atmosphere's emissivity.
+struct AirEmission {
+    double tK4;
+    double emissivity;
+};
+
+// They depend on the day's temperature and dew point alone, which neighbouring pixels mostly
+// share: the two powers are taken again only when one of them changes.
+AirEmission MakeAirEmission(double ea, double tK) {
+    thread_local LastCallMemo<AirEmission, 2> memo;
+    return memo.Get({ea, tK}, [&] {
+        return AirEmission{std::pow(tK, 4.0), 1.24 * std::pow(ea / tK, 1.0 / 7.0)};
+    });
+}
+
+}  // namespace
+
 NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, double ea,
                             double tK) {
-    const double tK4 = std::pow(tK, 4.0);
-    const double emissivity = 1.24 * std::pow(ea / tK, 1.0 / 7.0);
+    const AirEmission air = MakeAirEmission(ea, tK);
+    const double tK4 = air.tK4;
+    const double emissivity = air.emissivity;
     const double incoming = emissivity * kStefanBoltzmann * tK4;
     const double emittedOverstory = 0.98 * kStefanBoltzmann * tK4;
     const double emittedUnderstory = 0.98 * kStefanBoltzmann * tK4;
@@ -187,8 +208,14 @@ void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
     env.tMin = climate.tmin;
     const double tMean = (env.tMax + env.tMin) / 2.0;
     env.tDay = tMean + 0.212 * (env.tMax - tMean);
-    const double ea = SaturationVapourPressure(climate.dewPoint);
-    const double esDay = SaturationVapourPressure(env.tDay);
+    // Neighbouring pixels mostly share their dew point and day temperature: each vapour
+    // pressure is taken again only when its temperature changes.
+    thread_local LastCallMemo<double, 1> eaMemo;
+    thread_local LastCallMemo<double, 1> esDayMemo;
+    const double dewPoint = climate.dewPoint;
+    const double tDay = env.tDay;
+    const double ea = eaMemo.Get({dewPoint}, [&] { return SaturationVapourPressure(dewPoint); });
+    const double esDay = esDayMemo.Get({tDay}, [&] { return SaturationVapourPressure(tDay); });
     env.vpd = esDay - ea > 0.0 ? esDay - ea : 0.0;
     env.relHumidity = 100.0 * ea / esDay;
 

@@ -12,12 +12,28 @@
 #include <cmath>
 
 #include "processes/LandCoverClass.h"
+#include "processes/LastCallMemo.h"
 #include "processes/Photosynthesis.h"
 
 namespace ostrel {
 namespace {
 
 double PositiveOrZero(double v) { return v <= 0.0 ? 0.0 : v; }
+
+// The Q10 factors of leaf, stem and root respiration.
+struct Q10Factors {
+    double leaf, stem, root;
+};
+
+// They depend on the class and the day temperature alone, which neighbouring pixels mostly
+// share: the three powers are taken again only when one of their inputs changes.
+Q10Factors ForestQ10Factors(const VegetationParameters& params, double q1, double q2) {
+    thread_local LastCallMemo<Q10Factors, 5> memo;
+    return memo.Get({params.leafQ10, params.stemQ10, params.rootQ10, q1, q2}, [&] {
+        return Q10Factors{std::pow(params.leafQ10, q1), std::pow(params.stemQ10, q1),
+                          std::pow(params.rootQ10, q2)};
+    });
+}
 
 }  // namespace
 
@@ -35,13 +51,15 @@ MaintenanceRespiration ComputeMaintenanceRespiration(int vegClass,
     switch (vegClass) {
         case kConifer:
         case kDeciduous:
-        case kMixed:
-            r.leaf = leaf / 1000.0 * params.leafRespCoeff * std::pow(params.leafQ10, q1);
-            r.stem = wood / 1000.0 * 0.05 * params.stemRespCoeff * std::pow(params.stemQ10, q1);
+        case kMixed: {
+            const Q10Factors q10 = ForestQ10Factors(params, q1, q2);
+            r.leaf = leaf / 1000.0 * params.leafRespCoeff * q10.leaf;
+            r.stem = wood / 1000.0 * 0.05 * params.stemRespCoeff * q10.stem;
             r.root = (coarseRoot / 1000.0 * 0.05 * params.coarseRootRespCoeff +
                       fineRoot / 1000.0 * 0.05 * params.fineRootRespCoeff) *
-                     std::pow(params.rootQ10, q2);
+                     q10.root;
             break;
+        }
         case kAgricultural:
             r.leaf = env.lai * 0.00184 * 0.5 * std::pow(0.5, (tMean - 25.0) / 10.0) / 1000.0;
             break;

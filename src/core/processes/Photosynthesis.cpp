@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "processes/LastCallMemo.h"
 #include "processes/MossLayer.h"
 
 namespace ostrel {
@@ -102,7 +103,7 @@ struct LeafDayTerms {
     double gasTemperature;
 };
 
-LeafDayTerms MakeLeafDayTerms(double tDay, double psOptTemp) {
+LeafDayTerms EvaluateLeafDayTerms(double tDay, double psOptTemp) {
     const double t = tDay;
     const double kc = 30.0 * std::pow(2.1, (t - 25.0) / 10.0);
     const double ko = 30000.0 * std::pow(1.2, (t - 25.0) / 10.0);
@@ -122,6 +123,13 @@ LeafDayTerms MakeLeafDayTerms(double tDay, double psOptTemp) {
     return d;
 }
 
+// Pixels next to each other mostly share their day temperature and class: the four powers
+// are taken again only when the temperature or the optimum changes.
+LeafDayTerms MakeLeafDayTerms(double tDay, double psOptTemp) {
+    thread_local LastCallMemo<LeafDayTerms, 2> memo;
+    return memo.Get({tDay, psOptTemp}, [&] { return EvaluateLeafDayTerms(tDay, psOptTemp); });
+}
+
 // The Rubisco-limited rate of leaves of one Vmax: the same for every light level.
 struct LeafVmax {
     double vm;
@@ -129,7 +137,7 @@ struct LeafVmax {
     RateTerms rubisco;
 };
 
-LeafVmax MakeLeafVmax(const LeafDayTerms& d, double vmax25, double nitrogenFactor) {
+LeafVmax EvaluateLeafVmax(const LeafDayTerms& d, double vmax25, double nitrogenFactor) {
     LeafVmax v;
     v.vm = nitrogenFactor * vmax25 * d.fV;
     v.rd = 0.015 * v.vm;
@@ -138,6 +146,20 @@ LeafVmax MakeLeafVmax(const LeafDayTerms& d, double vmax25, double nitrogenFacto
     const double cc = (vm - rd) * (vm - rd);
     v.rubisco = MakeRateTerms(d.rubiscoA, bc, cc);
     return v;
+}
+
+// A memo of one leaf layer's Vmax terms (each layer keeps its own: the overstory, the
+// understory and the moss differ in Vmax).
+using LeafVmaxMemo = LastCallMemo<LeafVmax, 7>;
+
+// The Rubisco terms depend on the day's temperature terms, Vmax and the nitrogen factor
+// alone, which neighbouring pixels mostly share: the root and the logarithm are taken again
+// only when one of them changes.
+LeafVmax MakeLeafVmax(const LeafDayTerms& d, double vmax25, double nitrogenFactor,
+                      LeafVmaxMemo& memo) {
+    return memo.Get({d.fV, d.rubiscoA.a, d.rubiscoA.sa, d.rubiscoB, d.rubiscoBRd, vmax25,
+                     nitrogenFactor},
+                    [&] { return EvaluateLeafVmax(d, vmax25, nitrogenFactor); });
 }
 
 // The electron-transport-limited rate of those leaves under one photon flux.
@@ -156,8 +178,8 @@ double Assimilation(const LeafVmax& v, const RateTerms& electron, double g) {
 }
 
 double LeafAssimilation(const LeafDayTerms& d, double g, double photonFlux, double vmax25,
-                        double nitrogenFactor) {
-    const LeafVmax v = MakeLeafVmax(d, vmax25, nitrogenFactor);
+                        double nitrogenFactor, LeafVmaxMemo& memo) {
+    const LeafVmax v = MakeLeafVmax(d, vmax25, nitrogenFactor, memo);
     return Assimilation(v, ElectronRate(d, v, photonFlux), g);
 }
 
@@ -166,7 +188,8 @@ void Overstory(const LeafDayTerms& d, const VegetationParameters& params,
                const CanopyEnvironment& env, double nf, CanopyFluxes& fluxes) {
     const double sunlit = kPhotonsPerShortwave * env.irrSunlit;
     const double shaded = kPhotonsPerShortwave * env.irrShaded;
-    const LeafVmax v = MakeLeafVmax(d, params.vmax25, nf);
+    thread_local LeafVmaxMemo memo;
+    const LeafVmax v = MakeLeafVmax(d, params.vmax25, nf, memo);
     const RateTerms sunlitRate = ElectronRate(d, v, sunlit);
     const RateTerms shadedRate = ElectronRate(d, v, shaded);
     auto g = [&](double conductance) { return Co2Conductance(conductance, d.gasTemperature); };
@@ -180,25 +203,28 @@ void Understory(const LeafDayTerms& d, const CanopyEnvironment& env, double nf,
                 CanopyFluxes& fluxes) {
     const double photonFlux = kPhotonsPerShortwave * (env.irrSunlit + env.irrShaded) *
                               std::exp(-(env.laiSunlit + env.laiShaded));
+    thread_local LeafVmaxMemo memo;
     fluxes.assimUnderstory = LeafAssimilation(
         d, Co2Conductance(fluxes.understoryConductanceUnsat, d.gasTemperature), photonFlux, 65.0,
-        nf);
+        nf, memo);
 }
 
 void Moss(const LeafDayTerms& d, const CanopyEnvironment& env, double mossPolynomial, double nf,
           CanopyFluxes& fluxes) {
     const double photonFlux = kPhotonsPerShortwave * (env.irrSunlit + env.irrShaded) *
                               std::exp(-(env.laiSunlit + env.laiShaded + 1.5));
-    fluxes.assimMoss =
-        LeafAssimilation(d, MossConductanceOf(mossPolynomial, env.tDay), photonFlux, 20.0, nf);
+    thread_local LeafVmaxMemo memo;
+    fluxes.assimMoss = LeafAssimilation(d, MossConductanceOf(mossPolynomial, env.tDay), photonFlux,
+                                        20.0, nf, memo);
 }
 
 }  // namespace
 
 double DailyLeafAssimilation(double g, double photonFlux, double vmax25, double nitrogenFactor,
                              double tDay, double psOptTemp) {
+    LeafVmaxMemo memo;
     return LeafAssimilation(MakeLeafDayTerms(tDay, psOptTemp), g, photonFlux, vmax25,
-                            nitrogenFactor);
+                            nitrogenFactor, memo);
 }
 
 void IntegratePhotosynthesis(const VegetationParameters& params, const CanopyEnvironment& env,

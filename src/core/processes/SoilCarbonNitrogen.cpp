@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+#include "processes/LastCallMemo.h"
 #include "processes/SoilCarbonParameters.h"
 #include "project/SentinelValues.h"
 
@@ -49,7 +50,28 @@ void FillInactivePixel(SoilState& st, float* nep) {
     *nep = kInactiveCarbonFill;
 }
 
-void AdvancePixel(SoilState& st, const DecompositionCoefficients& annual, uint8_t textureId,
+// Neighbouring pixels mostly share their texture and the whole degrees of their day's maximum
+// temperature; the two terms below depend on nothing else, so each is worked out again only
+// when its inputs change.
+
+// The annual decomposition coefficients of a texture.
+DecompositionCoefficients AnnualDecompositionRates(const SoilCarbonTexture& texture) {
+    thread_local LastCallMemo<DecompositionCoefficients, 2> memo;
+    return memo.Get({texture.silt, texture.clay}, [&] {
+        DecompositionCoefficients annual = TextureIndependentDecompositionRates();
+        SetTextureDecompositionRates(annual, texture.silt, texture.clay);
+        return annual;
+    });
+}
+
+// The nitrogen uptake factor 2.5 x 2.5^(ta / 10) of the whole degrees ta.
+float NitrogenUptakeFactor(int ta) {
+    thread_local LastCallMemo<float, 1> memo;
+    return memo.Get({static_cast<double>(ta)},
+                    [&] { return static_cast<float>(2.5 * std::pow(2.5, ta / 10.0)); });
+}
+
+void AdvancePixel(SoilState& st, uint8_t textureId,
                   double waterInput, double npp, uint8_t landCover, int16_t tmaxTenths,
                   float* nep, const SoilTextureRow* soilTextures) {
     namespace cp = carbon_pool;
@@ -86,7 +108,7 @@ void AdvancePixel(SoilState& st, const DecompositionCoefficients& annual, uint8_
     // Temperature factors. The air temperature is taken in whole degrees (truncated); on an
     // elevation void the climate raster holds its fill and the day counts as 0 degrees.
     const int ta = tmaxTenths == kClimateNoData ? 0 : tmaxTenths / 10;
-    const float fN = static_cast<float>(2.5 * std::pow(2.5, ta / 10.0));
+    const float fN = NitrogenUptakeFactor(ta);
     const double ts = st.surfaceTemp;
     const double q = std::pow(2.0, ts / 10.0);
     const double fT = DecompositionTemperatureFactor(ts);
@@ -97,8 +119,7 @@ void AdvancePixel(SoilState& st, const DecompositionCoefficients& annual, uint8_
 
     // Daily coefficients.
     const double e = fT * fW;
-    DecompositionCoefficients annualHere = annual;
-    SetTextureDecompositionRates(annualHere, texture.silt, texture.clay);
+    const DecompositionCoefficients annualHere = AnnualDecompositionRates(texture);
     const VegetationCarbonParameters veg = LookupVegetationCarbon(landCover);
     const DecompositionCoefficients k = DailyDecompositionRates(annualHere, e, veg.scaling);
 
@@ -235,14 +256,12 @@ void ComputeSoilCarbonNitrogen(PixelRange range, SoilState* soilRow, const uint8
                                const uint8_t* landCoverRow, const int16_t* tmaxTenthsRow,
                                const uint8_t* maskRow, float* nepRow,
                                const SoilTextureRow* soilTextures) {
-    // The texture-independent coefficients are the same for every pixel.
-    const DecompositionCoefficients annual = TextureIndependentDecompositionRates();
     for (int p = range.begin; p < range.end; ++p) {
         if (maskRow[p] == 0 || landCoverRow[p] == 0) {
             FillInactivePixel(soilRow[p], &nepRow[p]);
             continue;
         }
-        AdvancePixel(soilRow[p], annual, textureRow[p], waterInputRow[p], nppRow[p],
+        AdvancePixel(soilRow[p], textureRow[p], waterInputRow[p], nppRow[p],
                      landCoverRow[p], tmaxTenthsRow[p], &nepRow[p], soilTextures);
     }
 }

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+#include "processes/LastCallMemo.h"
+
 namespace ostrel {
 namespace {
 
@@ -30,7 +32,9 @@ double LeafConductance(double stomatal, const VegetationParameters& params) {
 
 }  // namespace
 
-double StomatalTemperatureFactor(double tDay, const VegetationParameters& params) {
+namespace {
+
+double EvaluateStomatalTemperatureFactor(double tDay, const VegetationParameters& params) {
     if (tDay < params.psMinTemp || params.psMaxTemp > 40.0) return 0.0;
     const double opt = params.psOptTemp;
     if (tDay >= opt) {
@@ -47,6 +51,16 @@ double StomatalTemperatureFactor(double tDay, const VegetationParameters& params
     // understory conductance below zero.
     const double rise = std::log(tDay) / std::log(opt);
     return rise < 0.0 ? 0.0 : rise;
+}
+
+}  // namespace
+
+// The factor depends on the day temperature and three class parameters, which neighbouring
+// pixels mostly share: it is evaluated again only when one of them changes.
+double StomatalTemperatureFactor(double tDay, const VegetationParameters& params) {
+    thread_local LastCallMemo<double, 4> memo;
+    return memo.Get({tDay, params.psMinTemp, params.psMaxTemp, params.psOptTemp},
+                    [&] { return EvaluateStomatalTemperatureFactor(tDay, params); });
 }
 
 double StomatalVpdFactor(double vpd) {

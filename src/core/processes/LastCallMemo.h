@@ -1,0 +1,38 @@
+// A one-entry memo of a pure function of a few doubles.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace ostrel {
+
+// Keeps the inputs and the result of the last evaluation. Neighbouring pixels often hand a
+// routine the same inputs (the day's climate comes in tenths of a degree, classes come in
+// patches), and a pure function given the same bits returns the same bits: on a repeat the
+// memo hands back the stored result instead of evaluating again, so results do not change.
+// Inputs compare by their bits (0.0 and -0.0 are different keys, a NaN matches only itself).
+// A memo is meant to be `thread_local`, so that threads never share one.
+template <typename Result, std::size_t N>
+class LastCallMemo {
+public:
+    template <typename Evaluate>
+    const Result& Get(const std::array<double, N>& inputs, Evaluate evaluate) {
+        std::array<std::uint64_t, N> key;
+        for (std::size_t i = 0; i < N; ++i) key[i] = std::bit_cast<std::uint64_t>(inputs[i]);
+        if (!m_filled || key != m_key) {
+            m_result = evaluate();
+            m_key = key;
+            m_filled = true;
+        }
+        return m_result;
+    }
+
+private:
+    bool m_filled = false;
+    std::array<std::uint64_t, N> m_key{};
+    Result m_result{};
+};
+
+}  // namespace ostrel
