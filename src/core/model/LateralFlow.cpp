@@ -20,6 +20,8 @@
 #include "model/LateralFlow.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "project/SentinelValues.h"
 
@@ -82,12 +84,49 @@ void ComputeNeighbourFlows(int line, int pixel, const SoilState cells[kNeighbour
 
 namespace {
 
+// A cell's transmissivity is needed for its own line and for the lines above and below it. The
+// memo keeps, for each pixel of the last three lines (a line at line mod 3), the value together
+// with the four fields it came from; when the same bits come back the value is taken again
+// instead of its two exponentials. It is keyed on the fields alone, so a place that a later
+// line, day or grid reuses can only give the value those fields give: results do not change.
+class TransmissivityMemo {
+public:
+    double Get(int line, int pixel, const SoilState& cell) {
+        const std::size_t place = static_cast<std::size_t>(line % 3) * m_pixels + pixel;
+        const Key key{cell.k0DecayM, cell.waterTable, cell.maxDepthZ, cell.ksHoriz};
+        Entry& e = m_entries[place];
+        if (std::memcmp(&e.key, &key, sizeof(Key)) != 0) {
+            e.key = key;
+            e.value = Transmissivity(cell);
+        }
+        return e.value;
+    }
+    void Fit(int pixels) {
+        m_pixels = static_cast<std::size_t>(pixels);
+        // Zero fields give a transmissivity of 0 (the conductivity itself): a fresh entry holds
+        // exactly that.
+        if (m_entries.size() < 3 * m_pixels) m_entries.resize(3 * m_pixels, Entry{});
+    }
+
+private:
+    struct Key {
+        float f, z, depth, k;
+    };
+    struct Entry {
+        Key key{0.0f, 0.0f, 0.0f, 0.0f};
+        double value = 0.0;
+    };
+    std::size_t m_pixels = 0;
+    std::vector<Entry> m_entries;
+};
+
 // Transmissivities of three neighbouring columns of the window (rows line-1..line+1), rolled
 // along the line so that each cell's profile is evaluated once per line rather than once per
 // neighbour. Cells outside the grid hold 0.
 struct TransmissivityColumns {
     double t[3][3];   // [row offset + 1][column offset + 1]
     int centre = -2;  // pixel whose neighbourhood is held
+    TransmissivityMemo* memo = nullptr;
 
     void Column(int col, int pixel, int line, int slot, const RunGrid& grid,
                 const SoilState* const soilWindow[kWindowSlots]) {
@@ -95,7 +134,7 @@ struct TransmissivityColumns {
         for (int row = 0; row < 3; ++row) {
             const int r = line + row - 1;
             const bool present = r >= 0 && r < grid.lines && c >= 0 && c < grid.pixels;
-            t[row][col] = present ? Transmissivity(soilWindow[slot + row - 1][c]) : 0.0;
+            t[row][col] = present ? memo->Get(r, c, soilWindow[slot + row - 1][c]) : 0.0;
         }
     }
     void MoveTo(int pixel, int line, int slot, const RunGrid& grid,
@@ -125,7 +164,10 @@ void ComputeLateralFlow(const RunGrid& grid, int line, const uint8_t* maskRow,
     const double area = static_cast<double>(grid.horzResolution) * grid.vertResolution;
     const bool borderLine = line == 0 || line == grid.lines - 1;
 
+    thread_local TransmissivityMemo memo;
+    memo.Fit(grid.pixels);
     TransmissivityColumns columns;
+    columns.memo = &memo;
     double transmissivity[kNeighbourhoodCells];
 
     for (int p = 0; p < grid.pixels; ++p) {
