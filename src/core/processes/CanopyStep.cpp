@@ -57,9 +57,13 @@ void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int lan
                    VegetationParameters& params, const DailyClimate& climate, CanopyState& state,
                    CanopyWaterFluxes& water, CanopyWorkAreas& work,
                    const int32_t* landCoverRanges) {
-    work = CanopyWorkAreas{};  // every work record starts the pixel at 0
-
+    // Every work record starts the pixel at 0. The working state takes its carried fields
+    // from the pixel's state, so only the two it does not carry are cleared first.
+    work.env = CanopyEnvironment{};
+    work.fluxes = CanopyFluxes{};
     double* working = CanopyStateFields(work.state);
+    working[0] = 0.0;
+    working[27] = 0.0;
     const double* pixelState = CanopyStateFields(state);
     CopyCarriedFields(pixelState, working);
 

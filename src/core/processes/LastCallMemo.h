@@ -17,13 +17,15 @@ namespace ostrel {
 template <typename Result, std::size_t N>
 class LastCallMemo {
 public:
+    // The result for `inputs`; it stays valid until the next Get on this memo.
     template <typename Evaluate>
     const Result& Get(const std::array<double, N>& inputs, Evaluate evaluate) {
-        std::array<std::uint64_t, N> key;
-        for (std::size_t i = 0; i < N; ++i) key[i] = std::bit_cast<std::uint64_t>(inputs[i]);
-        if (!m_filled || key != m_key) {
+        bool same = m_filled;
+        for (std::size_t i = 0; i < N && same; ++i)
+            same = std::bit_cast<std::uint64_t>(inputs[i]) == m_key[i];
+        if (!same) {
             m_result = evaluate();
-            m_key = key;
+            for (std::size_t i = 0; i < N; ++i) m_key[i] = std::bit_cast<std::uint64_t>(inputs[i]);
             m_filled = true;
         }
         return m_result;
