@@ -24,13 +24,20 @@ constexpr double kPi = 3.1415926;
 constexpr double kHalfPi = 1.5707963;
 constexpr double kStefanBoltzmann = 5.67e-08;
 
+// The understory of a conifer canopy of leaf area index `lai`. Neighbouring pixels often share
+// their leaf area: the exponential is taken again only when it changes.
+double ConiferUnderstoryLeafArea(double lai) {
+    thread_local LastCallMemo<double, 1> memo;
+    return memo.Get({lai}, [&] { return 1.175 * std::exp(-0.991 * lai); });
+}
+
 // Leaf area of the understory below an overstory of leaf area index `lai`.
 double UnderstoryLeafArea(int landCoverCode, double lai, const int32_t* landCoverRanges) {
     switch (landCoverClass(landCoverCode, landCoverRanges,
                            {kConifer, kDeciduous, kMixed, kAgricultural, kPasture, kOpen, kWater})) {
-        case kConifer: return 1.175 * std::exp(-0.991 * lai);
+        case kConifer: return ConiferUnderstoryLeafArea(lai);
         case kDeciduous: return 1.5;
-        case kMixed: return 0.5 * (1.175 * std::exp(-0.991 * lai) + 1.5);
+        case kMixed: return 0.5 * (ConiferUnderstoryLeafArea(lai) + 1.5);
         default: return 0.0;
     }
 }
@@ -76,21 +83,33 @@ LeafIrradiance SplitLeaves(double direct, double diffuse, double cosZenith, doub
     return out;
 }
 
-// `beamExtinction` is exp(-0.5 clumping lai / cosZenith); it is used only when direct is not 0.
+// The exponentials of the beam and the diffuse light reaching the understory and the ground.
+struct BelowCanopyTerms {
+    double beamExtinction;        // exp(-0.5 clumping lai / cosZenith)
+    double groundBeamExtinction;  // exp(-0.5 clumping (lai + laiUnderstory) / cosZenith)
+    double groundDiffuseFraction;  // exp(-0.5 clumping laiUnderstory / k(laiUnderstory))
+};
+
+double GroundBeamExtinction(double cosZenith, double lai, double clumping, double laiUnderstory) {
+    return std::exp(-0.5 * clumping * (lai + laiUnderstory) / cosZenith);
+}
+
+double GroundDiffuseFraction(double clumping, double laiUnderstory) {
+    const double ku = DiffuseShortwaveExtinction(laiUnderstory);
+    return std::exp(-0.5 * clumping * laiUnderstory / ku);
+}
+
+// The two beam terms of `below` are used only when direct is not 0.
 ShortwaveSplit SplitNetShortwave(const LeafIrradiance& leaves, double direct, double diffuse,
-                                 double cosZenith, double lai, double clumping,
-                                 double laiUnderstory, const SplitTerms& terms,
-                                 double beamExtinction) {
+                                 double lai, double clumping, const SplitTerms& terms,
+                                 const BelowCanopyTerms& below) {
     const double scattered = 0.25 * clumping * direct * (1.1 - 0.1 * lai) * terms.expCosZenith;
     const double diffuseBelow = diffuse * terms.diffuseFraction;
-    const double ku = DiffuseShortwaveExtinction(laiUnderstory);
 
     // Beam reaching the understory and the ground. A day without direct beam (the caller
     // passes 0) has none, also where the exponent has no value (cosZenith near or below 0).
-    const double beamUnderstory = direct == 0.0 ? 0.0 : direct * beamExtinction;
-    const double beamGround =
-        direct == 0.0 ? 0.0
-                      : direct * std::exp(-0.5 * clumping * (lai + laiUnderstory) / cosZenith);
+    const double beamUnderstory = direct == 0.0 ? 0.0 : direct * below.beamExtinction;
+    const double beamGround = direct == 0.0 ? 0.0 : direct * below.groundBeamExtinction;
 
     ShortwaveSplit out{};
     out.sunlit = leaves.sunlit;
@@ -98,9 +117,7 @@ ShortwaveSplit SplitNetShortwave(const LeafIrradiance& leaves, double direct, do
     out.netShaded = lai >= 0.01 ? (diffuse - diffuseBelow) / lai + scattered : 0.0;
     out.netSunlit = (1.0 - 0.25) * leaves.sunlit + out.netShaded;
     out.netUnderstory = (1.0 - 0.25) * (beamUnderstory + diffuseBelow);
-    out.netGround =
-        (1.0 - 0.2) *
-        (diffuseBelow * std::exp(-0.5 * clumping * laiUnderstory / ku) + beamGround);
+    out.netGround = (1.0 - 0.2) * (diffuseBelow * below.groundDiffuseFraction + beamGround);
     return out;
 }
 
@@ -116,10 +133,13 @@ ShortwaveSplit SplitShortwave(double direct, double diffuse, double cosZenith, d
                               double clumping, double laiUnderstory) {
     const SplitTerms terms = MakeSplitTerms(std::exp(-cosZenith), lai, clumping);
     const LeafIrradiance leaves = SplitLeaves(direct, diffuse, cosZenith, lai, clumping, terms);
-    const double beamExtinction =
-        direct == 0.0 ? 0.0 : std::exp(-0.5 * clumping * lai / cosZenith);
-    return SplitNetShortwave(leaves, direct, diffuse, cosZenith, lai, clumping, laiUnderstory,
-                             terms, beamExtinction);
+    BelowCanopyTerms below{};
+    if (direct != 0.0) {
+        below.beamExtinction = std::exp(-0.5 * clumping * lai / cosZenith);
+        below.groundBeamExtinction = GroundBeamExtinction(cosZenith, lai, clumping, laiUnderstory);
+    }
+    below.groundDiffuseFraction = GroundDiffuseFraction(clumping, laiUnderstory);
+    return SplitNetShortwave(leaves, direct, diffuse, lai, clumping, terms, below);
 }
 
 namespace {
@@ -141,8 +161,15 @@ AirEmission MakeAirEmission(double ea, double tK) {
 
 }  // namespace
 
-NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, double ea,
-                            double tK) {
+namespace {
+
+// Longwave transmittance of a layer of leaf area `lai`.
+double LongwaveTransmittance(double lai, double clumping) {
+    return std::exp(-0.5 * lai * clumping / DiffuseLongwaveExtinction(lai));
+}
+
+NetLongwave ExchangeLongwave(double lai, double laiUnderstory, double ea, double tK, double tauO,
+                             double tauU) {
     const AirEmission air = MakeAirEmission(ea, tK);
     const double tK4 = air.tK4;
     const double emissivity = air.emissivity;
@@ -150,9 +177,6 @@ NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, d
     const double emittedOverstory = 0.98 * kStefanBoltzmann * tK4;
     const double emittedUnderstory = 0.98 * kStefanBoltzmann * tK4;
     const double emittedGround = 0.95 * kStefanBoltzmann * tK4;
-    const double tauO = std::exp(-0.5 * lai * clumping / DiffuseLongwaveExtinction(lai));
-    const double tauU =
-        std::exp(-0.5 * laiUnderstory * clumping / DiffuseLongwaveExtinction(laiUnderstory));
 
     NetLongwave out{};
     const double ro = (1.0 - tauO) * (incoming + emittedUnderstory * (1.0 - tauU) +
@@ -165,6 +189,54 @@ NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, d
                  (1.0 - tauU) * emittedUnderstory - emittedGround;
     return out;
 }
+
+}  // namespace
+
+NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, double ea,
+                            double tK) {
+    return ExchangeLongwave(lai, laiUnderstory, ea, tK, LongwaveTransmittance(lai, clumping),
+                            LongwaveTransmittance(laiUnderstory, clumping));
+}
+
+namespace {
+
+// Every exponential of the canopy's light extinction of a pixel-day. They depend on the leaf
+// areas, the clumping and the sun of the line alone, which neighbouring pixels often share.
+struct CanopyExtinction {
+    double noonBeam;  // exp(-0.4 clumping lai / cosNoonZenith); not with the sun overhead
+    double diffuseFraction;
+    BelowCanopyTerms below;  // the beam terms only with a direct beam
+    double longwaveOverstory;
+    double longwaveUnderstory;
+};
+
+CanopyExtinction EvaluateCanopyExtinction(const DaySun& sun, double lai, double laiUnderstory,
+                                          double clumping) {
+    CanopyExtinction x{};
+    if (!sun.overhead) x.noonBeam = std::exp(-0.4 * clumping * lai / sun.cosNoonZenith);
+    const double c = sun.cosMeanZenith;
+    x.diffuseFraction = MakeSplitTerms(sun.expCosMeanZenith, lai, clumping).diffuseFraction;
+    if (c >= 0.01) {
+        x.below.beamExtinction = std::exp(-0.5 * clumping * lai / c);
+        x.below.groundBeamExtinction = GroundBeamExtinction(c, lai, clumping, laiUnderstory);
+    }
+    x.below.groundDiffuseFraction = GroundDiffuseFraction(clumping, laiUnderstory);
+    x.longwaveOverstory = LongwaveTransmittance(lai, clumping);
+    x.longwaveUnderstory = LongwaveTransmittance(laiUnderstory, clumping);
+    return x;
+}
+
+// The exponentials are taken again only when the leaf areas, the clumping or the sun change
+// from the pixel before.
+const CanopyExtinction& MakeCanopyExtinction(const DaySun& sun, double lai,
+                                             double laiUnderstory, double clumping) {
+    thread_local LastCallMemo<CanopyExtinction, 6> memo;
+    return memo.Get({lai, laiUnderstory, clumping, sun.cosNoonZenith, sun.cosMeanZenith,
+                     sun.overhead ? 1.0 : 0.0},
+                    [&] { return EvaluateCanopyExtinction(sun, lai, laiUnderstory, clumping); });
+}
+
+}  // namespace
 
 DaySun ComputeDaySun(int day, double latitude) {
     DaySun sun;
@@ -233,6 +305,9 @@ void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
     env.cosMeanZenith = sun.cosMeanZenith;
 
     const double clumping = params.clumpingIndex;
+    const double laiUnder = UnderstoryLeafArea(landCoverCode, lai, landCoverRanges);
+    env.laiUnderstory = laiUnder;
+    const CanopyExtinction& extinction = MakeCanopyExtinction(sun, lai, laiUnder, clumping);
 
     // Daily shortwave absorbed by the canopy.
     double f = 0.0;
@@ -242,7 +317,7 @@ void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
         tau = 0.1;
     } else {
         f = sun.shape;
-        tau = std::exp(-0.4 * clumping * lai / sun.cosNoonZenith);
+        tau = extinction.noonBeam;
     }
     double absorbed = 0.95 - 0.94 * f * tau;
     if (absorbed < 0.0) absorbed = 0.0;
@@ -255,12 +330,12 @@ void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
     const bool directBeam = c >= 0.01;
     // The beam extinction of the sunlit leaf area is also the beam that reaches the
     // understory, and the daily split and the net shortwave share their exponentials.
-    const double beamExtinction = directBeam ? std::exp(-0.5 * clumping * lai / c) : 0.0;
+    const double beamExtinction = directBeam ? extinction.below.beamExtinction : 0.0;
     env.laiSunlit = directBeam ? 2.0 * c * (1.0 - beamExtinction) : 0.0;
     env.laiShaded = lai - env.laiSunlit;
     const double dailyDirect = directBeam ? direct : 0.0;
 
-    const SplitTerms dailyTerms = MakeSplitTerms(sun.expCosMeanZenith, lai, clumping);
+    const SplitTerms dailyTerms{sun.expCosMeanZenith, extinction.diffuseFraction};
     const LeafIrradiance daily = SplitLeaves(dailyDirect, diffuse, c, lai, clumping, dailyTerms);
     env.irrSunlit = daily.sunlit;
     env.irrShaded = daily.shaded;
@@ -270,12 +345,11 @@ void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
     env.irrSunlitNoon = noon.sunlit;
     env.irrShadedNoon = noon.shaded;
 
-    const double laiUnder = UnderstoryLeafArea(landCoverCode, lai, landCoverRanges);
-    env.laiUnderstory = laiUnder;
-
-    const ShortwaveSplit net = SplitNetShortwave(daily, dailyDirect, diffuse, c, lai, clumping,
-                                                 laiUnder, dailyTerms, beamExtinction);
-    const NetLongwave longwave = ComputeLongwave(lai, laiUnder, clumping, ea, env.tDay + 275.0);
+    const ShortwaveSplit net =
+        SplitNetShortwave(daily, dailyDirect, diffuse, lai, clumping, dailyTerms, extinction.below);
+    const NetLongwave longwave =
+        ExchangeLongwave(lai, laiUnder, ea, env.tDay + 275.0, extinction.longwaveOverstory,
+                         extinction.longwaveUnderstory);
     env.netRadSunlit = net.netSunlit + longwave.overstory;
     env.netRadShaded = net.netShaded + longwave.overstory;
     env.netRadUnderstory = net.netUnderstory + longwave.understory;

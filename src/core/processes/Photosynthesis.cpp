@@ -124,8 +124,9 @@ LeafDayTerms EvaluateLeafDayTerms(double tDay, double psOptTemp) {
 }
 
 // Pixels next to each other mostly share their day temperature and class: the four powers
-// are taken again only when the temperature or the optimum changes.
-LeafDayTerms MakeLeafDayTerms(double tDay, double psOptTemp) {
+// are taken again only when the temperature or the optimum changes. The terms stay valid until
+// the next call on the same thread.
+const LeafDayTerms& MakeLeafDayTerms(double tDay, double psOptTemp) {
     thread_local LastCallMemo<LeafDayTerms, 2> memo;
     return memo.Get({tDay, psOptTemp}, [&] { return EvaluateLeafDayTerms(tDay, psOptTemp); });
 }
@@ -154,9 +155,9 @@ using LeafVmaxMemo = LastCallMemo<LeafVmax, 7>;
 
 // The Rubisco terms depend on the day's temperature terms, Vmax and the nitrogen factor
 // alone, which neighbouring pixels mostly share: the root and the logarithm are taken again
-// only when one of them changes.
-LeafVmax MakeLeafVmax(const LeafDayTerms& d, double vmax25, double nitrogenFactor,
-                      LeafVmaxMemo& memo) {
+// only when one of them changes. The terms stay valid until the next call on `memo`.
+const LeafVmax& MakeLeafVmax(const LeafDayTerms& d, double vmax25, double nitrogenFactor,
+                             LeafVmaxMemo& memo) {
     return memo.Get({d.fV, d.rubiscoA.a, d.rubiscoA.sa, d.rubiscoB, d.rubiscoBRd, vmax25,
                      nitrogenFactor},
                     [&] { return EvaluateLeafVmax(d, vmax25, nitrogenFactor); });
@@ -179,7 +180,7 @@ double Assimilation(const LeafVmax& v, const RateTerms& electron, double g) {
 
 double LeafAssimilation(const LeafDayTerms& d, double g, double photonFlux, double vmax25,
                         double nitrogenFactor, LeafVmaxMemo& memo) {
-    const LeafVmax v = MakeLeafVmax(d, vmax25, nitrogenFactor, memo);
+    const LeafVmax& v = MakeLeafVmax(d, vmax25, nitrogenFactor, memo);
     return Assimilation(v, ElectronRate(d, v, photonFlux), g);
 }
 
@@ -189,7 +190,7 @@ void Overstory(const LeafDayTerms& d, const VegetationParameters& params,
     const double sunlit = kPhotonsPerShortwave * env.irrSunlit;
     const double shaded = kPhotonsPerShortwave * env.irrShaded;
     thread_local LeafVmaxMemo memo;
-    const LeafVmax v = MakeLeafVmax(d, params.vmax25, nf, memo);
+    const LeafVmax& v = MakeLeafVmax(d, params.vmax25, nf, memo);
     const RateTerms sunlitRate = ElectronRate(d, v, sunlit);
     const RateTerms shadedRate = ElectronRate(d, v, shaded);
     auto g = [&](double conductance) { return Co2Conductance(conductance, d.gasTemperature); };
@@ -201,8 +202,13 @@ void Overstory(const LeafDayTerms& d, const VegetationParameters& params,
 
 void Understory(const LeafDayTerms& d, const CanopyEnvironment& env, double nf,
                 CanopyFluxes& fluxes) {
-    const double photonFlux = kPhotonsPerShortwave * (env.irrSunlit + env.irrShaded) *
-                              std::exp(-(env.laiSunlit + env.laiShaded));
+    // The transmitted fraction depends on the leaf areas alone, which neighbouring pixels often
+    // share: it is taken again only when they change (as for the moss below).
+    thread_local LastCallMemo<double, 2> lightMemo;
+    const double laiSunlit = env.laiSunlit, laiShaded = env.laiShaded;
+    const double transmitted =
+        lightMemo.Get({laiSunlit, laiShaded}, [&] { return std::exp(-(laiSunlit + laiShaded)); });
+    const double photonFlux = kPhotonsPerShortwave * (env.irrSunlit + env.irrShaded) * transmitted;
     thread_local LeafVmaxMemo memo;
     fluxes.assimUnderstory = LeafAssimilation(
         d, Co2Conductance(fluxes.understoryConductanceUnsat, d.gasTemperature), photonFlux, 65.0,
@@ -211,8 +217,11 @@ void Understory(const LeafDayTerms& d, const CanopyEnvironment& env, double nf,
 
 void Moss(const LeafDayTerms& d, const CanopyEnvironment& env, double mossPolynomial, double nf,
           CanopyFluxes& fluxes) {
-    const double photonFlux = kPhotonsPerShortwave * (env.irrSunlit + env.irrShaded) *
-                              std::exp(-(env.laiSunlit + env.laiShaded + 1.5));
+    thread_local LastCallMemo<double, 2> lightMemo;
+    const double laiSunlit = env.laiSunlit, laiShaded = env.laiShaded;
+    const double transmitted = lightMemo.Get(
+        {laiSunlit, laiShaded}, [&] { return std::exp(-(laiSunlit + laiShaded + 1.5)); });
+    const double photonFlux = kPhotonsPerShortwave * (env.irrSunlit + env.irrShaded) * transmitted;
     thread_local LeafVmaxMemo memo;
     fluxes.assimMoss = LeafAssimilation(d, MossConductanceOf(mossPolynomial, env.tDay), photonFlux,
                                         20.0, nf, memo);
@@ -230,7 +239,7 @@ double DailyLeafAssimilation(double g, double photonFlux, double vmax25, double 
 void IntegratePhotosynthesis(const VegetationParameters& params, const CanopyEnvironment& env,
                              const CanopyState& state, double mossPolynomial,
                              CanopyFluxes& fluxes) {
-    const LeafDayTerms d = MakeLeafDayTerms(env.tDay, params.psOptTemp);
+    const LeafDayTerms& d = MakeLeafDayTerms(env.tDay, params.psOptTemp);
     const double nf = NitrogenFactor(params, state);
     Overstory(d, params, env, nf, fluxes);
     Understory(d, env, nf, fluxes);
