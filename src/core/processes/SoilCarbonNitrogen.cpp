@@ -50,9 +50,9 @@ void FillInactivePixel(SoilState& st, float* nep) {
     *nep = kInactiveCarbonFill;
 }
 
-// Neighbouring pixels mostly share their texture and the whole degrees of their day's maximum
-// temperature; the two terms below depend on nothing else, so each is worked out again only
-// when its inputs change.
+// Neighbouring pixels mostly share their texture, their class and the whole degrees of their
+// day's maximum temperature, and sometimes their surface temperature; each of the terms below
+// depends on one of these alone, so it is worked out again only when its inputs change.
 
 // The annual decomposition coefficients of a texture.
 DecompositionCoefficients AnnualDecompositionRates(const SoilCarbonTexture& texture) {
@@ -69,6 +69,27 @@ float NitrogenUptakeFactor(int ta) {
     thread_local LastCallMemo<float, 1> memo;
     return memo.Get({static_cast<double>(ta)},
                     [&] { return static_cast<float>(2.5 * std::pow(2.5, ta / 10.0)); });
+}
+
+// The vegetation carbon parameters of a land-cover code.
+const VegetationCarbonParameters& VegetationCarbonOf(uint8_t landCover) {
+    thread_local LastCallMemo<VegetationCarbonParameters, 1> memo;
+    return memo.Get({static_cast<double>(landCover)},
+                    [&] { return LookupVegetationCarbon(landCover); });
+}
+
+// The surface temperature's Q10 term 2^(ts/10) and decomposition factor. Pixels that share
+// their surface temperature share both.
+struct SurfaceTemperatureTerms {
+    double q;
+    double fT;
+};
+
+SurfaceTemperatureTerms MakeSurfaceTemperatureTerms(double ts) {
+    thread_local LastCallMemo<SurfaceTemperatureTerms, 1> memo;
+    return memo.Get({ts}, [&] {
+        return SurfaceTemperatureTerms{std::pow(2.0, ts / 10.0), DecompositionTemperatureFactor(ts)};
+    });
 }
 
 void AdvancePixel(SoilState& st, uint8_t textureId,
@@ -110,8 +131,9 @@ void AdvancePixel(SoilState& st, uint8_t textureId,
     const int ta = tmaxTenths == kClimateNoData ? 0 : tmaxTenths / 10;
     const float fN = NitrogenUptakeFactor(ta);
     const double ts = st.surfaceTemp;
-    const double q = std::pow(2.0, ts / 10.0);
-    const double fT = DecompositionTemperatureFactor(ts);
+    const SurfaceTemperatureTerms tsTerms = MakeSurfaceTemperatureTerms(ts);
+    const double q = tsTerms.q;
+    const double fT = tsTerms.fT;
 
     // Moisture factor.
     const SoilCarbonTexture texture = LookupSoilCarbonTexture(textureId, soilTextures);
@@ -120,7 +142,7 @@ void AdvancePixel(SoilState& st, uint8_t textureId,
     // Daily coefficients.
     const double e = fT * fW;
     const DecompositionCoefficients annualHere = AnnualDecompositionRates(texture);
-    const VegetationCarbonParameters veg = LookupVegetationCarbon(landCover);
+    const VegetationCarbonParameters& veg = VegetationCarbonOf(landCover);
     const DecompositionCoefficients k = DailyDecompositionRates(annualHere, e, veg.scaling);
 
     const double aW = veg.allocation[bp::kWood];

@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 
+#include "processes/LastCallMemo.h"
 #include "project/SentinelValues.h"
 
 namespace ostrel {
@@ -47,10 +48,17 @@ double LandCoverOffset(int code) {
 
 }  // namespace
 
+// log(1 + k) / log(5.5) of a class offset k: neighbouring pixels mostly share their class, so
+// the logarithm is taken again only when the offset changes.
+double OffsetTerm(double k) {
+    thread_local LastCallMemo<double, 1> memo;
+    return memo.Get({k}, [&] { return std::log(1.0 + k) / std::log(5.5); });
+}
+
 double SurfaceBoundaryTemperature(float tm, int landCoverCode) {
     const double t = tm;
     const double k = LandCoverOffset(landCoverCode);
-    return 0.96 * t - 0.11 - 8e-05 * (t * t * t) + std::log(1.0 + k) / std::log(5.5);
+    return 0.96 * t - 0.11 - 8e-05 * (t * t * t) + OffsetTerm(k);
 }
 
 void SolveTridiagonal(int first, int last, const double* sub, const double* diag,
