@@ -10,17 +10,30 @@ namespace ostrel {
 
 namespace {
 // Large stdio buffers: a run keeps well over a hundred rasters open and touches each once
-// per line, so fewer, bigger system calls matter more than the buffer memory.
+// per line, so fewer, bigger system calls matter more than the buffer memory. The buffer is
+// our own: given no buffer, the C library ignores the requested size and uses the file
+// system's block size (4 kB, one system call per 4 kB).
 constexpr std::size_t kStreamBuffer = 1 << 16;
+
+std::FILE* OpenBuffered(const std::string& path, const char* mode, std::unique_ptr<char[]>& buffer) {
+    std::FILE* file = std::fopen(path.c_str(), mode);
+    if (!file) return nullptr;
+    if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kStreamBuffer);
+    std::setvbuf(file, buffer.get(), _IOFBF, kStreamBuffer);
+    return file;
+}
 }  // namespace
 
 RasterRowReader::RasterRowReader(RasterRowReader&& other) noexcept
-    : m_file(std::exchange(other.m_file, nullptr)), m_path(std::move(other.m_path)) {}
+    : m_file(std::exchange(other.m_file, nullptr)),
+      m_buffer(std::move(other.m_buffer)),
+      m_path(std::move(other.m_path)) {}
 
 RasterRowReader& RasterRowReader::operator=(RasterRowReader&& other) noexcept {
     if (this != &other) {
         Close();
         m_file = std::exchange(other.m_file, nullptr);
+        m_buffer = std::move(other.m_buffer);
         m_path = std::move(other.m_path);
     }
     return *this;
@@ -33,8 +46,7 @@ bool RasterRowReader::Open(const std::string& path) {
         errno = ENOENT;
         return false;
     }
-    m_file = std::fopen(path.c_str(), "rb");
-    if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, kStreamBuffer);
+    m_file = OpenBuffered(path, "rb", m_buffer);
     return m_file != nullptr;
 }
 
@@ -67,6 +79,7 @@ void RasterRowReader::Close() {
 
 RasterRowWriter::RasterRowWriter(RasterRowWriter&& other) noexcept
     : m_file(std::exchange(other.m_file, nullptr)),
+      m_buffer(std::move(other.m_buffer)),
       m_path(std::move(other.m_path)),
       m_nonFinite(other.m_nonFinite) {}
 
@@ -74,7 +87,9 @@ RasterRowWriter& RasterRowWriter::operator=(RasterRowWriter&& other) noexcept {
     if (this != &other) {
         Close();
         m_file = std::exchange(other.m_file, nullptr);
+        m_buffer = std::move(other.m_buffer);
         m_path = std::move(other.m_path);
+        m_nonFinite = other.m_nonFinite;
     }
     return *this;
 }
@@ -93,16 +108,14 @@ bool RasterRowWriter::Create(const std::string& path) {
         errno = ENOSPC;
         return false;
     }
-    m_file = std::fopen(path.c_str(), "wb");
-    if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, kStreamBuffer);
+    m_file = OpenBuffered(path, "wb", m_buffer);
     return m_file != nullptr;
 }
 
 bool RasterRowWriter::OpenForUpdate(const std::string& path) {
     Close();
     m_path = path;
-    m_file = std::fopen(path.c_str(), "r+b");
-    if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, kStreamBuffer);
+    m_file = OpenBuffered(path, "r+b", m_buffer);
     return m_file != nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -43,6 +44,7 @@ public:
 
 private:
     std::FILE* m_file = nullptr;
+    std::unique_ptr<char[]> m_buffer;  // the stream's buffer, kept for the next Open
     std::string m_path;
 };
 
@@ -83,6 +85,7 @@ private:
     void CountNonFinite(const float* values, std::size_t count);
 
     std::FILE* m_file = nullptr;
+    std::unique_ptr<char[]> m_buffer;  // the stream's buffer, kept for the next Create or Open
     std::string m_path;
     long long m_nonFinite = 0;
 };
