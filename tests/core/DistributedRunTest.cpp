@@ -247,5 +247,31 @@ TEST(LineBand, RanksSplitTheLinesIntoBalancedContiguousBands) {
     EXPECT_EQ(RankBand(9, 0, 1).count, 9);
 }
 
+TEST(LineBand, PhaseBandsCoverTheBandInOrderAndShrinkTowardsTheEnd) {
+    struct Case {
+        LineBand band;
+        int workers, requested, minHeight;
+        std::vector<int> heights;
+    };
+    const Case cases[] = {
+        {{10, 600}, 1, 0, 8, {600}},                   // one worker: the whole band
+        {{0, 10}, 3, 4, 8, {4, 4, 2}},                 // a requested height wins over the minimum
+        {{0, 0}, 2, 0, 8, {}},                         // an empty band has no bands
+        {{5, 20}, 2, 0, 8, {8, 8, 4}},                 // the minimum, the last one cut short
+        {{0, 100}, 2, 0, 8, {13, 11, 10, 9, 8, 8, 8, 8, 8, 8, 8, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<LineBand> bands = PhaseBands(c.band, c.workers, c.requested, c.minHeight);
+        std::vector<int> heights;
+        int next = c.band.first;
+        for (const LineBand& b : bands) {
+            EXPECT_EQ(b.first, next);
+            heights.push_back(b.count);
+            next = b.End();
+        }
+        EXPECT_EQ(heights, c.heights) << c.band.count << " lines, " << c.workers << " workers";
+    }
+}
+
 }  // namespace
 }  // namespace ostrel

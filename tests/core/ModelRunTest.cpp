@@ -519,15 +519,25 @@ TEST(ModelRun, FileFaultsFailTheRunAndTheNextRunSucceeds) {
 
 // Climate far outside nature (3276.7 degrees C, the largest a climate raster holds) runs to
 // the end; whatever NaN or infinity it produces is named in the job's warnings, and only
-// then.
+// then, each file once and in the same words whatever the thread count (every worker has its
+// own handle on a file).
 TEST(ModelRun, NonFiniteOutputsAreReportedNeverSilent) {
     RunProject p("extremeclimate", 3, 2, 30, 31);
     std::vector<int16_t> hot(p.cells(), 32767);
     testing::WriteRaster(p.DayFile(kSlotTmax, 31), hot);
-    Job job;
-    job.settings = p.s;
-    job.Begin();
-    ASSERT_EQ(RunModelThread(job), 0) << job.FailureReason();
+    std::vector<std::string> reports;
+    for (int threads : {1, 3}) {
+        Job job;
+        job.settings = p.s;
+        job.threads = threads;
+        job.bandLines = 1;
+        job.Begin();
+        ASSERT_EQ(RunModelThread(job), 0) << job.FailureReason();
+        const auto warnings = job.Warnings();
+        reports.push_back(warnings.empty() ? "" : warnings[0]);
+        EXPECT_LE(warnings.size(), 1u);
+    }
+    EXPECT_EQ(reports[0], reports[1]);
     std::vector<std::string> nonFinite;
     for (const auto& [path, bytes] : p.Snapshot()) {
         if (path.find("climate") != std::string::npos) continue;  // int16 tenths
@@ -539,15 +549,13 @@ TEST(ModelRun, NonFiniteOutputsAreReportedNeverSilent) {
                 break;
             }
     }
-    const auto warnings = job.Warnings();
     if (nonFinite.empty()) {
-        EXPECT_TRUE(warnings.empty());
+        EXPECT_EQ(reports[0], "");
         return;
     }
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("NaN or infinite values reached " + std::to_string(nonFinite.size()) +
-                               " output file"),
-              std::string::npos) << warnings[0];
+    EXPECT_NE(reports[0].find("NaN or infinite values reached " + std::to_string(nonFinite.size()) +
+                              " output file"),
+              std::string::npos) << reports[0];
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "PrivateTempDir.h"
 #include "model/NonFiniteReport.h"
+#include "model/RunContext.h"
 #include "project/RasterRows.h"
 
 namespace ostrel {
@@ -43,6 +44,25 @@ TEST(NonFiniteReport, NamesEachOutputWithItsDaysAndCount) {
     for (int day = 1; day <= 10; ++day) many.push_back({"o/Snow_SWE" + std::to_string(day) + ".bin", 1});
     EXPECT_NE(DescribeNonFiniteOutputs(many)->find("days 1, 2, 3, 4, 5, 6, 7, 8 and 2 more: 10 values"),
               std::string::npos);
+}
+
+// Every worker has its own handle on each file of a phase and records its own count when it
+// closes it, in whatever order the workers finish: a phase's record names each file once,
+// with the counts added, in an order that does not depend on the workers.
+TEST(NonFiniteReport, APhaseRecordsEachFileOnceWhicheverWorkerClosedItFirst) {
+    Job job;
+    const ProjectSettings settings{};
+    RunContext run(job, settings);
+    run.nonFiniteOutputs = {{"o/Soil_B.bin", 2}};
+    run.nonFiniteOutputs.insert(run.nonFiniteOutputs.end(), {{"o/Daily_NPP31.bin", 1},
+                                                           {"o/Daily_GPP31.bin", 3},
+                                                           {"o/Daily_GPP31.bin", 4}});
+    run.SettleNonFiniteOutputs(1);
+    const std::vector<std::pair<std::string, long long>> settled = {
+        {"o/Soil_B.bin", 2}, {"o/Daily_GPP31.bin", 7}, {"o/Daily_NPP31.bin", 1}};
+    EXPECT_EQ(run.nonFiniteOutputs, settled);
+    run.SettleNonFiniteOutputs(3);
+    EXPECT_EQ(run.nonFiniteOutputs, settled) << "nothing new: nothing changes";
 }
 
 }  // namespace

@@ -225,8 +225,8 @@ bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
     if (meetings.Distributed() && !meetings.Meet(true)) return false;
     ClimateRun run(job);
     const LineBand grid = RankBand(lines, meetings.Rank(), meetings.Size());
-    const int height =
-        std::max(BandHeight(grid, workers.Count(), job.bandLines), job.bandLines > 0 ? 1 : kMinClimateBand);
+    const std::vector<LineBand> bands =
+        PhaseBands(grid, workers.Count(), job.bandLines, kMinClimateBand);
     const int dayCount = endDay - startDay + 1;
     for (int d = startDay; d <= endDay && job.ShouldContinue(); ++d) {
         StationDay& r = station.days[d - startDay];
@@ -246,9 +246,9 @@ bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
         const RadiationSplit split =
             SplitGlobalRadiation(ComputeSolarNoon(station.header, d), r.globalRad);
 
-        workers.RunTasks(BandCount(grid, height), [&](int worker, int task) {
+        workers.RunTasks(static_cast<int>(bands.size()), [&](int worker, int task) {
             InterpolateBand(run, pool[static_cast<std::size_t>(worker)], s, d, r,
-                            station.header.elevation, split, SubBand(grid, height, task), job);
+                            station.header.elevation, split, bands[static_cast<std::size_t>(task)], job);
         });
         for (ClimateWorker& w : pool)
             for (auto& writer : w.out) {

@@ -4,6 +4,8 @@
 // into smaller bands that the run's workers take one at a time.
 #pragma once
 
+#include <vector>
+
 namespace ostrel {
 
 struct LineBand {
@@ -12,25 +14,30 @@ struct LineBand {
     int End() const { return first + count; }
 };
 
-// Height of the bands a phase hands to `workers` workers over `band`: `requested` when
-// positive, else one band for a single worker and about four bands per worker otherwise
-// (whoever is free takes the next, so a worker slowed by other work on the machine does less).
-inline int BandHeight(const LineBand& band, int workers, int requested) {
-    if (requested > 0) return requested;
-    if (workers <= 1 || band.count <= 1) return band.count > 0 ? band.count : 1;
-    const int parts = 4 * workers;
-    return (band.count + parts - 1) / parts;
-}
-
-inline int BandCount(const LineBand& band, int height) {
-    return band.count <= 0 ? 0 : (band.count + height - 1) / height;
-}
-
-// Band `k` of `band` cut into bands of `height` lines (the last one may be shorter).
-inline LineBand SubBand(const LineBand& band, int height, int k) {
-    const int first = band.first + k * height;
-    const int end = first + height < band.End() ? first + height : band.End();
-    return {first, end - first};
+// The bands a phase hands to `workers` workers over `band`, in line order. With a
+// `requested` height every band has that height (the last one may be shorter). Otherwise a
+// single worker takes the whole band, and several workers take bands that shrink as the
+// phase goes on: each is a quarter of the lines left per worker, at least `minHeight` lines.
+// Whoever is free takes the next band, so the big ones go first and the last ones are small:
+// a worker that finishes early, or one slowed by other work on the machine, waits at the end
+// of the phase for a small band at most, not for a big one.
+inline std::vector<LineBand> PhaseBands(const LineBand& band, int workers, int requested,
+                                        int minHeight) {
+    std::vector<LineBand> bands;
+    if (band.count <= 0) return bands;
+    if (requested <= 0 && workers <= 1) return {band};
+    for (int first = band.first; first < band.End();) {
+        const int left = band.End() - first;
+        int height = requested;
+        if (height <= 0) {
+            height = (left + 4 * workers - 1) / (4 * workers);
+            if (height < minHeight) height = minHeight;
+        }
+        if (height > left) height = left;
+        bands.push_back({first, height});
+        first += height;
+    }
+    return bands;
 }
 
 // The band of rank `rank` of `ranks` over `lines` lines: contiguous, in rank order, the first

@@ -19,14 +19,29 @@ namespace ostrel {
 
 namespace {
 
+// Smallest band a phase hands out when it chooses the heights itself: a soil band reads the
+// lines above and below it as well, which a band of 8 lines or more keeps a small share.
+constexpr int kMinPhaseBand = 8;
+
 // One phase of a day over `band`: the band is cut into smaller bands that the workers take
 // one at a time, each on its own workspace.
 template <typename Phase>
 void RunPhase(RunContext& run, int day, const LineBand& band, Phase phase) {
-    const int height = BandHeight(band, run.workers.Count(), run.bandLines);
-    run.workers.RunTasks(BandCount(band, height), [&](int worker, int task) {
-        phase(run, *run.workspaces[static_cast<std::size_t>(worker)], day, SubBand(band, height, task));
+    const std::vector<LineBand> bands =
+        PhaseBands(band, run.workers.Count(), run.bandLines, kMinPhaseBand);
+    run.workers.RunTasks(static_cast<int>(bands.size()), [&](int worker, int task) {
+        phase(run, *run.workspaces[static_cast<std::size_t>(worker)], day,
+              bands[static_cast<std::size_t>(task)]);
     });
+}
+
+// Every worker closes its own handles of the phase's files, on its own thread.
+template <typename Close>
+void CloseWorkerFiles(RunContext& run, Close close) {
+    const std::size_t first = run.nonFiniteOutputs.size();
+    run.workers.ForEachWorker(
+        [&](int worker) { close(run, *run.workspaces[static_cast<std::size_t>(worker)]); });
+    run.SettleNonFiniteOutputs(first);
 }
 
 // The two phases of a day over `band`, with the files of the day already prepared.
@@ -39,14 +54,14 @@ void RunDayPhases(RunContext& run, int day, const LineBand& band) {
     // The soil phase reads back what the canopy phase wrote: every worker's canopy files are
     // finished first.
     run.step = "day " + std::to_string(day) + ", finishing the canopy rasters";
-    CloseCanopyFiles(run);
+    CloseWorkerFiles(run, [](RunContext& r, BandWorkspace& ws) { CloseCanopyFiles(r, ws.canopyFiles); });
     if (run.Running()) {
         run.BeginDayPhase("Now Hydrological and Biogeochemical Part (day %d of %d)..", day,
                           "soil phase");
         RunPhase(run, day, band, RunSoilBand);
     }
     run.step = "day " + std::to_string(day) + ", closing the day's rasters";
-    CloseSoilFiles(run);
+    CloseWorkerFiles(run, [](RunContext& r, BandWorkspace& ws) { CloseSoilFiles(r, ws.soilFiles); });
 }
 
 void RunDay(RunContext& run, int day, const LineBand& band) {

@@ -59,6 +59,18 @@ public:
         Dispatch(m_count, true, &perWorker, &Invoke<decltype(perWorker)>);
     }
 
+    // Calls body(worker) once on every worker, each on its own thread (worker 0 on the calling
+    // thread), and waits for all of them. Exceptions as in Run.
+    template <typename F>
+    void ForEachWorker(F&& body) {
+        auto perWorker = [&](int worker, int) { body(worker); };
+        if (m_count == 1) {
+            perWorker(0, 0);
+            return;
+        }
+        Dispatch(m_count, true, &perWorker, &Invoke<decltype(perWorker)>);
+    }
+
     // Calls body(worker, task) once for every task 0 .. tasks - 1 and waits for all of them.
     // Tasks go out in increasing order to whichever worker asks next (the calling thread is
     // worker 0 and works too); a worker runs one task at a time. Exceptions as in Run.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <system_error>
 
@@ -203,6 +204,16 @@ bool RunContext::Rewind(RasterRowReader& reader) {
     if (reader.Rewind()) return true;
     Fail("cannot rewind '" + reader.Path() + "'");
     return false;
+}
+
+void RunContext::SettleNonFiniteOutputs(std::size_t first) {
+    std::lock_guard lock(nonFiniteMutex);
+    if (first >= nonFiniteOutputs.size()) return;
+    std::map<std::string, long long> byPath;
+    for (std::size_t i = first; i < nonFiniteOutputs.size(); ++i)
+        byPath[nonFiniteOutputs[i].first] += nonFiniteOutputs[i].second;
+    nonFiniteOutputs.resize(first);
+    nonFiniteOutputs.insert(nonFiniteOutputs.end(), byPath.begin(), byPath.end());
 }
 
 bool RunContext::CloseOutput(RasterRowWriter& writer) {

@@ -50,10 +50,15 @@ public:
     int lines = 0;
     std::atomic<bool> error{false};  // run-wide: set by the first failure, tested by every later step
     std::string step;  // what the run is doing, for failure reasons; set between phases only
-    // Output files that received NaN or infinite values, with their count, in closing order
-    // (bands close their files on their own threads, hence the lock).
+    // Output files that received NaN or infinite values, with their count: one entry per
+    // file, in the order the phases finished them (within a phase by path). Workers close
+    // their own handles on their own threads, hence the lock; every worker has a handle on
+    // each file of a phase, so a phase's entries are merged by path when it ends.
     std::mutex nonFiniteMutex;
     std::vector<std::pair<std::string, long long>> nonFiniteOutputs;
+    // Merges the entries recorded since entry `first` by path (counts added) and sorts them by
+    // path, so that the record does not depend on which worker closed a file first.
+    void SettleNonFiniteOutputs(std::size_t first);
 
     bool Running() const { return !error.load(std::memory_order_relaxed) && job.ShouldContinue(); }
 
@@ -163,9 +168,11 @@ bool MeetPeers(RunContext& run, PeerMeetings& meetings);
 void PrepareDayFiles(RunContext& run, int day);
 bool OpenCanopyFiles(RunContext& run, CanopyFiles& files, int day);
 bool OpenSoilFiles(RunContext& run, SoilFiles& files, int day);
-// Closes the handles of every worker; failures to finish a written file set the error flag.
-void CloseCanopyFiles(RunContext& run);
-void CloseSoilFiles(RunContext& run);
+// Closes one worker's handles (each worker closes its own, on its own thread: closing
+// writes out what the stream buffers still hold); failures to finish a written file set the
+// error flag.
+void CloseCanopyFiles(RunContext& run, CanopyFiles& files);
+void CloseSoilFiles(RunContext& run, SoilFiles& files);
 void ApplyRetention(const RunContext& run, int day);
 
 }  // namespace ostrel

@@ -114,34 +114,28 @@ bool OpenSoilFiles(RunContext& run, SoilFiles& f, int day) {
     return !run.error;
 }
 
-void CloseCanopyFiles(RunContext& run) {
-    for (auto& ws : run.workspaces) {
-        CanopyFiles& f = ws->canopyFiles;
-        for (RasterRowReader* r : {&f.texture, &f.landCover, &f.lai, &f.mask}) r->Close();
-        for (auto& r : f.statePrev) r.Close();
-        for (auto& r : f.snowPrev) r.Close();
-        for (auto& r : f.climate) r.Close();
-        for (auto& w : f.canopyWaterOut) run.CloseOutput(w);
-        for (auto& w : f.energyOut) run.CloseOutput(w);
-        for (auto& w : f.carbonOut) run.CloseOutput(w);
-        run.CloseOutput(f.waterInOut);
-        for (auto& w : f.snowNext) run.CloseOutput(w);
-        f.open = false;
-    }
+void CloseCanopyFiles(RunContext& run, CanopyFiles& f) {
+    for (RasterRowReader* r : {&f.texture, &f.landCover, &f.lai, &f.mask}) r->Close();
+    for (auto& r : f.statePrev) r.Close();
+    for (auto& r : f.snowPrev) r.Close();
+    for (auto& r : f.climate) r.Close();
+    for (auto& w : f.canopyWaterOut) run.CloseOutput(w);
+    for (auto& w : f.energyOut) run.CloseOutput(w);
+    for (auto& w : f.carbonOut) run.CloseOutput(w);
+    run.CloseOutput(f.waterInOut);
+    for (auto& w : f.snowNext) run.CloseOutput(w);
+    f.open = false;
 }
 
-void CloseSoilFiles(RunContext& run) {
-    for (auto& ws : run.workspaces) {
-        SoilFiles& f = ws->soilFiles;
-        for (RasterRowReader* r : {&f.texture, &f.landCover, &f.mask, &f.dem, &f.waterIn,
-                                   &f.prevSnowDepth, &f.npp, &f.tmax})
-            r->Close();
-        for (auto& r : f.fields) r.Close();
-        for (auto& r : f.canopyWater) r.Close();
-        for (auto& w : f.stateNext) run.CloseOutput(w);
-        for (auto& w : f.out) run.CloseOutput(w);
-        f.open = false;
-    }
+void CloseSoilFiles(RunContext& run, SoilFiles& f) {
+    for (RasterRowReader* r : {&f.texture, &f.landCover, &f.mask, &f.dem, &f.waterIn,
+                               &f.prevSnowDepth, &f.npp, &f.tmax})
+        r->Close();
+    for (auto& r : f.fields) r.Close();
+    for (auto& r : f.canopyWater) r.Close();
+    for (auto& w : f.stateNext) run.CloseOutput(w);
+    for (auto& w : f.out) run.CloseOutput(w);
+    f.open = false;
 }
 
 void ApplyRetention(const RunContext& run, int day) {

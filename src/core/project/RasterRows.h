@@ -5,9 +5,13 @@
 
 #include <bit>
 #include <cstddef>
+#include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <type_traits>
+
+#include "project/WriteBehind.h"
 
 namespace ostrel {
 
@@ -43,9 +47,13 @@ public:
 
 private:
     std::FILE* m_file = nullptr;
+    std::unique_ptr<char[]> m_buffer;  // the stream's buffer, kept for the next Open
     std::string m_path;
 };
 
+// Writes go through two buffers of the writer's own: while one fills, the other is written
+// at its offset by the background writing thread. A failed write shows up at a later Write,
+// Seek or Close of the same writer, which then fail (errno set); the first failure is kept.
 class RasterRowWriter {
 public:
     RasterRowWriter() = default;
@@ -60,9 +68,9 @@ public:
     // Opens an existing file for writing without truncating it, so that several writers can
     // each fill their own byte range of it.
     bool OpenForUpdate(const std::string& path);
-    // Moves to byte `offset` from the start; buffered data is written first.
+    // Moves to byte `offset` from the start; buffered data goes out first.
     bool Seek(long long offset);
-    // Writes `count` elements; false on a short write or a closed file.
+    // Writes `count` elements; false on a failed write or a closed file.
     bool Write(const void* source, std::size_t elementSize, std::size_t count);
     // Float rows are also counted for values that are NaN or infinite, so that a run can
     // say which of its outputs hold such values instead of writing them silently.
@@ -73,16 +81,29 @@ public:
     }
     // NaN and infinite values among the floats written by WriteRow since Create.
     long long NonFiniteValues() const { return m_nonFinite; }
-    // Flushes and closes; false when buffered data could not be written (a full disk shows
-    // up here). Closing a writer that is not open returns true.
+    // Writes out what is buffered, waits for it and closes; false when any write of the file
+    // failed (a full disk shows up here at the latest). Closing a writer that is not open
+    // returns true.
     bool Close();
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
 
 private:
+    bool OpenFile(const std::string& path, int flags);
     void CountNonFinite(const float* values, std::size_t count);
+    void Append(const char* bytes, std::size_t size);
+    // Hands the filled buffer to the background thread and makes the other one current,
+    // once the background thread is done with it.
+    void Rotate();
+    // Waits for both buffers; keeps the first error.
+    void Drain();
+    bool Failed();
 
-    std::FILE* m_file = nullptr;
+    int m_fd = -1;
+    std::array<WriteBlock, 2> m_blocks;
+    int m_current = 0;
+    long long m_position = 0;  // file offset of the next byte
+    int m_error = 0;           // first failed write (errno), reported by every later call
     std::string m_path;
     long long m_nonFinite = 0;
 };
