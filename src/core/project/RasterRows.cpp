@@ -14,32 +14,29 @@
 namespace ostrel {
 
 namespace {
-// Large stdio buffers: a run keeps well over a hundred rasters open and touches each once
-// per line, so fewer, bigger system calls matter more than the buffer memory. The buffer is
-// our own: given no buffer, the C library ignores the requested size and uses the file
-// system's block size (4 kB, one system call per 4 kB).
+// Blocks of 64 kB: a run keeps well over a hundred rasters open and touches each once per
+// line, so fewer, bigger system calls matter more than the buffer memory (two blocks per
+// open raster).
 constexpr std::size_t kStreamBuffer = 1 << 16;
 
-std::FILE* OpenBuffered(const std::string& path, const char* mode, std::unique_ptr<char[]>& buffer) {
-    std::FILE* file = std::fopen(path.c_str(), mode);
-    if (!file) return nullptr;
-    if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kStreamBuffer);
-    std::setvbuf(file, buffer.get(), _IOFBF, kStreamBuffer);
-    return file;
-}
 }  // namespace
 
-RasterRowReader::RasterRowReader(RasterRowReader&& other) noexcept
-    : m_file(std::exchange(other.m_file, nullptr)),
-      m_buffer(std::move(other.m_buffer)),
-      m_path(std::move(other.m_path)) {}
+RasterRowReader::RasterRowReader(RasterRowReader&& other) noexcept { *this = std::move(other); }
 
 RasterRowReader& RasterRowReader::operator=(RasterRowReader&& other) noexcept {
     if (this != &other) {
         Close();
-        m_file = std::exchange(other.m_file, nullptr);
-        m_buffer = std::move(other.m_buffer);
+        // The background thread holds the addresses of submitted blocks: none may move
+        // while in flight.
+        other.Drain();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_blocks = std::move(other.m_blocks);
+        m_current = other.m_current;
+        m_used = other.m_used;
+        m_position = other.m_position;
         m_path = std::move(other.m_path);
+        // What `other` had read ahead was awaited above: ask again.
+        if (m_fd >= 0) StartAt(m_position);
     }
     return *this;
 }
@@ -51,35 +48,111 @@ bool RasterRowReader::Open(const std::string& path) {
         errno = ENOENT;
         return false;
     }
-    m_file = OpenBuffered(path, "rb", m_buffer);
-    return m_file != nullptr;
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) return false;
+    for (IoBlock& block : m_blocks) {
+        if (!block.data) block.data = std::make_unique_for_overwrite<char[]>(kStreamBuffer);
+        block.fd = m_fd;
+        block.read = true;
+    }
+    StartAt(0);
+    return true;
+}
+
+void RasterRowReader::Drain() {
+    for (IoBlock& block : m_blocks) AwaitIo(block);
+}
+
+void RasterRowReader::ReadAhead(long long offset) {
+    IoBlock& ahead = m_blocks[static_cast<std::size_t>(m_current ^ 1)];
+    ahead.offset = static_cast<off_t>(offset);
+    ahead.size = kStreamBuffer;
+    SubmitIo(ahead);
+}
+
+void RasterRowReader::StartAt(long long offset) {
+    Drain();  // a block read ahead elsewhere in the file is of no use any more
+    m_blocks[static_cast<std::size_t>(m_current)].transferred = 0;
+    m_used = 0;
+    m_position = offset;
+    ReadAhead(offset);
+}
+
+bool RasterRowReader::Advance() {
+    IoBlock& ahead = m_blocks[static_cast<std::size_t>(m_current ^ 1)];
+    if (!ahead.submitted) {  // the current block was the file's last
+        errno = 0;
+        return false;
+    }
+    if (const int error = AwaitIo(ahead); error != 0) {
+        errno = error;
+        return false;
+    }
+    m_current ^= 1;
+    m_used = 0;
+    const IoBlock& current = m_blocks[static_cast<std::size_t>(m_current)];
+    if (current.transferred == 0) {
+        errno = 0;
+        return false;
+    }
+    if (current.transferred == current.size) ReadAhead(current.offset + static_cast<off_t>(current.size));
+    return true;
+}
+
+bool RasterRowReader::ReadBytes(char* destination, std::size_t size) {
+    while (size > 0) {
+        const IoBlock& current = m_blocks[static_cast<std::size_t>(m_current)];
+        const std::size_t available = current.transferred - m_used;
+        if (available == 0) {
+            if (!Advance()) return false;
+            continue;
+        }
+        const std::size_t n = std::min(size, available);
+        std::memcpy(destination, current.data.get() + m_used, n);
+        m_used += n;
+        m_position += static_cast<long long>(n);
+        destination += n;
+        size -= n;
+    }
+    return true;
 }
 
 bool RasterRowReader::Read(void* destination, std::size_t elementSize, std::size_t count) {
-    if (!m_file) return false;
+    if (m_fd < 0) return false;
     if (count == 0) return true;  // an empty band has no buffer to read into
+    char* bytes = static_cast<char*>(destination);
     if (FileFaultInjected(FileOperation::Read, m_path)) {
-        std::fread(destination, elementSize, count / 2, m_file);
+        ReadBytes(bytes, elementSize * (count / 2));
         return false;
     }
-    return std::fread(destination, elementSize, count, m_file) == count;
+    return ReadBytes(bytes, elementSize * count);
 }
 
-bool RasterRowReader::Rewind() {
-    return m_file && std::fseek(m_file, 0, SEEK_SET) == 0;
-}
+bool RasterRowReader::Rewind() { return Seek(0); }
 
 bool RasterRowReader::Skip(long long bytes) {
-    return m_file && fseeko(m_file, static_cast<off_t>(bytes), SEEK_CUR) == 0;
+    if (m_fd < 0) return false;
+    const IoBlock& current = m_blocks[static_cast<std::size_t>(m_current)];
+    if (bytes >= 0 && static_cast<std::size_t>(bytes) <= current.transferred - m_used) {
+        m_used += static_cast<std::size_t>(bytes);
+        m_position += bytes;
+        return true;
+    }
+    return Seek(m_position + bytes);
 }
 
 bool RasterRowReader::Seek(long long offset) {
-    return m_file && fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) == 0;
+    if (m_fd < 0 || offset < 0) return false;
+    StartAt(offset);
+    return true;
 }
 
 void RasterRowReader::Close() {
-    if (m_file) std::fclose(m_file);
-    m_file = nullptr;
+    if (m_fd < 0) return;
+    Drain();
+    ::close(m_fd);
+    m_fd = -1;
+    for (IoBlock& block : m_blocks) block.fd = -1;
 }
 
 RasterRowWriter::RasterRowWriter(RasterRowWriter&& other) noexcept { *this = std::move(other); }
@@ -110,7 +183,7 @@ void RasterRowWriter::CountNonFinite(const float* values, std::size_t count) {
 bool RasterRowWriter::OpenFile(const std::string& path, int flags) {
     m_fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (m_fd < 0) return false;
-    for (WriteBlock& block : m_blocks) {
+    for (IoBlock& block : m_blocks) {
         if (!block.data) block.data = std::make_unique_for_overwrite<char[]>(kStreamBuffer);
         block.fd = m_fd;
         block.size = 0;
@@ -146,23 +219,23 @@ bool RasterRowWriter::Failed() {
 }
 
 void RasterRowWriter::Rotate() {
-    WriteBlock& filled = m_blocks[static_cast<std::size_t>(m_current)];
-    if (filled.size > 0) SubmitWrite(filled);
+    IoBlock& filled = m_blocks[static_cast<std::size_t>(m_current)];
+    if (filled.size > 0) SubmitIo(filled);
     m_current ^= 1;
-    WriteBlock& next = m_blocks[static_cast<std::size_t>(m_current)];
-    if (const int error = AwaitWrite(next); error != 0 && m_error == 0) m_error = error;
+    IoBlock& next = m_blocks[static_cast<std::size_t>(m_current)];
+    if (const int error = AwaitIo(next); error != 0 && m_error == 0) m_error = error;
     next.size = 0;
     next.offset = static_cast<off_t>(m_position);
 }
 
 void RasterRowWriter::Drain() {
-    for (WriteBlock& block : m_blocks)
-        if (const int error = AwaitWrite(block); error != 0 && m_error == 0) m_error = error;
+    for (IoBlock& block : m_blocks)
+        if (const int error = AwaitIo(block); error != 0 && m_error == 0) m_error = error;
 }
 
 void RasterRowWriter::Append(const char* bytes, std::size_t size) {
     while (size > 0) {
-        WriteBlock& block = m_blocks[static_cast<std::size_t>(m_current)];
+        IoBlock& block = m_blocks[static_cast<std::size_t>(m_current)];
         const std::size_t n = std::min(size, kStreamBuffer - block.size);
         std::memcpy(block.data.get() + block.size, bytes, n);
         block.size += n;
@@ -201,7 +274,7 @@ bool RasterRowWriter::Close() {
     Drain();
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
-    for (WriteBlock& block : m_blocks) block.fd = -1;
+    for (IoBlock& block : m_blocks) block.fd = -1;
     const int error = m_error != 0 ? m_error : (closed ? 0 : errno);
     m_error = 0;
     if (error == 0) return true;

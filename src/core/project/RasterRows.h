@@ -11,7 +11,7 @@
 #include <string>
 #include <type_traits>
 
-#include "project/WriteBehind.h"
+#include "project/BackgroundIo.h"
 
 namespace ostrel {
 
@@ -19,6 +19,8 @@ static_assert(std::endian::native == std::endian::little,
               "rasters and project files are little-endian; this build assumes a "
               "little-endian machine");
 
+// Reads go through two buffers of the reader's own: while the caller takes its rows from
+// one, the background thread reads the next block of the file into the other.
 class RasterRowReader {
 public:
     RasterRowReader() = default;
@@ -35,19 +37,32 @@ public:
     bool ReadRow(T* destination, std::size_t count) {
         return Read(destination, sizeof(T), count);
     }
-    // Back to the first byte; false when the file is not open or the seek fails.
+    // Back to the first byte; false when the file is not open.
     bool Rewind();
     // Skips `bytes` bytes from the current position.
     bool Skip(long long bytes);
     // Moves to byte `offset` from the start (a band's first line).
     bool Seek(long long offset);
     void Close();
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
 
 private:
-    std::FILE* m_file = nullptr;
-    std::unique_ptr<char[]> m_buffer;  // the stream's buffer, kept for the next Open
+    bool ReadBytes(char* destination, std::size_t size);
+    // Drops what is buffered and starts reading ahead at `offset`.
+    void StartAt(long long offset);
+    // Asks the background thread for the block that starts at `offset`.
+    void ReadAhead(long long offset);
+    // Makes the block read ahead the current one; false at the end of the file or on a
+    // failed read (errno set).
+    bool Advance();
+    void Drain();
+
+    int m_fd = -1;
+    std::array<IoBlock, 2> m_blocks;
+    int m_current = 0;
+    std::size_t m_used = 0;    // bytes of the current block already taken
+    long long m_position = 0;  // file offset of the next byte the caller gets
     std::string m_path;
 };
 
@@ -100,7 +115,7 @@ private:
     bool Failed();
 
     int m_fd = -1;
-    std::array<WriteBlock, 2> m_blocks;
+    std::array<IoBlock, 2> m_blocks;
     int m_current = 0;
     long long m_position = 0;  // file offset of the next byte
     int m_error = 0;           // first failed write (errno), reported by every later call
