@@ -41,7 +41,12 @@ make_sample() {
 }
 
 # timed_run DIR THREADS -> "wall user sys maxrss_kb"
+# Every run starts like the first run of a project: the previous run's outputs are deleted
+# (the climate rasters stay) and the disk caught up with, outside the timing, so that no run
+# pays for truncating or writing back the files of the run before it.
 timed_run() {
+    find "$1/output" -mindepth 1 -maxdepth 1 -type d ! -name climate -exec rm -rf {} +
+    sync
     /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$cli" run --threads "$2" "$1/sample.qxps" >/dev/null
     cat "$work/time"
 }

@@ -24,7 +24,8 @@ std::vector<float> Line(int line) {
 long long LineOffset(int line) { return static_cast<long long>(line) * kPixels * sizeof(float); }
 
 // Two writers fill their own bands of one file, turn about, as the workers of a run do; a
-// reader then jumps between bands, skips inside and across blocks, rewinds, and moves.
+// reader then reads past the band it announced, skips inside and across blocks, rewinds,
+// and moves.
 TEST(RasterRows, BandsWrittenAndReadAtTheirOffsetsComeBackExactly) {
     const auto path = (test::TestTempDir() / "bands.bin").string();
     RasterRowWriter creator;
@@ -51,7 +52,7 @@ TEST(RasterRows, BandsWrittenAndReadAtTheirOffsetsComeBackExactly) {
         ASSERT_TRUE(r.ReadRow(row.data(), kPixels)) << "line " << line;
         EXPECT_EQ(row, Line(line)) << "line " << line;
     };
-    ASSERT_TRUE(reader.Seek(LineOffset(200)));
+    ASSERT_TRUE(reader.Seek(LineOffset(200), LineOffset(210)));  // reads on past the band
     for (int line = 200; line < 230; ++line) expectLine(reader, line);
     ASSERT_TRUE(reader.Skip(LineOffset(1)));   // inside the block at hand
     expectLine(reader, 231);

@@ -167,10 +167,10 @@ bool RunContext::OpenForUpdate(RasterRowWriter& writer, const std::string& path)
     return false;
 }
 
-bool RunContext::SeekLine(RasterRowReader& reader, int line, std::size_t elementSize) {
+bool RunContext::SeekLine(RasterRowReader& reader, int line, std::size_t elementSize, int endLine) {
     if (error) return false;
-    if (reader.Seek(static_cast<long long>(line) * n * static_cast<long long>(elementSize)))
-        return true;
+    const long long lineBytes = static_cast<long long>(n) * static_cast<long long>(elementSize);
+    if (reader.Seek(line * lineBytes, endLine >= 0 ? endLine * lineBytes : -1)) return true;
     Fail("cannot move to line " + std::to_string(line + 1) + " of '" + reader.Path() + "'");
     return false;
 }

@@ -99,8 +99,9 @@ public:
     bool OpenForUpdate(RasterRowWriter& writer, const std::string& path);
     bool Rewind(RasterRowReader& reader);
     bool CloseOutput(RasterRowWriter& writer);
-    // Positions a raster of `elementSize`-byte values at the start of `line`.
-    bool SeekLine(RasterRowReader& reader, int line, std::size_t elementSize);
+    // Positions a raster of `elementSize`-byte values at the start of `line`; a reader reads
+    // ahead up to the start of `endLine` when one is given (the end of the band).
+    bool SeekLine(RasterRowReader& reader, int line, std::size_t elementSize, int endLine = -1);
     bool SeekLine(RasterRowWriter& writer, int line, std::size_t elementSize);
     template <typename T>
     bool ReadLine(RasterRowReader& reader, T* row, int line) {

@@ -48,12 +48,13 @@ void FillInactive(CanopyBuffers& b, int i) {
     b.carbon[kUtRow][i] = kInactiveCarbonFill;
 }
 
-// Puts every raster of the phase at the band's first line.
-bool SeekBand(RunContext& run, CanopyFiles& f, int line) {
-    for (RasterRowReader* r : {&f.texture, &f.landCover, &f.lai, &f.mask}) run.SeekLine(*r, line, 1);
-    for (auto& r : f.statePrev) run.SeekLine(r, line, sizeof(float));
-    for (auto& r : f.snowPrev) run.SeekLine(r, line, sizeof(float));
-    for (auto& r : f.climate) run.SeekLine(r, line, sizeof(int16_t));
+// Puts every raster of the phase at the band's first line; readers read ahead to its end.
+bool SeekBand(RunContext& run, CanopyFiles& f, const LineBand& band) {
+    const int line = band.first, end = band.End();
+    for (RasterRowReader* r : {&f.texture, &f.landCover, &f.lai, &f.mask}) run.SeekLine(*r, line, 1, end);
+    for (auto& r : f.statePrev) run.SeekLine(r, line, sizeof(float), end);
+    for (auto& r : f.snowPrev) run.SeekLine(r, line, sizeof(float), end);
+    for (auto& r : f.climate) run.SeekLine(r, line, sizeof(int16_t), end);
     for (auto& w : f.canopyWaterOut)
         if (w.IsOpen()) run.SeekLine(w, line, sizeof(float));
     for (auto& w : f.energyOut) run.SeekLine(w, line, sizeof(float));
@@ -68,7 +69,7 @@ bool SeekBand(RunContext& run, CanopyFiles& f, int line) {
 void RunCanopyBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& band) {
     if (!run.Running()) return;
     CanopyFiles& f = ws.canopyFiles;
-    if (!OpenCanopyFiles(run, f, day) || !SeekBand(run, f, band.first)) return;
+    if (!OpenCanopyFiles(run, f, day) || !SeekBand(run, f, band)) return;
     const ProjectSettings& s = run.s;
     CanopyBuffers& b = ws.canopy;
     const int n = run.n;

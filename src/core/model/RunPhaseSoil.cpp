@@ -84,20 +84,22 @@ int AdvanceWindows(RunContext& run, SoilFiles& f, SoilBuffers& b, const LineBand
 }
 
 // Puts every raster of the phase at the band's first line (the windows' readers one line
-// above it) and reads the mask of the line above the band.
+// above it) and reads the mask of the line above the band. Readers read ahead to the band's
+// end (the windows' readers to the line below it).
 bool SeekBand(RunContext& run, SoilFiles& f, SoilBuffers& b, const LineBand& band) {
-    const int first = band.first;
+    const int first = band.first, end = band.End();
     const int windowFirst = first > 0 ? first - 1 : 0;
-    for (auto& r : f.fields) run.SeekLine(r, windowFirst, sizeof(float));
-    run.SeekLine(f.dem, windowFirst, sizeof(float));
-    run.SeekLine(f.mask, windowFirst, 1);
+    const int windowEnd = end < run.lines ? end + 1 : end;
+    for (auto& r : f.fields) run.SeekLine(r, windowFirst, sizeof(float), windowEnd);
+    run.SeekLine(f.dem, windowFirst, sizeof(float), windowEnd);
+    run.SeekLine(f.mask, windowFirst, 1, windowEnd);
     if (first > 0) run.ReadLine(f.mask, b.maskAbove.data(), first - 1);
     for (RasterRowReader* r : {&f.waterIn, &f.prevSnowDepth, &f.npp})
-        run.SeekLine(*r, first, sizeof(float));
-    run.SeekLine(f.tmax, first, sizeof(int16_t));
-    for (auto& r : f.canopyWater) run.SeekLine(r, first, sizeof(float));
-    run.SeekLine(f.texture, first, 1);
-    run.SeekLine(f.landCover, first, 1);
+        run.SeekLine(*r, first, sizeof(float), end);
+    run.SeekLine(f.tmax, first, sizeof(int16_t), end);
+    for (auto& r : f.canopyWater) run.SeekLine(r, first, sizeof(float), end);
+    run.SeekLine(f.texture, first, 1, end);
+    run.SeekLine(f.landCover, first, 1, end);
     for (auto& w : f.stateNext) run.SeekLine(w, first, sizeof(float));
     for (auto& w : f.out) run.SeekLine(w, first, sizeof(float));
     b.windowLine = {-1, -1, -1};

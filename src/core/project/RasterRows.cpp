@@ -34,6 +34,7 @@ RasterRowReader& RasterRowReader::operator=(RasterRowReader&& other) noexcept {
         m_current = other.m_current;
         m_used = other.m_used;
         m_position = other.m_position;
+        m_readAheadEnd = other.m_readAheadEnd;
         m_path = std::move(other.m_path);
         // What `other` had read ahead was awaited above: ask again.
         if (m_fd >= 0) StartAt(m_position);
@@ -55,7 +56,9 @@ bool RasterRowReader::Open(const std::string& path) {
         block.fd = m_fd;
         block.read = true;
     }
-    StartAt(0);
+    // Nothing is read before the first Read or Seek: a band's reader moves to its band first.
+    m_readAheadEnd = -1;
+    StartAt(0, false);
     return true;
 }
 
@@ -63,26 +66,36 @@ void RasterRowReader::Drain() {
     for (IoBlock& block : m_blocks) AwaitIo(block);
 }
 
-void RasterRowReader::ReadAhead(long long offset) {
+void RasterRowReader::ReadAhead() {
+    long long size = static_cast<long long>(kStreamBuffer);
+    if (m_readAheadEnd >= 0 && m_readAheadEnd - m_nextOffset < size) size = m_readAheadEnd - m_nextOffset;
+    if (size <= 0) return;
     IoBlock& ahead = m_blocks[static_cast<std::size_t>(m_current ^ 1)];
-    ahead.offset = static_cast<off_t>(offset);
-    ahead.size = kStreamBuffer;
+    ahead.offset = static_cast<off_t>(m_nextOffset);
+    ahead.size = static_cast<std::size_t>(size);
     SubmitIo(ahead);
 }
 
-void RasterRowReader::StartAt(long long offset) {
+void RasterRowReader::StartAt(long long offset, bool readAhead) {
     Drain();  // a block read ahead elsewhere in the file is of no use any more
     m_blocks[static_cast<std::size_t>(m_current)].transferred = 0;
     m_used = 0;
     m_position = offset;
-    ReadAhead(offset);
+    m_nextOffset = offset;
+    m_endOfFile = false;
+    if (readAhead) ReadAhead();
 }
 
 bool RasterRowReader::Advance() {
-    IoBlock& ahead = m_blocks[static_cast<std::size_t>(m_current ^ 1)];
-    if (!ahead.submitted) {  // the current block was the file's last
+    if (m_endOfFile) {
         errno = 0;
         return false;
+    }
+    IoBlock& ahead = m_blocks[static_cast<std::size_t>(m_current ^ 1)];
+    if (!ahead.submitted) {  // past the read-ahead range: read the next block now
+        ahead.offset = static_cast<off_t>(m_nextOffset);
+        ahead.size = kStreamBuffer;
+        SubmitIo(ahead);
     }
     if (const int error = AwaitIo(ahead); error != 0) {
         errno = error;
@@ -91,11 +104,13 @@ bool RasterRowReader::Advance() {
     m_current ^= 1;
     m_used = 0;
     const IoBlock& current = m_blocks[static_cast<std::size_t>(m_current)];
+    m_nextOffset = static_cast<long long>(current.offset) + static_cast<long long>(current.transferred);
+    m_endOfFile = current.transferred < current.size;
     if (current.transferred == 0) {
         errno = 0;
         return false;
     }
-    if (current.transferred == current.size) ReadAhead(current.offset + static_cast<off_t>(current.size));
+    if (!m_endOfFile) ReadAhead();
     return true;
 }
 
@@ -138,11 +153,12 @@ bool RasterRowReader::Skip(long long bytes) {
         m_position += bytes;
         return true;
     }
-    return Seek(m_position + bytes);
+    return Seek(m_position + bytes, m_readAheadEnd);
 }
 
-bool RasterRowReader::Seek(long long offset) {
+bool RasterRowReader::Seek(long long offset, long long readAheadEnd) {
     if (m_fd < 0 || offset < 0) return false;
+    m_readAheadEnd = readAheadEnd;
     StartAt(offset);
     return true;
 }

@@ -41,18 +41,22 @@ public:
     bool Rewind();
     // Skips `bytes` bytes from the current position.
     bool Skip(long long bytes);
-    // Moves to byte `offset` from the start (a band's first line).
-    bool Seek(long long offset);
+    // Moves to byte `offset` from the start (a band's first line). With `readAheadEnd` >= 0
+    // the reader reads ahead no further than that byte (the end of the band about to be
+    // read), so that bands do not each read a block they never use; reading beyond it still
+    // works, a block at a time as it is asked for.
+    bool Seek(long long offset, long long readAheadEnd = -1);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
 
 private:
     bool ReadBytes(char* destination, std::size_t size);
-    // Drops what is buffered and starts reading ahead at `offset`.
-    void StartAt(long long offset);
-    // Asks the background thread for the block that starts at `offset`.
-    void ReadAhead(long long offset);
+    // Drops what is buffered and goes on at `offset`, reading ahead from there if asked.
+    void StartAt(long long offset, bool readAhead = true);
+    // Asks the background thread for the block after the current one, within the read-ahead
+    // range.
+    void ReadAhead();
     // Makes the block read ahead the current one; false at the end of the file or on a
     // failed read (errno set).
     bool Advance();
@@ -63,6 +67,9 @@ private:
     int m_current = 0;
     std::size_t m_used = 0;    // bytes of the current block already taken
     long long m_position = 0;  // file offset of the next byte the caller gets
+    long long m_nextOffset = 0;     // file offset of the block after the current one
+    long long m_readAheadEnd = -1;  // no read-ahead at or past this byte (-1: to the end)
+    bool m_endOfFile = false;       // the current block ended at the end of the file
     std::string m_path;
 };
 
