@@ -12,7 +12,7 @@ namespace ostrel::gui::test {
 namespace {
 
 TEST(RawFileDlg, DefaultsCaptionAndFixedByteOrder) {
-    CRawFileDlg dialog("npp.bin", RawFileSpec());
+    CRawFileDlg dialog("npp.bin", RawFileLayout());
     EXPECT_EQ(dialog.windowTitle(), "Raw File Specification for: npp.bin");
     EXPECT_EQ(dialog.HeaderEdit()->text(), "0");
     EXPECT_EQ(dialog.PixelsEdit()->text(), "5300");
@@ -37,7 +37,7 @@ class RawFileDlgOk : public ::testing::TestWithParam<RawCase> {};
 TEST_P(RawFileDlgOk, RangesAndDecimals) {
     const RawCase& c = GetParam();
     ScriptedPlatform platform;
-    CRawFileDlg dialog("x.bin", RawFileSpec());
+    CRawFileDlg dialog("x.bin", RawFileLayout());
     dialog.HeaderEdit()->setText(c.header);
     dialog.PixelsEdit()->setText(c.pixels);
     dialog.LinesEdit()->setText(c.lines);

@@ -163,7 +163,7 @@ TEST(Screenshots, Windows) {
         Save(page, "wizard-step3");
     }
     {
-        CRawFileDlg dialog("NPP_180.bin", RawFileSpec());
+        CRawFileDlg dialog("NPP_180.bin", RawFileLayout());
         Save(dialog, "raw-file-structure");
     }
     {

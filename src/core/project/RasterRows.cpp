@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -190,9 +190,16 @@ RasterRowWriter& RasterRowWriter::operator=(RasterRowWriter&& other) noexcept {
     return *this;
 }
 
+// A float is NaN or infinite exactly when all its exponent bits are set. Testing the bits
+// (instead of std::isfinite) lets the compiler take several values per instruction.
 void RasterRowWriter::CountNonFinite(const float* values, std::size_t count) {
-    long long found = 0;
-    for (std::size_t i = 0; i < count; ++i) found += !std::isfinite(values[i]);
+    constexpr std::uint32_t kExponent = 0x7f800000u;
+    std::uint32_t found = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, values + i, sizeof bits);
+        found += (bits & kExponent) == kExponent;
+    }
     m_nonFinite += found;
 }
 

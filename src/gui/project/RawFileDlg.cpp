@@ -16,7 +16,7 @@
 
 namespace ostrel::gui {
 
-CRawFileDlg::CRawFileDlg(const QString& fileName, const RawFileSpec& initial, QWidget* parent)
+CRawFileDlg::CRawFileDlg(const QString& fileName, const RawFileLayout& initial, QWidget* parent)
     : QDialog(parent) {
     setObjectName("CRawFileDlg");
     setWindowTitle(QString("Raw File Specification for: %1").arg(fileName));
@@ -117,7 +117,7 @@ bool CRawFileDlg::ReadNumber(QLineEdit* edit, int minimum, int maximum, int& val
 }
 
 void CRawFileDlg::accept() {
-    RawFileSpec structure;
+    RawFileLayout structure;
     if (!ReadNumber(m_header, 0, 10000, structure.headerBytes)) return;
     if (!ReadNumber(m_pixels, 1, 100000, structure.pixels)) return;
     if (!ReadNumber(m_lines, 1, 100000, structure.lines)) return;
@@ -130,7 +130,7 @@ void CRawFileDlg::accept() {
     QDialog::accept();
 }
 
-std::optional<RawFileSpec> CRawFileDlg::Ask(const QString& fileName, const RawFileSpec& initial,
+std::optional<RawFileLayout> CRawFileDlg::Ask(const QString& fileName, const RawFileLayout& initial,
                                             QWidget* parent) {
     CRawFileDlg dialog(QFileInfo(fileName).fileName(), initial, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

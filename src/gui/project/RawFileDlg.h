@@ -10,7 +10,9 @@ class QRadioButton;
 
 namespace ostrel::gui {
 
-struct RawFileSpec {
+// How a headerless raster file is laid out, as the user describes it: header bytes, size,
+// element type, byte order and the decimals shown.
+struct RawFileLayout {
     int headerBytes = 0;
     int pixels = 5300;
     int lines = 4300;
@@ -22,15 +24,15 @@ struct RawFileSpec {
 class CRawFileDlg : public QDialog {
     Q_OBJECT
 public:
-    CRawFileDlg(const QString& fileName, const RawFileSpec& initial, QWidget* parent = nullptr);
+    CRawFileDlg(const QString& fileName, const RawFileLayout& initial, QWidget* parent = nullptr);
 
     // Shows the dialog; the structure on OK, nothing on Cancel.
-    static std::optional<RawFileSpec> Ask(const QString& fileName,
-                                          const RawFileSpec& initial = RawFileSpec(),
+    static std::optional<RawFileLayout> Ask(const QString& fileName,
+                                          const RawFileLayout& initial = RawFileLayout(),
                                           QWidget* parent = nullptr);
 
     // The structure accepted by the last OK.
-    const RawFileSpec& Result() const { return m_result; }
+    const RawFileLayout& Result() const { return m_result; }
 
     void accept() override;  // "OK": range checks, then the decimals rule
 
@@ -48,7 +50,7 @@ private:
     QLineEdit* m_lines = nullptr;
     QRadioButton* m_types[6] = {};
     QRadioButton* m_orders[2] = {};
-    RawFileSpec m_result;
+    RawFileLayout m_result;
 };
 
 }  // namespace ostrel::gui

@@ -9,15 +9,15 @@
 
 namespace ostrel::gui {
 
-bool COstrelDoc::OpenWithSpec(const QString& path, int32_t availWidth, int32_t availHeight,
-                              const RawFileSpec& spec, const QString& title) {
+bool COstrelDoc::OpenWithLayout(const QString& path, int32_t availWidth, int32_t availHeight,
+                                const RawFileLayout& layout, const QString& title) {
     m_strPathName = path;
     m_map.SetAvailableSize(availHeight, availWidth);
     m_map.m_strPath = path.toStdString();
     m_map.m_strName = QFileInfo(path).fileName().toStdString();
     m_map.m_strColorFile = ColorFilePath(m_map.m_strName);
-    m_map.SetSpecs(spec.headerBytes, spec.pixels, spec.lines, spec.typeCode, spec.byteOrder,
-                   spec.decimals, title.toStdString());
+    m_map.SetSpecs(layout.headerBytes, layout.pixels, layout.lines, layout.typeCode,
+                   layout.byteOrder, layout.decimals, title.toStdString());
     if (m_map.m_strColorFile.empty()) return false;
     return m_map.Serialize(false);
 }
@@ -25,22 +25,22 @@ bool COstrelDoc::OpenWithSpec(const QString& path, int32_t availWidth, int32_t a
 bool COstrelDoc::OnOpenDocument(const QString& path, int32_t availWidth, int32_t availHeight,
                                 QWidget* dialogParent) {
     COstrelApp* app = TheApp();
-    std::optional<RawFileSpec> spec;
+    std::optional<RawFileLayout> layout;
     QString title;
     if (app && app->m_bOpenPending) {
-        RawFileSpec pending;
+        RawFileLayout pending;
         pending.headerBytes = 0;
         pending.pixels = app->m_settings.pixels;
         pending.lines = app->m_settings.lines;
         pending.typeCode = app->m_nOpenDataType;
         pending.byteOrder = 0;
         pending.decimals = app->m_nOpenDecimals;
-        spec = pending;
+        layout = pending;
         title = app->m_strOpenTitle;
     } else {
-        spec = CRawFileDlg::Ask(QFileInfo(path).fileName(), RawFileSpec(), dialogParent);
+        layout = CRawFileDlg::Ask(QFileInfo(path).fileName(), RawFileLayout(), dialogParent);
     }
-    if (!spec || !OpenWithSpec(path, availWidth, availHeight, *spec, title)) {
+    if (!layout || !OpenWithLayout(path, availWidth, availHeight, *layout, title)) {
         QString text = "Could not open new file!";
         // Say why when the map knows it (a missing or short file, a wrong structure).
         if (m_map.HasError() && !m_map.GetErrorReason().empty())

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace ostrel::gui {
 
-struct RawFileSpec;
+struct RawFileLayout;
 
 class COstrelDoc {
 public:
@@ -26,8 +26,8 @@ public:
     bool OnOpenDocument(const QString& path, int32_t availWidth, int32_t availHeight,
                         QWidget* dialogParent);
     // Opens with a structure already known (the raw dialog's answer, tests).
-    bool OpenWithSpec(const QString& path, int32_t availWidth, int32_t availHeight,
-                      const RawFileSpec& spec, const QString& title);
+    bool OpenWithLayout(const QString& path, int32_t availWidth, int32_t availHeight,
+                        const RawFileLayout& layout, const QString& title);
     // Rewrites the colour file.
     bool Serialize();
 
