@@ -13,9 +13,11 @@
 #     floor      the I/O floor of the small grid: writing and reading back as many bytes
 #                as its run writes and reads, without computing
 #
-# Each grid runs with 1 and 2 threads, three pairs, the order alternating within the pairs
-# (1,2 / 2,1 / 1,2); the figures are medians: wall time, pixel-days per second, the ratio of
-# the two thread counts' speeds (median of the three pairs) and the peak resident memory.
+# Each grid runs with 1 thread, 2 threads and 1 thread held to one core, in three rounds whose
+# order rotates (1,2,1c / 2,1c,1 / 1c,1,2); the figures are medians: wall time, pixel-days
+# per second, the ratios of the speeds (median of the three rounds) and the peak resident
+# memory. A run of one thread reads and writes on a background thread, which takes the
+# second core when it is free; held to one core, it shows what a second core adds in all.
 # Timing uses /usr/bin/time. On a machine shared with other work, wall times move with the
 # load; callgrind's instruction counts do not.
 set -eu
@@ -40,14 +42,21 @@ make_sample() {
     "$cli" climate "$dir/sample.qxps" >/dev/null
 }
 
-# timed_run DIR THREADS -> "wall user sys maxrss_kb"
+# timed_run DIR CONFIG -> "wall user sys maxrss_kb"; CONFIG 1 or 2 (threads), or 1c: one
+# thread on one core (taskset -c 0), where the background reads and writes of the run take
+# turns with its computing instead of running beside it on the other core.
 # Every run starts like the first run of a project: the previous run's outputs are deleted
 # (the climate rasters stay) and the disk caught up with, outside the timing, so that no run
 # pays for truncating or writing back the files of the run before it.
 timed_run() {
     find "$1/output" -mindepth 1 -maxdepth 1 -type d ! -name climate -exec rm -rf {} +
     sync
-    /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$cli" run --threads "$2" "$1/sample.qxps" >/dev/null
+    case $2 in
+    1c) pin="taskset -c 0" threads=1 ;;
+    *) pin="" threads=$2 ;;
+    esac
+    /usr/bin/time -f '%e %U %S %M' -o "$work/time" $pin "$cli" run --threads "$threads" \
+        "$1/sample.qxps" >/dev/null
     cat "$work/time"
 }
 
@@ -55,25 +64,34 @@ bench_grid() {
     lines=$1 pixels=$2 days=$3
     dir=$work/g${lines}x$pixels
     make_sample "$dir" "$lines" "$pixels" "$days" --all-inside
-    : >"$work/t1"
-    : >"$work/t2"
-    : >"$work/ratio"
-    for pair in 1 2 3; do
-        if [ "$pair" = 2 ]; then order="2 1"; else order="1 2"; fi
-        for t in $order; do timed_run "$dir" "$t" >>"$work/t$t"; done
-        w1=$(tail -n 1 "$work/t1" | cut -d' ' -f1)
+    for c in 1 2 1c; do : >"$work/t$c"; : >"$work/ratio$c"; done
+    for round in 1 2 3; do
+        case $round in
+        1) order="1 2 1c" ;;
+        2) order="2 1c 1" ;;
+        3) order="1c 1 2" ;;
+        esac
+        for c in $order; do timed_run "$dir" "$c" >>"$work/t$c"; done
         w2=$(tail -n 1 "$work/t2" | cut -d' ' -f1)
-        echo "$w1 $w2" | awk '{printf "%.4f\n", $1 / $2}' >>"$work/ratio"
+        for c in 1 1c; do
+            echo "$(tail -n 1 "$work/t$c" | cut -d' ' -f1) $w2" | awk '{printf "%.4f\n", $1 / $2}' >>"$work/ratio$c"
+        done
     done
     cells=$((lines * pixels * days))
-    for t in 1 2; do
-        wall=$(cut -d' ' -f1 "$work/t$t" | median)
-        cpu=$(awk '{print $2 + $3}' "$work/t$t" | median)
-        rss=$(cut -d' ' -f4 "$work/t$t" | sort -n | tail -n 1)
-        echo "$lines x $pixels, $days days, $t thread(s): wall $wall s, CPU $cpu s," \
+    for c in 1 2 1c; do
+        case $c in
+        1) what="1 thread" ;;
+        2) what="2 threads" ;;
+        1c) what="1 thread, one core" ;;
+        esac
+        wall=$(cut -d' ' -f1 "$work/t$c" | median)
+        cpu=$(awk '{print $2 + $3}' "$work/t$c" | median)
+        rss=$(cut -d' ' -f4 "$work/t$c" | sort -n | tail -n 1)
+        echo "$lines x $pixels, $days days, $what: wall $wall s, CPU $cpu s," \
             "$(echo "$cells $wall" | awk '{printf "%.0f", $1 / $2}') pixel-days/s, peak RSS $((rss / 1024)) MB"
     done
-    echo "$lines x $pixels: speed of 2 threads / 1 thread (median of 3 pairs): $(median <"$work/ratio")"
+    echo "$lines x $pixels: speed of 2 threads / 1 thread (median of 3 rounds): $(median <"$work/ratio1")"
+    echo "$lines x $pixels: speed of 2 threads / 1 thread on one core (median of 3 rounds): $(median <"$work/ratio1c")"
     rm -rf "$dir"
 }
 
