@@ -314,25 +314,26 @@ void COstrelView::OnZoomOut() {
     AfterReload();
 }
 
-void COstrelView::OnIncreaseDecimal() {
-    CMap& map = Map();
+// Refuses what cannot change precision (an integer file, a colour table being edited);
+// true when the map's precision may change.
+bool COstrelView::MayChangeDecimals() {
+    const CMap& map = Map();
     if (map.GetDataType() != kFloat32 && map.GetDataType() != kFloat64) {
         Message(this, "This is an integer based file.");
-        return;
+        return false;
     }
-    if (RefuseWhileColorEditing("Cannot change decimal precision while Color Table is being "
-                                "edited.\nYou must finish Color Table editing first."))
-        return;
-    const int32_t current = map.GetDecimals();
-    if (current >= CMap::GetMaxDecimals()) {
-        Message(this, QString("Already at maximum decimal precision: %1").arg(CMap::kMaxDecimals));
-        return;
-    }
+    return !RefuseWhileColorEditing("Cannot change decimal precision while Color Table is being "
+                                    "edited.\nYou must finish Color Table editing first.");
+}
+
+// Asks, then reloads the map with one decimal more or less through `change`.
+void COstrelView::ChangeDecimals(int32_t target, bool (CMap::*change)()) {
+    CMap& map = Map();
     if (Message(this,
                 QString("Current decimal precision of this map: %1\nReload and recolor map based "
                         "on decimal precision of %2 decimal points?")
-                    .arg(current)
-                    .arg(current + 1),
+                    .arg(map.GetDecimals())
+                    .arg(target),
                 Buttons::YesNo, Icon::Question) != kYes)
         return;
     // An animation of this map ends first: its frames have the map's present size.
@@ -340,7 +341,7 @@ void COstrelView::OnIncreaseDecimal() {
     bool ok = false;
     {
         WaitCursor wait;
-        ok = map.IncreaseDecimals();
+        ok = (map.*change)();
     }
     if (!ok) {
         Message(this, "Error changing decimal precision!", Buttons::Ok, Icon::None);
@@ -351,41 +352,24 @@ void COstrelView::OnIncreaseDecimal() {
     Message(this, QString("Successfully changed decimal precision to: %1!").arg(map.GetDecimals()));
 }
 
-void COstrelView::OnDecreaseDecimal() {
-    CMap& map = Map();
-    if (map.GetDataType() != kFloat32 && map.GetDataType() != kFloat64) {
-        Message(this, "This is an integer based file.");
+void COstrelView::OnIncreaseDecimal() {
+    if (!MayChangeDecimals()) return;
+    const int32_t current = Map().GetDecimals();
+    if (current >= CMap::GetMaxDecimals()) {
+        Message(this, QString("Already at maximum decimal precision: %1").arg(CMap::kMaxDecimals));
         return;
     }
-    if (RefuseWhileColorEditing("Cannot change decimal precision while Color Table is being "
-                                "edited.\nYou must finish Color Table editing first."))
-        return;
-    const int32_t current = map.GetDecimals();
+    ChangeDecimals(current + 1, &CMap::IncreaseDecimals);
+}
+
+void COstrelView::OnDecreaseDecimal() {
+    if (!MayChangeDecimals()) return;
+    const int32_t current = Map().GetDecimals();
     if (current <= 0) {
         Message(this, QString("Already at minimum decimal precision: %1").arg(0));
         return;
     }
-    if (Message(this,
-                QString("Current decimal precision of this map: %1\nReload and recolor map based "
-                        "on decimal precision of %2 decimal points?")
-                    .arg(current)
-                    .arg(current - 1),
-                Buttons::YesNo, Icon::Question) != kYes)
-        return;
-    // An animation of this map ends first: its frames have the map's present size.
-    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
-    bool ok = false;
-    {
-        WaitCursor wait;
-        ok = map.DecreaseDecimals();
-    }
-    if (!ok) {
-        Message(this, "Error changing decimal precision!", Buttons::Ok, Icon::None);
-        viewport()->update();
-        return;
-    }
-    AfterReload();
-    Message(this, QString("Successfully changed decimal precision to: %1!").arg(map.GetDecimals()));
+    ChangeDecimals(current - 1, &CMap::DecreaseDecimals);
 }
 
 // ---------------------------------------------------------------- legend

@@ -92,6 +92,8 @@ private:
     // false when the user cancelled.
     bool AskComposition(bool exportToFile, bool& clientArea, bool& backgroundChanged);
     bool RefuseWhileColorEditing(const char* message);
+    bool MayChangeDecimals();
+    void ChangeDecimals(int32_t target, bool (CMap::*change)());
     void AfterReload();
     void PaintPage(QPrinter* printer);
 
