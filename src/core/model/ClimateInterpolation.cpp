@@ -248,7 +248,8 @@ bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
 
         workers.RunTasks(static_cast<int>(bands.size()), [&](int worker, int task) {
             InterpolateBand(run, pool[static_cast<std::size_t>(worker)], s, d, r,
-                            station.header.elevation, split, bands[static_cast<std::size_t>(task)], job);
+                            station.header.elevation, split,
+                            bands[static_cast<std::size_t>(task)], job);
         });
         for (ClimateWorker& w : pool)
             for (auto& writer : w.out) {

@@ -54,14 +54,18 @@ void RunDayPhases(RunContext& run, int day, const LineBand& band) {
     // The soil phase reads back what the canopy phase wrote: every worker's canopy files are
     // finished first.
     run.step = "day " + std::to_string(day) + ", finishing the canopy rasters";
-    CloseWorkerFiles(run, [](RunContext& r, BandWorkspace& ws) { CloseCanopyFiles(r, ws.canopyFiles); });
+    CloseWorkerFiles(run, [](RunContext& r, BandWorkspace& ws) {
+        CloseCanopyFiles(r, ws.canopyFiles);
+    });
     if (run.Running()) {
         run.BeginDayPhase("Now Hydrological and Biogeochemical Part (day %d of %d)..", day,
                           "soil phase");
         RunPhase(run, day, band, RunSoilBand);
     }
     run.step = "day " + std::to_string(day) + ", closing the day's rasters";
-    CloseWorkerFiles(run, [](RunContext& r, BandWorkspace& ws) { CloseSoilFiles(r, ws.soilFiles); });
+    CloseWorkerFiles(run, [](RunContext& r, BandWorkspace& ws) {
+        CloseSoilFiles(r, ws.soilFiles);
+    });
 }
 
 void RunDay(RunContext& run, int day, const LineBand& band) {

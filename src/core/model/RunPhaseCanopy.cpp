@@ -51,7 +51,8 @@ void FillInactive(CanopyBuffers& b, int i) {
 // Puts every raster of the phase at the band's first line; readers read ahead to its end.
 bool SeekBand(RunContext& run, CanopyFiles& f, const LineBand& band) {
     const int line = band.first, end = band.End();
-    for (RasterRowReader* r : {&f.texture, &f.landCover, &f.lai, &f.mask}) run.SeekLine(*r, line, 1, end);
+    for (RasterRowReader* r : {&f.texture, &f.landCover, &f.lai, &f.mask})
+        run.SeekLine(*r, line, 1, end);
     for (auto& r : f.statePrev) run.SeekLine(r, line, sizeof(float), end);
     for (auto& r : f.snowPrev) run.SeekLine(r, line, sizeof(float), end);
     for (auto& r : f.climate) run.SeekLine(r, line, sizeof(int16_t), end);

@@ -88,7 +88,8 @@ struct SurfaceTemperatureTerms {
 SurfaceTemperatureTerms MakeSurfaceTemperatureTerms(double ts) {
     thread_local LastCallMemo<SurfaceTemperatureTerms, 1> memo;
     return memo.Get({ts}, [&] {
-        return SurfaceTemperatureTerms{std::pow(2.0, ts / 10.0), DecompositionTemperatureFactor(ts)};
+        return SurfaceTemperatureTerms{std::pow(2.0, ts / 10.0),
+                                       DecompositionTemperatureFactor(ts)};
     });
 }
 

@@ -68,7 +68,8 @@ void RasterRowReader::Drain() {
 
 void RasterRowReader::ReadAhead() {
     long long size = static_cast<long long>(kStreamBuffer);
-    if (m_readAheadEnd >= 0 && m_readAheadEnd - m_nextOffset < size) size = m_readAheadEnd - m_nextOffset;
+    if (m_readAheadEnd >= 0 && m_readAheadEnd - m_nextOffset < size)
+        size = m_readAheadEnd - m_nextOffset;
     if (size <= 0) return;
     IoBlock& ahead = m_blocks[static_cast<std::size_t>(m_current ^ 1)];
     ahead.offset = static_cast<off_t>(m_nextOffset);
@@ -104,7 +105,8 @@ bool RasterRowReader::Advance() {
     m_current ^= 1;
     m_used = 0;
     const IoBlock& current = m_blocks[static_cast<std::size_t>(m_current)];
-    m_nextOffset = static_cast<long long>(current.offset) + static_cast<long long>(current.transferred);
+    m_nextOffset =
+        static_cast<long long>(current.offset) + static_cast<long long>(current.transferred);
     m_endOfFile = current.transferred < current.size;
     if (current.transferred == 0) {
         errno = 0;
