@@ -11,5 +11,5 @@ apt-get install -y -qq --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev \
   libglx-dev libegl-dev fonts-dejavu-core \
   xvfb xauth \
-  libgdal-dev libnetcdf-dev gdal-bin \
+  libgdal-dev libnetcdf-dev gdal-bin libudunits2-dev nco \
   clang-14 libclang-rt-14-dev >/dev/null

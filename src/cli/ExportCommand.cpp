@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CliCommands.h"
 #include "SettingsFile.h"
@@ -16,9 +17,11 @@ namespace ostrel::cli {
 namespace {
 
 struct ExportOptions {
-    std::string project, output, days, format, path;
-    bool total = false;
+    std::string project, days, format, path;
+    std::vector<std::string> outputs;
+    bool total = false, cog = false;
     int year = 0;
+    int deflate = 6;
 };
 
 bool ParseDays(const std::string& text, int& first, int& last) {
@@ -51,14 +54,18 @@ int RunExport(const ExportOptions& o) {
         return 1;
     }
     ExportRequest request;
-    const auto slot = FindOutputSlot(o.output);
-    if (!slot) {
-        std::cerr << "error: '" << o.output << "' is no output of the model; name one by its "
-                  << "file prefix, e.g. Daily_NPP, ET, Soil_WaterTable, Climate_Tm\n";
-        return 1;
+    for (const std::string& output : o.outputs) {
+        const auto slot = FindOutputSlot(output);
+        if (!slot) {
+            std::cerr << "error: '" << output << "' is no output of the model; name one by its "
+                      << "file prefix, e.g. Daily_NPP, ET, Soil_WaterTable, Climate_Tm\n";
+            return 1;
+        }
+        request.slots.push_back(*slot);
     }
-    request.slot = *slot;
     request.total = o.total;
+    request.deflateLevel = o.deflate;
+    request.cog = o.cog;
     request.path = o.path;
     std::string format = Lower(o.format);
     if (format.empty()) {
@@ -76,6 +83,10 @@ int RunExport(const ExportOptions& o) {
         }
     }
     request.format = format == "netcdf" ? ExportFormat::NetCdf : ExportFormat::GeoTiff;
+    if (o.cog && request.format != ExportFormat::GeoTiff) {
+        std::cerr << "error: --cog writes a GeoTIFF; it does not apply to NetCDF\n";
+        return 1;
+    }
     request.firstDay = settings->startDay;
     request.lastDay = settings->endDay;
     if (!o.days.empty()) {
@@ -94,9 +105,8 @@ int RunExport(const ExportOptions& o) {
     if (request.year == 0) {
         // The project record holds no year; a non-leap year unless the run reaches day 366.
         request.year = settings->endDay >= 366 ? 2000 : 2001;
-        if (request.format == ExportFormat::NetCdf)
-            std::cerr << "note: the time axis uses the year " << request.year
-                      << " (give --year for the year of the simulation)\n";
+        std::cerr << "note: the dates use the year " << request.year
+                  << " (give --year for the year of the simulation)\n";
     }
     const auto result = ExportOutput(*settings, request, error);
     if (!result) {
@@ -108,7 +118,9 @@ int RunExport(const ExportOptions& o) {
                   << " day(s) of the range have no file and are left out (the output's "
                      "retention interval), first: day "
                   << result->missingDays.front() << "\n";
-    std::cout << o.path << ": " << DescribeOutput(request.slot, *settings).name;
+    std::cout << o.path << ": ";
+    for (std::size_t k = 0; k < request.slots.size(); ++k)
+        std::cout << (k ? ", " : "") << DescribeOutput(request.slots[k], *settings).name;
     if (o.total) std::cout << " annual total";
     else if (!result->days.empty())
         std::cout << ", " << result->days.size() << " day(s) " << result->days.front() << ".."
@@ -124,20 +136,26 @@ void AddExportCommand(CLI::App& app) {
     auto* command = app.add_subcommand(
         "export",
         "Write the daily rasters of one output (or its annual total) as one georeferenced file: "
-        "a GeoTIFF with one band per day, or a CF NetCDF stack with a time axis; float32, WGS 84 "
-        "from the project's corners, the output's fill value as no-data");
+        "a GeoTIFF with one band per day, or a CF NetCDF stack with a time axis (several outputs "
+        "in one NetCDF file); float32, WGS 84 from the project's corners, the output's fill "
+        "value as no-data at inactive pixels");
     command->add_option("project", o->project, "Project settings file (.qxps)")
         ->required()
         ->check(CLI::ExistingFile);
-    command->add_option("output", o->output,
-                        "Output by its file prefix: Daily_NPP, Daily_GPP, ET, Soil_WaterTable, "
-                        "Climate_Tm, ...")
+    command->add_option("output", o->outputs,
+                        "Output(s) by file prefix: Daily_NPP, Daily_GPP, ET, Soil_WaterTable, "
+                        "Climate_Tm, ... (several only into NetCDF)")
         ->required();
     command->add_option("--days", o->days, "Day A or days A-B (default: the project's days)");
     command->add_flag("--total", o->total, "The annual total (Daily_GPP, Daily_NPP, Daily_NEP, ET)");
     command->add_option("--format", o->format, "gtiff or netcdf (default: from the file name)")
         ->check(CLI::IsMember({"gtiff", "netcdf"}));
     command->add_option("-o,--output-file", o->path, "File to write")->required();
+    command->add_option("--deflate", o->deflate,
+                        "Compression level 0 (none) .. 9 (DEFLATE; default 6)")
+        ->check(CLI::Range(0, 9));
+    command->add_flag("--cog", o->cog,
+                      "A cloud-optimised GeoTIFF with overviews (GeoTIFF only)");
     command->add_option("--year", o->year,
                         "Calendar year of the time axis (the project record holds none; "
                         "default 2001, or 2000 when the run reaches day 366)")

@@ -54,83 +54,86 @@ OutputDescription DescribeOutput(int slot, const ProjectSettings& s) {
                                          "fine root structural debris", "microbial",
                                          "slow", "passive", "surface microbial"};
     static const char* const kBiomass[] = {"wood", "coarse root", "leaf", "fine root"};
+    static const char* const kBiomassStandard[] = {"wood_carbon_content", "", "leaf_carbon_content",
+                                                   ""};
     static const char* const kCn[] = {"coarse woody debris", "surface structural debris",
                                       "surface metabolic debris", "fine root structural debris",
                                       "fine root metabolic debris", "surface microbial",
                                       "microbial", "slow", "passive", "wood", "fine root",
                                       "leaf"};
-    auto set = [&](std::string longName, std::string units, std::optional<double> noData) {
+    using M = CellMethod;
+    auto set = [&](std::string longName, std::string units, std::optional<double> noData,
+                   CellMethod method, const char* standardName = "") {
         d.longName = std::move(longName);
         d.units = std::move(units);
         d.noData = noData;
+        d.method = method;
+        d.standardName = standardName;
     };
+    // Carbon leaves the canopy step in kg C m-2 per day and is stored times nppFactor; the soil
+    // step adds those stored NPP values into its pools, so pools and nitrogen share that scale.
+    // Water amounts of the canopy and soil steps are metres of water per one-day step.
     if (slot >= kSlotSoilCarbonFirst && slot < kSlotSoilCarbonFirst + 9) {
-        set(std::string("soil carbon pool: ") + kPools[slot - kSlotSoilCarbonFirst], "kg m-2",
-            kCarbonFill);
-        return d;
-    }
-    if (slot >= kSlotBiomassFirst && slot < kSlotBiomassFirst + 4) {
-        set(std::string("biomass carbon: ") + kBiomass[slot - kSlotBiomassFirst], "kg m-2",
-            kCarbonFill);
-        return d;
-    }
-    if (slot >= kSlotCnRatioFirst && slot < kSlotCnRatioFirst + 12) {
+        set(std::string("soil carbon pool: ") + kPools[slot - kSlotSoilCarbonFirst],
+            ScaledUnits(s, "kg m-2"), kCarbonFill, M::EndOfDay);
+    } else if (slot >= kSlotBiomassFirst && slot < kSlotBiomassFirst + 4) {
+        set(std::string("biomass carbon: ") + kBiomass[slot - kSlotBiomassFirst],
+            ScaledUnits(s, "kg m-2"), kCarbonFill, M::EndOfDay,
+            kBiomassStandard[slot - kSlotBiomassFirst]);
+    } else if (slot >= kSlotCnRatioFirst && slot < kSlotCnRatioFirst + 12) {
         set(std::string("carbon to nitrogen ratio: ") + kCn[slot - kSlotCnRatioFirst], "1",
-            kCarbonFill);
-        return d;
-    }
-    if (slot >= kSlotSoilTempFirst && slot < kSlotSoilTempFirst + 6) {
+            kCarbonFill, M::EndOfDay);
+    } else if (slot >= kSlotSoilTempFirst && slot < kSlotSoilTempFirst + 6) {
         set("soil temperature of layer " + std::to_string(slot - kSlotSoilTempFirst + 1),
-            "degC", kCarbonFill);
-        return d;
+            "degC", kCarbonFill, M::EndOfDay, "soil_temperature");
     }
     switch (slot) {
-    case kSlotRadDirect: set("direct shortwave radiation on the slope", "W m-2", kClimateFill); break;
-    case kSlotRadDiffuse: set("diffuse shortwave radiation", "W m-2", kClimateFill); break;
-    case kSlotTmin: set("daily minimum air temperature", "degC", kClimateFill); break;
-    case kSlotTmax: set("daily maximum air temperature", "degC", kClimateFill); break;
-    case kSlotPrecip: set("daily precipitation", "mm day-1", kClimateFill); break;
-    case kSlotDewPoint: set("dew point temperature", "degC", kClimateFill); break;
-    case kSlotWind: set("wind speed", "m s-1", kClimateFill); break;
-    case kSlotWaterIn: set("water input to the soil (rain and snowmelt)", "m day-1", kCanopyFill); break;
-    case kSlotSurfaceTemp: set("soil surface temperature", "degC", kCarbonFill); break;
-    case kSlotNitrogen: set("soil mineral nitrogen", "kg m-2", kCarbonFill); break;
-    case kSlotMaxDepthZ: set("soil profile depth", "m", std::nullopt); break;
-    case kSlotK0DecayM: set("decay of saturated conductivity with depth", "m-1", std::nullopt); break;
-    case kSlotSoilB: set("soil retention exponent b", "1", std::nullopt); break;
-    case kSlotSatSuction: set("saturated suction head", "m", std::nullopt); break;
-    case kSlotSatKv: set("saturated vertical hydraulic conductivity", "m s-1", std::nullopt); break;
-    case kSlotSatKh: set("saturated horizontal hydraulic conductivity", "m s-1", std::nullopt); break;
-    case kSlotEt: set("daily evapotranspiration", ScaledUnits(s, "mm day-1"), kCarbonFill); break;
-    case kSlotCanopyEvap: set("evaporation of intercepted precipitation", "mm day-1", kCanopyFill); break;
-    case kSlotCanopyIntercepted: set("intercepted precipitation", "mm day-1", kCanopyFill); break;
-    case kSlotLitterEvap: set("understory transpiration", "mm day-1", kCanopyFill); break;
-    case kSlotMossTransp: set("moss transpiration", "mm day-1", kCanopyFill); break;
-    case kSlotSoilEvap: set("soil surface evaporation", "mm day-1", kCanopyFill); break;
-    case kSlotTranspSat: set("transpiration from the saturated zone", "mm day-1", kCanopyFill); break;
-    case kSlotTranspUnsat: set("transpiration from the unsaturated zone", "mm day-1", kCanopyFill); break;
-    case kSlotUt: set("understory transpiration (always 0)", ScaledUnits(s, "mm day-1"), kCarbonFill); break;
-    case kSlotSensibleHeat: set("radiation-driven snowmelt", "m day-1", kCanopyFill); break;
-    case kSlotLatentHeat: set("temperature-driven snowmelt", "m day-1", kCanopyFill); break;
-    case kSlotNetRadiation: set("total snowmelt", "m day-1", kCanopyFill); break;
-    case kSlotGpp: set("daily gross primary production (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill); break;
-    case kSlotNpp: set("daily net primary production (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill); break;
-    case kSlotNep: set("daily net ecosystem production (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill); break;
-    case kSlotRa: set("daily autotrophic respiration (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill); break;
-    case kSlotRh: set("daily heterotrophic respiration (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill); break;
-    case kSlotRunoffTotal: set("surface runoff", "m day-1", kCarbonFill); break;
-    case kSlotBaseflow: set("base flow", "m day-1", kBaseflowFill); break;
-    case kSlotInflow: set("lateral subsurface inflow", "m day-1", kCarbonFill); break;
-    case kSlotOutflow: set("lateral subsurface outflow", "m day-1", kCarbonFill); break;
-    case kSlotCapillaryRise: set("capillary rise", "m day-1", kCarbonFill); break;
-    case kSlotPercolation: set("percolation to the saturated zone", "m day-1", kCarbonFill); break;
-    case kSlotSatDeficit: set("saturation deficit", "m", kCarbonFill); break;
-    case kSlotUnsatStorage: set("unsaturated zone storage", "m", kCarbonFill); break;
-    case kSlotWaterTable: set("water table depth", "m", kCarbonFill); break;
-    case kSlotPondWater: set("ponded water", "m", kCarbonFill); break;
-    case kSlotSnowDepth: set("snow depth", "m", kCanopyFill); break;
-    case kSlotSnowDensity: set("snow density", "kg m-3", kCanopyFill); break;
-    case kSlotSnowSwe: set("snow water equivalent", "m", kCanopyFill); break;
+    case kSlotRadDirect: set("direct shortwave radiation on the slope, daytime mean", "W m-2", kClimateFill, M::DailyMean); break;
+    case kSlotRadDiffuse: set("diffuse shortwave radiation, daytime mean", "W m-2", kClimateFill, M::DailyMean, "surface_diffuse_downwelling_shortwave_flux_in_air"); break;
+    case kSlotTmin: set("daily minimum air temperature", "degC", kClimateFill, M::DailyMinimum, "air_temperature"); break;
+    case kSlotTmax: set("daily maximum air temperature", "degC", kClimateFill, M::DailyMaximum, "air_temperature"); break;
+    case kSlotPrecip: set("daily precipitation", "mm day-1", kClimateFill, M::DailyMean, "lwe_precipitation_rate"); break;
+    case kSlotDewPoint: set("dew point temperature", "degC", kClimateFill, M::DailyMean, "dew_point_temperature"); break;
+    case kSlotWind: set("wind speed", "m s-1", kClimateFill, M::DailyMean, "wind_speed"); break;
+    case kSlotWaterIn: set("water input to the soil (rain and snowmelt)", "m day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotSurfaceTemp: set("soil surface temperature", "degC", kCarbonFill, M::EndOfDay, "surface_temperature"); break;
+    case kSlotNitrogen: set("plant nitrogen uptake of the day", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill, M::DailyMean); break;
+    case kSlotMaxDepthZ: set("soil profile depth", "m", std::nullopt, M::None); break;
+    case kSlotK0DecayM: set("decay of saturated conductivity with depth", "m-1", std::nullopt, M::None); break;
+    case kSlotSoilB: set("soil retention exponent b", "1", std::nullopt, M::None); break;
+    case kSlotSatSuction: set("saturated suction head", "m", std::nullopt, M::None); break;
+    case kSlotSatKv: set("saturated vertical hydraulic conductivity", "m day-1", std::nullopt, M::None, "soil_hydraulic_conductivity_at_saturation"); break;
+    case kSlotSatKh: set("saturated horizontal hydraulic conductivity", "m day-1", std::nullopt, M::None); break;
+    case kSlotEt: set("daily evapotranspiration (transpiration and evaporation of intercepted water)", ScaledUnits(s, "m day-1"), kCarbonFill, M::DailyMean); break;
+    case kSlotCanopyEvap: set("evaporation of intercepted precipitation", "m day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotCanopyIntercepted: set("intercepted precipitation", "m day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotLitterEvap: set("understory transpiration", "m day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotMossTransp: set("moss transpiration (always 0)", "m day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotSoilEvap: set("soil surface evaporation", "m day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotTranspSat: set("transpiration from the saturated zone", "m day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotTranspUnsat: set("transpiration from the unsaturated zone", "m day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotUt: set("understory transpiration (always 0)", ScaledUnits(s, "m day-1"), kCarbonFill, M::DailyMean); break;
+    case kSlotSensibleHeat: set("radiation-driven snowmelt", "m day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotLatentHeat: set("temperature-driven snowmelt", "m day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotNetRadiation: set("total snowmelt", "m day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotGpp: set("daily gross primary production (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill, M::DailyMean, "gross_primary_productivity_of_biomass_expressed_as_carbon"); break;
+    case kSlotNpp: set("daily net primary production (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill, M::DailyMean, "net_primary_productivity_of_biomass_expressed_as_carbon"); break;
+    case kSlotNep: set("daily net ecosystem production (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill, M::DailyMean); break;
+    case kSlotRa: set("daily autotrophic respiration (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill, M::DailyMean, "plant_respiration_carbon_flux"); break;
+    case kSlotRh: set("daily heterotrophic respiration (carbon, always 0 from the canopy step)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill, M::DailyMean, "heterotrophic_respiration_carbon_flux"); break;
+    case kSlotRunoffTotal: set("surface runoff", "m day-1", kCarbonFill, M::DailyMean); break;
+    case kSlotBaseflow: set("base flow", "m day-1", kBaseflowFill, M::DailyMean); break;
+    case kSlotInflow: set("lateral subsurface inflow", "m day-1", kCarbonFill, M::DailyMean); break;
+    case kSlotOutflow: set("lateral subsurface outflow", "m day-1", kCarbonFill, M::DailyMean); break;
+    case kSlotCapillaryRise: set("capillary rise", "m day-1", kCarbonFill, M::DailyMean); break;
+    case kSlotPercolation: set("percolation to the saturated zone", "m day-1", kCarbonFill, M::DailyMean); break;
+    case kSlotSatDeficit: set("saturation deficit", "m", kCarbonFill, M::EndOfDay); break;
+    case kSlotUnsatStorage: set("unsaturated zone storage", "m", kCarbonFill, M::EndOfDay); break;
+    case kSlotWaterTable: set("water table depth below the surface", "m", kCarbonFill, M::EndOfDay); break;
+    case kSlotPondWater: set("ponded water", "m", kCarbonFill, M::EndOfDay); break;
+    case kSlotSnowDepth: set("snow depth", "m", kCanopyFill, M::EndOfDay, "surface_snow_thickness"); break;
+    case kSlotSnowDensity: set("snow density", "kg m-3", kCanopyFill, M::EndOfDay, "snow_density"); break;
+    case kSlotSnowSwe: set("snow water equivalent", "m", kCanopyFill, M::EndOfDay, "lwe_thickness_of_surface_snow_amount"); break;
     default: break;
     }
     const bool climate = slot <= kSlotPrecip || slot == kSlotDewPoint || slot == kSlotWind;
@@ -140,6 +143,38 @@ OutputDescription DescribeOutput(int slot, const ProjectSettings& s) {
     }
     d.daily = !(slot >= kSlotMaxDepthZ && slot <= kSlotSatKh);
     return d;
+}
+
+bool HasRunTotal(int slot) {
+    return slot == kSlotGpp || slot == kSlotNpp || slot == kSlotNep || slot == kSlotEt;
+}
+
+OutputDescription DescribeRunTotal(int slot, const ProjectSettings& s) {
+    OutputDescription d = DescribeOutput(slot, s);
+    // A daily rate summed over whole days is an amount: the unit loses its " day-1".
+    const std::string perDay = " day-1";
+    if (d.units.size() > perDay.size() &&
+        d.units.compare(d.units.size() - perDay.size(), perDay.size(), perDay) == 0)
+        d.units.resize(d.units.size() - perDay.size());
+    const int days = s.endDay - s.startDay + 1;
+    d.longName += ", summed over days " + std::to_string(s.startDay) + " to " +
+                  std::to_string(s.endDay) + " (" + std::to_string(days) + " days)";
+    d.standardName.clear();  // CF names these as fluxes; their run amounts have no name
+    d.method = CellMethod::RunTotal;
+    d.daily = false;
+    return d;
+}
+
+std::string CfCellMethods(const OutputDescription& d) {
+    switch (d.method) {
+    case CellMethod::DailyMean: return "time: mean";
+    case CellMethod::DailyMinimum: return "time: minimum";
+    case CellMethod::DailyMaximum: return "time: maximum";
+    case CellMethod::EndOfDay: return "time: point";
+    case CellMethod::RunTotal: return "time: sum";
+    case CellMethod::None: break;
+    }
+    return "";
 }
 
 std::optional<double> TotalNoDataValue(int slot, const ProjectSettings& s) {

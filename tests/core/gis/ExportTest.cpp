@@ -45,7 +45,7 @@ TEST(Export, GeoTiffAndNetcdfCarryValuesGridNoDataAndDays) {
     for (ExportFormat format : {ExportFormat::GeoTiff, ExportFormat::NetCdf}) {
         const bool nc = format == ExportFormat::NetCdf;
         ExportRequest request;
-        request.slot = kSlotNpp;
+        request.slots = {kSlotNpp};
         request.firstDay = 10;
         request.lastDay = 13;
         request.format = format;
@@ -90,7 +90,7 @@ TEST(Export, ClimateTenthsTotalsAndRefusals) {
     std::string error;
 
     ExportRequest climate;
-    climate.slot = kSlotTmax;
+    climate.slots = {kSlotTmax};
     climate.firstDay = climate.lastDay = 10;
     climate.path = p.Path("tm.tif");
     ASSERT_TRUE(ExportOutput(p.s, climate, error)) << error;
@@ -103,7 +103,7 @@ TEST(Export, ClimateTenthsTotalsAndRefusals) {
     EXPECT_EQ(tm->GetRasterBand(1)->GetNoDataValue(&has), -9999.0);
 
     ExportRequest total;
-    total.slot = kSlotNpp;
+    total.slots = {kSlotNpp};
     total.total = true;
     total.format = ExportFormat::NetCdf;
     total.path = p.Path("total.nc");
@@ -119,7 +119,7 @@ TEST(Export, ClimateTenthsTotalsAndRefusals) {
         const char* expected;
     };
     ExportRequest noTotal = total;
-    noTotal.slot = kSlotTmax;
+    noTotal.slots = {kSlotTmax};
     noTotal.path = p.Path("refused1.nc");
     ExportRequest noDays = climate;
     noDays.firstDay = noDays.lastDay = 12;
