@@ -157,6 +157,8 @@ OutputDescription DescribeRunTotal(int slot, const ProjectSettings& s) {
         d.units.compare(d.units.size() - perDay.size(), perDay.size(), perDay) == 0)
         d.units.resize(d.units.size() - perDay.size());
     const int days = s.endDay - s.startDay + 1;
+    const std::string daily = "daily ";
+    if (d.longName.compare(0, daily.size(), daily) == 0) d.longName.erase(0, daily.size());
     d.longName += ", summed over days " + std::to_string(s.startDay) + " to " +
                   std::to_string(s.endDay) + " (" + std::to_string(days) + " days)";
     d.standardName.clear();  // CF names these as fluxes; their run amounts have no name

@@ -5,6 +5,8 @@
 #include <udunits2.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <memory>
 
@@ -93,6 +95,21 @@ TEST(OutputUnits, EveryOutputHasAParsableUnitAFillOrIsStaticAndACfConsistentName
         EXPECT_TRUE(units.Parses(total.units)) << total.units;
         EXPECT_EQ(CfCellMethods(total), "time: sum");
         EXPECT_NE(total.longName.find("(31 days)"), std::string::npos) << total.longName;
+    }
+}
+
+TEST(OutputUnits, TheOutputsPageListsTheTableAsTheCodeHasIt) {
+    std::ifstream in(OSTREL_OUTPUTS_DOC);
+    ASSERT_TRUE(in) << OSTREL_OUTPUTS_DOC;
+    std::stringstream text;
+    text << in.rdbuf();
+    const ProjectSettings s = Settings();
+    for (int slot = 0; slot < kOutputSlots; ++slot) {
+        const OutputDescription d = DescribeOutput(slot, s);
+        if (d.name.empty()) continue;
+        const std::string row = "| " + std::to_string(slot) + " | " + d.name + " | " +
+                                d.longName + " | `" + d.units + "`";
+        EXPECT_NE(text.str().find(row), std::string::npos) << "docs/outputs.md lacks: " << row;
     }
 }
 
