@@ -6,6 +6,7 @@
 #include "project/EsriHeader.h"
 #include "project/OutputCatalogue.h"
 #include "project/OutputDescriptions.h"
+#include "project/PamSidecar.h"
 #include "project/PathRoutines.h"
 #include "project/RasterConventions.h"
 
@@ -28,7 +29,17 @@ std::optional<std::string> Sidecar(const std::string& path, const GridGeoreferen
     std::error_code ec;
     fs::remove(SidecarPath(path), ec);
     fs::remove(SidecarPath(path, ".prj"), ec);
+    fs::remove(PamSidecarPath(path), ec);
     return std::nullopt;
+}
+
+// The .hdr of a day file, and for scaled values (climate tenths) the .aux.xml that gives
+// GDAL and QGIS their scale and unit.
+std::optional<std::string> DaySidecars(const std::string& path, const GridGeoreference& grid,
+                                       const OutputDescription& d) {
+    if (auto failed = Sidecar(path, grid, d.typeCode, d.noData)) return failed;
+    if (d.scale == 1.0 || !Exists(path)) return std::nullopt;
+    return WritePamSidecar(path, BandMeaning{d.longName, d.units, d.scale, 0.0, d.noData});
 }
 
 bool IsClimateSlot(int slot) {
@@ -42,7 +53,7 @@ std::optional<std::string> SlotSidecars(const ProjectSettings& s, int slot, int 
     const OutputDescription d = DescribeOutput(slot, s);
     if (!d.daily) return Sidecar(outputTemplate, grid, d.typeCode, d.noData);
     for (int day = firstDay; day <= s.endDay; ++day)
-        if (auto failed = Sidecar(BuildNumberedPath(outputTemplate, day), grid, d.typeCode, d.noData))
+        if (auto failed = DaySidecars(BuildNumberedPath(outputTemplate, day), grid, d))
             return failed;
     return std::nullopt;
 }

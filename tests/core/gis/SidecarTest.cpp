@@ -65,5 +65,30 @@ TEST(Sidecar, TheRunsSidecarsFollowItsFilesAndTotals) {
     EXPECT_EQ(ds->GetRasterXSize(), 4);
 }
 
+TEST(Sidecar, ClimateTenthsOpenInTheirUnitThroughTheAuxXml) {
+    GisProject p("climatesidecars");
+    std::vector<int16_t> tenths(12, 153);
+    tenths[3] = -9999;
+    WriteRaw(p.DayFile(kSlotTmax, 10), tenths);
+    ASSERT_FALSE(WriteClimateSidecars(p.s));
+
+    Dataset ds = OpenWithGdal(p.DayFile(kSlotTmax, 10));
+    ASSERT_TRUE(ds);
+    GDALRasterBand* band = ds->GetRasterBand(1);
+    int has = 0;
+    EXPECT_DOUBLE_EQ(band->GetScale(&has), 0.1);
+    EXPECT_TRUE(has);
+    EXPECT_DOUBLE_EQ(band->GetOffset(&has), 0.0);
+    EXPECT_STREQ(band->GetUnitType(), "degC");
+    EXPECT_EQ(band->GetNoDataValue(&has), -9999.0);
+    EXPECT_EQ(ReadBand(*ds, 1)[0], 153.0) << "the stored tenths stay as they are";
+    ds.reset();
+
+    // A day the climate job did not write (or that was removed) loses its sidecars.
+    fs::remove(p.DayFile(kSlotTmax, 10));
+    ASSERT_FALSE(WriteClimateSidecars(p.s));
+    EXPECT_FALSE(fs::exists(p.DayFile(kSlotTmax, 10) + ".aux.xml"));
+}
+
 }  // namespace
 }  // namespace ostrel
