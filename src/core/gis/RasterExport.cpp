@@ -4,6 +4,7 @@
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -217,7 +218,13 @@ std::optional<std::string> WriteGeoTiff(const ProjectSettings& s, const ExportRe
         cogOptions.SetNameValue("PREDICTOR", "YES");
         cogOptions.SetNameValue("LEVEL", level.c_str());
     }
+    // Overviews halve the grid until it fits one 256-pixel tile; a grid that small already
+    // gets one, so that every exported COG has them.
+    int overviews = 1;
+    for (int side = std::max(s.pixels, s.lines) / 2; side > 256; side /= 2) ++overviews;
+    cogOptions.SetNameValue("BLOCKSIZE", "256");
     cogOptions.SetNameValue("OVERVIEWS", "IGNORE_EXISTING");
+    cogOptions.SetNameValue("OVERVIEW_COUNT", std::to_string(overviews).c_str());
     cogOptions.SetNameValue("OVERVIEW_RESAMPLING", "AVERAGE");
     cogOptions.SetNameValue("BIGTIFF", "IF_SAFER");
     GdalDataset copy(cog->CreateCopy(request.path.c_str(), ds.get(), FALSE, cogOptions.List(),
