@@ -17,7 +17,7 @@ namespace ostrel::cli {
 namespace {
 
 struct ExportOptions {
-    std::string project, days, format, path;
+    std::string project, days, format, path, input;
     std::vector<std::string> outputs;
     bool total = false, cog = false;
     int year = 0;
@@ -54,6 +54,12 @@ int RunExport(const ExportOptions& o) {
         return 1;
     }
     ExportRequest request;
+    if (o.outputs.empty() == o.input.empty()) {
+        std::cerr << "error: name the output(s) to export, or an input with --input KIND "
+                     "(not both)\n";
+        return 1;
+    }
+    request.inputKind = o.input;
     for (const std::string& output : o.outputs) {
         const auto slot = FindOutputSlot(output);
         if (!slot) {
@@ -105,8 +111,9 @@ int RunExport(const ExportOptions& o) {
     if (request.year == 0) {
         // The project record holds no year; a non-leap year unless the run reaches day 366.
         request.year = settings->endDay >= 366 ? 2000 : 2001;
-        std::cerr << "note: the dates use the year " << request.year
-                  << " (give --year for the year of the simulation)\n";
+        if (request.inputKind.empty())
+            std::cerr << "note: the dates use the year " << request.year
+                      << " (give --year for the year of the simulation)\n";
     }
     const auto result = ExportOutput(*settings, request, error);
     if (!result) {
@@ -118,7 +125,7 @@ int RunExport(const ExportOptions& o) {
                   << " day(s) of the range have no file and are left out (the output's "
                      "retention interval), first: day "
                   << result->missingDays.front() << "\n";
-    std::cout << o.path << ": ";
+    std::cout << o.path << ": " << (o.input.empty() ? "" : "input " + o.input);
     for (std::size_t k = 0; k < request.slots.size(); ++k)
         std::cout << (k ? ", " : "") << DescribeOutput(request.slots[k], *settings).name;
     if (o.total) std::cout << " annual total";
@@ -144,8 +151,10 @@ void AddExportCommand(CLI::App& app) {
         ->check(CLI::ExistingFile);
     command->add_option("output", o->outputs,
                         "Output(s) by file prefix: Daily_NPP, Daily_GPP, ET, Soil_WaterTable, "
-                        "Climate_Tm, ... (several only into NetCDF)")
-        ->required();
+                        "Climate_Tm, ... (several only into NetCDF)");
+    command->add_option("--input", o->input,
+                        "Instead of outputs, an input raster of the project by its import kind: "
+                        "dem, landcover, lai, mask, slope, aspect, soildepth, c-cd, wood, ...");
     command->add_option("--days", o->days, "Day A or days A-B (default: the project's days)");
     command->add_flag("--total", o->total, "The annual total (Daily_GPP, Daily_NPP, Daily_NEP, ET)");
     command->add_option("--format", o->format, "gtiff or netcdf (default: from the file name)")

@@ -110,6 +110,11 @@ std::optional<std::string> CfNetcdfFile::Create(const std::string& path,
             ok(nc_put_att_float(ncid, varid, "_FillValue", NC_FLOAT, 1, &fill));
             ok(nc_put_att_float(ncid, varid, "missing_value", NC_FLOAT, 1, &fill));
         }
+        if (variable.scaleFactor) {
+            const float scale = static_cast<float>(*variable.scaleFactor), offset = 0.0f;
+            ok(nc_put_att_float(ncid, varid, "scale_factor", NC_FLOAT, 1, &scale));
+            ok(nc_put_att_float(ncid, varid, "add_offset", NC_FLOAT, 1, &offset));
+        }
         if (!variable.standardName.empty())
             ok(PutText(ncid, varid, "standard_name", variable.standardName));
         ok(PutText(ncid, varid, "long_name", variable.longName));

@@ -20,6 +20,7 @@ struct CfVariable {
     std::string cellMethods;   // e.g. "time: sum"; empty for none
     std::string comment;
     bool timed = true;         // false for a variable without the time axis (static)
+    std::optional<double> scaleFactor;  // value = stored x scale_factor (packed codes)
 };
 
 struct CfTimeAxis {

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <tuple>
 
 #include "gis/CfNetcdf.h"
 #include "gis/GdalSession.h"
+#include "gis/ImportKinds.h"
 #include "project/Georeference.h"
 #include "project/OutputCatalogue.h"
 #include "project/OutputDescriptions.h"
@@ -33,10 +35,15 @@ struct Layer {
 
 // One output of the export: what it is and the files of its layers.
 struct ExportVariable {
-    int slot = 0;
+    int slot = -1;  // -1 for an input raster
     OutputDescription d;
     double fill = kInactiveSoilFill;  // written at inactive pixels and missing values
     std::vector<Layer> layers;
+    // Band scale and unit of the GeoTIFF (and NetCDF scale_factor for an input): value =
+    // stored x scale in `bandUnit`.
+    double bandScale = 1.0;
+    std::string bandUnit;
+    GDALDataType tiffType = GDT_Float32;
 };
 
 // 1 where the model simulates the pixel (mask and land cover both non-zero); every pixel when
@@ -72,7 +79,15 @@ bool ReadLayer(const std::string& path, const ExportVariable& v,
     }
     out.resize(cells);
     const float fill = static_cast<float>(v.fill);
-    if (d.typeCode == 2) {
+    if (d.typeCode == 0) {
+        // An input's byte codes (LAI tenths) stay as stored; the band's scale gives the unit.
+        std::vector<uint8_t> codes(cells);
+        if (!reader.Read(codes.data(), 1, cells)) {
+            error = "'" + path + "' is shorter than the project's grid";
+            return false;
+        }
+        for (std::size_t c = 0; c < cells; ++c) out[c] = codes[c];
+    } else if (d.typeCode == 2) {
         std::vector<int16_t> tenths(cells);
         if (!reader.Read(tenths.data(), sizeof(int16_t), cells)) {
             error = "'" + path + "' is shorter than the project's grid";
@@ -150,9 +165,8 @@ std::optional<std::string> FillGeoTiff(GDALDataset& ds, const ProjectSettings& s
         ds.SetMetadataItem("END_DATE", CalendarDate(request.year, s.endDay).c_str());
         ds.SetMetadataItem("DAYS", std::to_string(s.endDay - s.startDay + 1).c_str());
     }
-    // Values stored as a multiple of the physical quantity carry the factor as the band's
-    // scale, so that a reader that applies scale and offset shows the quantity in its unit.
-    const auto [factor, unit] = SplitLeadingFactor(d.units);
+    const double factor = v.bandScale;
+    const std::string& unit = v.bandUnit;
 
     std::vector<float> values;
     std::string error;
@@ -192,7 +206,7 @@ std::optional<std::string> WriteGeoTiff(const ProjectSettings& s, const ExportRe
     CPLStringList options;
     options.SetNameValue("COMPRESS", request.deflateLevel > 0 ? "DEFLATE" : "NONE");
     if (request.deflateLevel > 0) {
-        options.SetNameValue("PREDICTOR", "3");
+        options.SetNameValue("PREDICTOR", v.tiffType == GDT_Float32 ? "3" : "2");
         options.SetNameValue("ZLEVEL", level.c_str());
     }
     options.SetNameValue("TILED", "YES");
@@ -202,7 +216,7 @@ std::optional<std::string> WriteGeoTiff(const ProjectSettings& s, const ExportRe
     // the target first.
     const std::string plain = request.cog ? request.path + ".part.tif" : request.path;
     const int bands = static_cast<int>(v.layers.size());
-    GdalDataset ds(gtiff->Create(plain.c_str(), s.pixels, s.lines, bands, GDT_Float32,
+    GdalDataset ds(gtiff->Create(plain.c_str(), s.pixels, s.lines, bands, v.tiffType,
                                  options.List()));
     if (!ds) return "cannot create '" + plain + "': " + LastGdalError();
     CPLErrorReset();
@@ -253,6 +267,7 @@ std::optional<std::string> WriteNetcdf(const ProjectSettings& s, const ExportReq
         c.fillValue = v.fill;
         c.cellMethods = CfCellMethods(v.d);
         c.timed = v.layers.front().day != 0 || request.total;
+        if (v.slot < 0 && v.bandScale != 1.0) c.scaleFactor = v.bandScale;
         if (request.total)
             c.comment = "sum of the daily values of days " + std::to_string(s.startDay) + " to " +
                         std::to_string(s.endDay) + " of " + std::to_string(request.year) + " (" +
@@ -302,6 +317,66 @@ std::optional<std::string> WriteNetcdf(const ProjectSettings& s, const ExportReq
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
+// The unit and CF standard name of an input kind's values (after the band's scale).
+std::pair<std::string, std::string> InputUnits(const std::string& kind, const ProjectSettings& s) {
+    if (kind == "dem") return {"m", "surface_altitude"};
+    if (kind == "slope" || kind == "aspect") return {"degree", ""};
+    if (kind == "sand" || kind == "silt" || kind == "clay" || kind == "om") return {"percent", ""};
+    if (kind == "watertable" || kind == "soildepth") return {"m", ""};
+    if (kind == "soiltemp") return {"degC", "soil_temperature"};
+    if (kind == "lai") return {"m2 m-2", "leaf_area_index"};
+    if (kind.rfind("c-", 0) == 0 || kind == "wood" || kind == "croot" || kind == "foliage" ||
+        kind == "froot")
+        return {DescribeOutput(kSlotSoilCarbonFirst, s).units, ""};  // the run's pool unit
+    return {"1", ""};  // class codes: land cover, mask, texture
+}
+
+std::optional<ExportResult> ExportInput(const ProjectSettings& s, const ExportRequest& request,
+                                        std::string& error) {
+    const ImportKind* kind = FindImportKind(request.inputKind);
+    if (!kind) {
+        error = "unknown input kind '" + request.inputKind + "'; the kinds are " +
+                ImportKindNames();
+        return std::nullopt;
+    }
+    ProjectSettings copy = s;
+    const std::string path = PathField(kind->field(copy));
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(path, ec)) {
+        error = "the project has no " + std::string(kind->label) +
+                (path.empty() ? "" : " at '" + path + "'");
+        return std::nullopt;
+    }
+    ExportVariable v;
+    v.d.name = kind->name;
+    for (char& c : v.d.name)
+        if (c == '-') c = '_';
+    v.d.longName = kind->label;
+    const auto [unit, standardName] = InputUnits(kind->name, s);
+    v.d.units = unit;
+    v.d.standardName = standardName;
+    v.d.typeCode = kind->typeCode;
+    v.d.noData = kind->noData;
+    v.d.daily = false;
+    v.fill = kind->noData;
+    v.layers.push_back({path, 0});
+    v.bandUnit = unit;
+    if (std::string(kind->name) == "lai") v.bandScale = 0.1;  // stored in tenths
+    v.tiffType = kind->typeCode == 0 ? GDT_Byte : GDT_Float32;
+    // An input is exported as it is: its own no-data only, no mask applied.
+    const std::vector<uint8_t> every(static_cast<std::size_t>(s.lines) * s.pixels, 1);
+    const auto failed = request.format == ExportFormat::GeoTiff
+                            ? WriteGeoTiff(s, request, v, every)
+                            : WriteNetcdf(s, request, {v}, every);
+    if (failed) {
+        fs::remove(request.path, ec);
+        if (request.cog) fs::remove(request.path + ".part.tif", ec);
+        error = *failed;
+        return std::nullopt;
+    }
+    return ExportResult{};
+}
+
 }  // namespace
 
 std::string CalendarDate(int year, int day) {
@@ -320,6 +395,17 @@ std::string CalendarDate(int year, int day) {
 
 std::optional<ExportResult> ExportOutput(const ProjectSettings& s, const ExportRequest& request,
                                          std::string& error) {
+    const GridGeoreference grid = GeoreferenceOf(s);
+    if (!(grid.HasExtent() && grid.pixelX > 0 && grid.pixelY < 0)) {
+        error = "the project's corners do not span a north-up grid (upper-left west and north of "
+                "lower-right); set ulLatitude, ulLongitude, lrLatitude, lrLongitude first";
+        return std::nullopt;
+    }
+    if (request.deflateLevel < 0 || request.deflateLevel > 9) {
+        error = "the compression level is 0..9";
+        return std::nullopt;
+    }
+    if (!request.inputKind.empty()) return ExportInput(s, request, error);
     if (request.slots.empty()) {
         error = "no output to export";
         return std::nullopt;
@@ -327,12 +413,6 @@ std::optional<ExportResult> ExportOutput(const ProjectSettings& s, const ExportR
     if (request.format == ExportFormat::GeoTiff && request.slots.size() > 1) {
         error = "a GeoTIFF holds one output (a band per day); name one output, or write NetCDF "
                 "(.nc) for several";
-        return std::nullopt;
-    }
-    const GridGeoreference grid = GeoreferenceOf(s);
-    if (!(grid.HasExtent() && grid.pixelX > 0 && grid.pixelY < 0)) {
-        error = "the project's corners do not span a north-up grid (upper-left west and north of "
-                "lower-right); set ulLatitude, ulLongitude, lrLatitude, lrLongitude first";
         return std::nullopt;
     }
 
@@ -344,6 +424,9 @@ std::optional<ExportResult> ExportOutput(const ProjectSettings& s, const ExportR
         v.slot = slot;
         v.d = request.total ? DescribeRunTotal(slot, s) : DescribeOutput(slot, s);
         v.fill = v.d.noData.value_or(kInactiveSoilFill);
+        // Values stored as a multiple of the physical quantity carry the factor as the band's
+        // scale, so that a reader that applies scale and offset shows the quantity in its unit.
+        std::tie(v.bandScale, v.bandUnit) = SplitLeadingFactor(v.d.units);
         const std::string outputTemplate =
             slot >= 0 && slot < kOutputSlots ? PathField(s.outputPaths[slot]) : "";
         if (v.d.name.empty() || outputTemplate.empty()) {
@@ -391,10 +474,6 @@ std::optional<ExportResult> ExportOutput(const ProjectSettings& s, const ExportR
             return std::nullopt;
         }
         variables.push_back(std::move(v));
-    }
-    if (request.deflateLevel < 0 || request.deflateLevel > 9) {
-        error = "the compression level is 0..9";
-        return std::nullopt;
     }
     std::vector<uint8_t> active;
     if (!ActivePixels(s, static_cast<std::size_t>(s.lines) * s.pixels, active, error))

@@ -1,4 +1,5 @@
-// Exporting the daily rasters of outputs, or their run totals, as one georeferenced file: a
+// Exporting the daily rasters of outputs, or their run totals, or an input raster, as one
+// georeferenced file: a
 // GeoTIFF of one output with a band per day, or a CF NetCDF file of one or more outputs with a
 // time axis. Values are float32 as the model wrote them (climate tenths in their unit); the
 // output's fill marks no-data, written at every inactive pixel (mask 0 or land cover 0) and
@@ -17,6 +18,7 @@ enum class ExportFormat { GeoTiff, NetCdf };
 
 struct ExportRequest {
     std::vector<int> slots;  // the outputs; a GeoTIFF holds one
+    std::string inputKind;   // instead of outputs: an input raster by its import kind ("dem")
     bool total = false;      // the run totals (template + ".total") instead of day files
     int firstDay = 0;        // days of the year, both included
     int lastDay = 0;

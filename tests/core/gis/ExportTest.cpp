@@ -141,5 +141,52 @@ TEST(Export, ClimateTenthsTotalsAndRefusals) {
     EXPECT_NE(error.find("corners"), std::string::npos) << error;
 }
 
+TEST(Export, InputsKeepTheirTypeValuesAndNoDataWithTheirUnit) {
+    GisProject p("exportinputs");
+    const std::vector<uint8_t> lai = {0, 5, 57, 255, 10, 11, 12, 13, 14, 15, 16, 17};
+    const std::vector<float> dem = {100.5f, 9999, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    WriteRaw(p.Path("lai.bin"), lai);
+    WriteRaw(p.Path("dem.bin"), dem);
+    SetPathField(p.s.laiFile, p.Path("lai.bin"));
+    SetPathField(p.s.demFile, p.Path("dem.bin"));
+    struct Case {
+        const char* kind;
+        const char* file;
+        GDALDataType type;
+        double noData, scale;
+        const char* unit;
+    };
+    for (const Case& c : {Case{"lai", "lai.tif", GDT_Byte, 0, 0.1, "m2 m-2"},
+                          Case{"lai", "lai.nc", GDT_Float32, 0, 0.1, "m2 m-2"},
+                          Case{"dem", "dem.tif", GDT_Float32, 9999, 1, "m"}}) {
+        ExportRequest request;
+        request.inputKind = c.kind;
+        request.path = p.Path(c.file);
+        request.format = std::string(c.file).ends_with(".nc") ? ExportFormat::NetCdf
+                                                               : ExportFormat::GeoTiff;
+        std::string error;
+        ASSERT_TRUE(ExportOutput(p.s, request, error)) << error;
+        Dataset ds = OpenWithGdal(request.path);
+        ASSERT_TRUE(ds) << c.file;
+        ExpectProjectGrid(*ds, p.s);
+        GDALRasterBand* band = ds->GetRasterBand(1);
+        EXPECT_EQ(band->GetRasterDataType(), c.type) << c.file;
+        int has = 0;
+        EXPECT_EQ(band->GetNoDataValue(&has), c.noData) << c.file;
+        EXPECT_NEAR(band->GetScale(), c.scale, 1e-7) << c.file;
+        EXPECT_STREQ(band->GetUnitType(), c.unit) << c.file;
+        const auto values = ReadBand(*ds, 1);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(values[i], c.type == GDT_Byte || c.scale != 1 ? lai[i] : dem[i])
+                << c.file << " " << i << ": stored as in the raw file";
+    }
+    ExportRequest unknown;
+    unknown.inputKind = "rainfall";
+    unknown.path = p.Path("x.tif");
+    std::string error;
+    EXPECT_FALSE(ExportOutput(p.s, unknown, error));
+    EXPECT_NE(error.find("unknown input kind"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace ostrel
