@@ -9,6 +9,7 @@
 #include "SettingsFile.h"
 #include "model/TerrainGradient.h"
 #include "project/PathRoutines.h"
+#include "project/PixelMetres.h"
 
 namespace ostrel::cli {
 
@@ -16,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int RunDerive(const std::string& project, const std::string& what, std::string output) {
+int RunDerive(const std::string& project, const std::string& what, std::string output,
+              bool resolutionFromSettings) {
     std::string error;
     auto loaded = LoadSettings(project, error);
     if (!loaded) {
@@ -24,6 +26,16 @@ int RunDerive(const std::string& project, const std::string& what, std::string o
         return 1;
     }
     ProjectSettings settings = *loaded;
+    // Gradients are elevation differences over the stated pixel size: a wrong size scales
+    // every slope, so a size the corners contradict is refused unless the user insists.
+    if (auto mismatch = ResolutionMismatch(settings, 0.01)) {
+        if (!resolutionFromSettings) {
+            std::cerr << "error: " << *mismatch << "; correct the resolution (ostrel-cli "
+                      << "settings set), or give --resolution-from-settings to use it as it is\n";
+            return 1;
+        }
+        std::cerr << "note: " << *mismatch << "; the settings' resolution is used as asked\n";
+    }
     const bool slope = what == "slope";
     if (output.empty()) {
         // Beside the DEM: dem.bin -> slope.bin / aspect.bin in the same directory.
@@ -57,6 +69,7 @@ void AddDeriveCommand(CLI::App& app) {
     auto project = std::make_shared<std::string>();
     auto what = std::make_shared<std::string>();
     auto output = std::make_shared<std::string>();
+    auto fromSettings = std::make_shared<bool>(false);
     auto* command = app.add_subcommand(
         "derive",
         "Compute slope (degrees) or aspect (degrees, 0 = north, clockwise, -1 = flat) from the "
@@ -70,8 +83,11 @@ void AddDeriveCommand(CLI::App& app) {
         ->check(CLI::IsMember({"slope", "aspect"}));
     command->add_option("-o,--output", *output,
                         "Raster to write (default: slope.bin or aspect.bin beside the DEM)");
-    command->callback([project, what, output] {
-        const int status = RunDerive(*project, *what, *output);
+    command->add_flag("--resolution-from-settings", *fromSettings,
+                      "Use horzResolution and vertResolution even where they differ by more "
+                      "than 1 % from the pixel size the corners give");
+    command->callback([project, what, output, fromSettings] {
+        const int status = RunDerive(*project, *what, *output, *fromSettings);
         if (status != 0) throw CLI::RuntimeError(status);
     });
 }

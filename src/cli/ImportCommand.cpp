@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 struct ImportOptions {
     std::string project, kind, file, all, output, resample;
     int band = 1;
+    double scale = 1.0, offset = 0.0;
 };
 
 std::string Absolute(const std::string& path) {
@@ -39,7 +40,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // Imports one file and names it in the record; prints what happened. False on failure.
 bool ImportOne(ProjectSettings& settings, const ImportKind& kind, const std::string& source,
-               const std::string& destination, Resampling resampling, int band) {
+               const std::string& destination, Resampling resampling, int band,
+               double scale, double offset) {
     if (SameFile(source, destination)) {
         std::cerr << "error: " << source << " would be overwritten by its own import; "
                   << "name another destination with -o\n";
@@ -51,7 +53,8 @@ bool ImportOne(ProjectSettings& settings, const ImportKind& kind, const std::str
         return false;
     }
     std::string error;
-    const auto result = ImportRaster(settings, kind, {source, destination, band, resampling}, error);
+    const auto result = ImportRaster(
+        settings, kind, {source, destination, band, resampling, scale, offset}, error);
     if (!result) {
         std::cerr << "error: " << kind.name << ": " << error << "\n";
         return false;
@@ -61,6 +64,9 @@ bool ImportOne(ProjectSettings& settings, const ImportKind& kind, const std::str
     if (result->noDataPixels)
         std::cout << " (" << result->noDataPixels << " pixels without data written as "
                   << kind.noData << ")";
+    if (result->roundedPixels)
+        std::cout << " (" << result->roundedPixels << " pixels with a fraction rounded to the "
+                  << "nearest whole value: the " << kind.label << " holds whole numbers)";
     std::cout << "\n";
     return true;
 }
@@ -89,6 +95,11 @@ int RunImport(const ImportOptions& o) {
     if (!o.all.empty()) {
         if (!o.kind.empty() || !o.file.empty() || !o.output.empty()) {
             std::cerr << "error: --all DIR takes no KIND, FILE or -o\n";
+            return 1;
+        }
+        if (o.scale != 1.0 || o.offset != 0.0) {
+            std::cerr << "error: --scale and --offset convert one file's values; import that "
+                         "file on its own\n";
             return 1;
         }
         std::error_code ec;
@@ -126,7 +137,7 @@ int RunImport(const ImportOptions& o) {
             fs::path destination = it->second;
             destination.replace_extension(".bin");
             ok = ImportOne(settings, kind, it->second.string(), Absolute(destination.string()),
-                           resampling, o.band) && ok;
+                           resampling, o.band, 1.0, 0.0) && ok;
         }
     } else {
         if (o.kind.empty() || o.file.empty()) {
@@ -141,7 +152,8 @@ int RunImport(const ImportOptions& o) {
         }
         std::string destination = o.output;
         if (destination.empty()) destination = fs::path(o.file).replace_extension(".bin").string();
-        ok = ImportOne(settings, *kind, o.file, Absolute(destination), resampling, o.band);
+        ok = ImportOne(settings, *kind, o.file, Absolute(destination), resampling, o.band,
+                       o.scale, o.offset);
     }
     if (!SaveSettings(o.project, settings, error)) {
         std::cerr << "error: " << error << "\n";
@@ -175,6 +187,10 @@ void AddImportCommand(CLI::App& app) {
         ->check(CLI::IsMember({"nearest", "average", "mode"}));
     command->add_option("--band", o->band, "Band of FILE to import (default 1)")
         ->check(CLI::Range(1, 100000));
+    command->add_option("--scale", o->scale,
+                        "Multiply every value by this before writing (e.g. 10 for LAI in m2/m2 "
+                        "to the tenths the project holds)");
+    command->add_option("--offset", o->offset, "Add this to every value after --scale");
     command->callback([o] {
         const int status = RunImport(*o);
         if (status != 0) throw CLI::RuntimeError(status);

@@ -31,6 +31,13 @@ std::string Num(double v) {
     return text;
 }
 
+// Every digit of a double: the warp's extent is the project's to the last bit.
+std::string Exact(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
 // The source's grid in the words the refusal uses.
 std::string DescribeSource(GDALDataset& ds, const double* gt, bool hasTransform) {
     std::string text = std::to_string(ds.GetRasterYSize()) + " lines x " +
@@ -96,7 +103,7 @@ DatasetPtr WarpOntoGrid(GDALDataset& source, int band, const GridGeoreference& g
     const double west = grid.originX, north = grid.originY;
     const double east = west + grid.pixelX * grid.pixels, south = north + grid.pixelY * grid.lines;
     std::vector<std::string> args = {"-of", "MEM", "-t_srs", "EPSG:4326",
-                                     "-te", Num(west), Num(south), Num(east), Num(north),
+                                     "-te", Exact(west), Exact(south), Exact(east), Exact(north),
                                      "-ts", std::to_string(grid.pixels), std::to_string(grid.lines),
                                      "-r", MethodName(method), "-ot", "Float64",
                                      "-dstnodata", "nan"};
@@ -209,12 +216,23 @@ std::optional<ImportResult> ImportRaster(const ProjectSettings& settings, const 
     }
 
     ImportResult result;
+    // A byte kind takes whole values: an average of codes or a scaled value is rounded to the
+    // nearest one (and counted); a value a plain copy gives must already be whole.
+    const bool rounds = kind.typeCode == 0 && (request.resampling == Resampling::Average ||
+                                               request.scale != 1.0 || request.offset != 0.0);
     std::vector<uint8_t> bytes;
     std::vector<float> floats;
     if (kind.typeCode == 0) bytes.resize(cells); else floats.resize(cells);
     for (std::size_t c = 0; c < cells; ++c) {
         double v = values[c];
         const bool noData = std::isnan(v) || (sourceNoDataKnown && v == sourceNoData);
+        if (!noData) {
+            v = v * request.scale + request.offset;
+            if (rounds && v != std::round(v)) {
+                v = std::round(v);
+                ++result.roundedPixels;
+            }
+        }
         if (noData) {
             v = kind.noData;
             ++result.noDataPixels;

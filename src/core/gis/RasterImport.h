@@ -22,10 +22,16 @@ struct ImportRequest {
     // None: the source must lie on the project's grid (same size, corners and WGS 84); it is
     // then copied value for value. Otherwise it is warped onto the grid with this method.
     Resampling resampling = Resampling::None;
+    // The stored value is source value x scale + offset (LAI in m2/m2 x 10 -> tenths).
+    double scale = 1.0;
+    double offset = 0.0;
 };
 
 struct ImportResult {
-    long long noDataPixels = 0;  // pixels written as the kind's no-data value
+    long long noDataPixels = 0;   // pixels written as the kind's no-data value
+    // Pixels of a byte kind whose averaged or scaled value had a fraction, rounded to the
+    // nearest whole value.
+    long long roundedPixels = 0;
 };
 
 // Writes the destination (through a temporary file, so a failed import leaves an earlier

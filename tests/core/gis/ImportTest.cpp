@@ -3,6 +3,8 @@
 // resampled; a value that does not fit the kind names its pixel; no-data becomes the kind's.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GisFixture.h"
 #include "gis/RasterImport.h"
 
@@ -91,6 +93,53 @@ TEST(Import, ResamplingAveragesAFinerGridOntoTheProject) {
     const auto written = ReadRaw<float>(p.Path("sand.bin"));
     ASSERT_EQ(written.size(), 12u);
     for (int i = 0; i < 12; ++i) EXPECT_NEAR(written[i], 10.0 * i + 1.5, 1e-4) << i;
+
+    // A byte kind takes the average rounded to the nearest whole value, and counts it: blocks
+    // of v, v, v + 1, v + 2 average to v + 0.75.
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int inBlock = (y % 2) * 2 + x % 2;
+            values[y * 8 + x] = 10.0 * ((y / 2) * 4 + x / 2) + (inBlock == 0 ? 0 : inBlock - 1);
+        }
+    WriteGeoTiff(p.Path("fine_lai.tif"), 6, 8, finer.data(), values);
+    request.source = p.Path("fine_lai.tif");
+    request.destination = p.Path("lai.bin");
+    const auto rounded = ImportRaster(p.s, *FindImportKind("lai"), request, error);
+    ASSERT_TRUE(rounded) << error;
+    EXPECT_EQ(rounded->roundedPixels, 12);
+    const auto codes = ReadRaw<uint8_t>(p.Path("lai.bin"));
+    ASSERT_EQ(codes.size(), 12u);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(codes[i], 10 * i + 1) << i;
+}
+
+TEST(Import, ScaleAndOffsetConvertTheSourceUnit) {
+    GisProject p("importscale");
+    const auto transform = ProjectTransform(p.s);
+    // LAI in m2/m2 to the tenths the project holds; the no-data pixel stays no-data.
+    std::vector<double> lai(12, 5.73);
+    lai[0] = 2.0;
+    lai[5] = -1.0;
+    const double noData = -1.0;
+    WriteGeoTiff(p.Path("lai.tif"), 3, 4, transform.data(), lai, 4326, &noData);
+    ImportRequest request{p.Path("lai.tif"), p.Path("lai.bin")};
+    request.scale = 10.0;
+    std::string error;
+    const auto result = ImportRaster(p.s, *FindImportKind("lai"), request, error);
+    ASSERT_TRUE(result) << error;
+    EXPECT_EQ(result->noDataPixels, 1);
+    EXPECT_EQ(result->roundedPixels, 10) << "57.3 rounds to 57; 20 is whole";
+    const auto codes = ReadRaw<uint8_t>(p.Path("lai.bin"));
+    ASSERT_EQ(codes.size(), 12u);
+    EXPECT_EQ(codes[0], 20);
+    EXPECT_EQ(codes[5], 0);
+    EXPECT_EQ(codes[1], 57);
+
+    // Degrees Celsius from kelvin for a float kind: no rounding.
+    WriteGeoTiff(p.Path("t.tif"), 3, 4, transform.data(), std::vector<double>(12, 280.5));
+    request = {p.Path("t.tif"), p.Path("soiltemp.bin")};
+    request.offset = -273.15;
+    ASSERT_TRUE(ImportRaster(p.s, *FindImportKind("soiltemp"), request, error)) << error;
+    EXPECT_FLOAT_EQ(ReadRaw<float>(p.Path("soiltemp.bin"))[3], 7.35f);
 }
 
 TEST(Import, AValueThatDoesNotFitNamesItsPixelAndWritesNothing) {
