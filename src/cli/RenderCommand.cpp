@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "CliCommands.h"
+#include "QgisStyle.h"
 #include "SettingsFile.h"
 #include "jobs/JobSettingsCheck.h"
 #include "project/OutputCatalogue.h"
@@ -37,6 +39,8 @@ struct RenderOptions {
     std::string size;
     int intervals = 0;
     bool legend = false;
+    std::string qml;
+    double valueScale = 1.0;  // stored value x this = the value GDAL and QGIS show
 };
 
 [[noreturn]] void Refuse(const std::string& reason) {
@@ -73,6 +77,7 @@ void ResolveFromProject(RenderOptions& o, std::string& title) {
     const bool climate = std::string(CatalogueEntryOf(slot).text).rfind("climate\\", 0) == 0;
     const int type = command ? command->typeCode : (climate ? kInt16 : kFloat32);
     if (o.type < 0) o.type = type;
+    if (climate) o.valueScale = 0.1;  // tenths, scaled by their .aux.xml
     if (o.decimals < 0) o.decimals = command ? command->decimals : 2;
     o.pixels = settings.pixels;
     o.lines = settings.lines;
@@ -123,8 +128,10 @@ void Render(RenderOptions o) {
             Refuse("--output, --day and --total go with --project");
     }
     WarnAboutSize(o);
+    if (o.out.empty() && o.qml.empty()) Refuse("give the image to write (-o) or a style (--qml)");
     const std::string ext = Extension(o.out);
-    if (ext != ".png" && ext != ".bmp") Refuse("the output must end in .png or .bmp: " + o.out);
+    if (!o.out.empty() && ext != ".png" && ext != ".bmp")
+        Refuse("the output must end in .png or .bmp: " + o.out);
     if (o.decimals > CMap::kDecimalsLimit) Refuse("--decimals must be 0..9");
 
     int availWidth = o.pixels;
@@ -150,6 +157,15 @@ void Render(RenderOptions o) {
         }
     }
 
+    if (!o.qml.empty()) {
+        std::ofstream style(o.qml, std::ios::binary | std::ios::trunc);
+        style << QgisStyleText(map, o.valueScale);
+        style.close();
+        if (!style) Refuse("cannot write " + o.qml);
+        std::cerr << "render: " << o.qml << " (" << map.GetIntervalCount()
+                  << " colour classes for QGIS)\n";
+        if (o.out.empty()) return;
+    }
     DeviceBitmap image;
     if (!map.CopyBitmapTo(image)) Refuse("no image was made");
     const bool written = ext == ".png" ? WritePng(o.out, image) : WriteBitmapFile(o.out, image);
@@ -176,7 +192,9 @@ void AddRenderCommand(CLI::App& app) {
     CLI::App* cmd = app.add_subcommand(
         "render", "Draw a raster as the map window shows it, into a PNG or BMP file");
     cmd->add_option("raster", options->raster, "Headerless raster file (not with --project)");
-    cmd->add_option("-o,--out", options->out, "Output image, .png or .bmp")->required();
+    cmd->add_option("-o,--out", options->out, "Output image, .png or .bmp");
+    cmd->add_option("--qml", options->qml,
+                    "Also (or only) write a QGIS style (.qml) with the map's colour classes");
     cmd->add_option("--type", options->type,
                     "Element type: 0 uint8, 1 uint16, 2 int16, 3 int32, 4 float32, 5 double")
         ->check(CLI::Range(0, 5));

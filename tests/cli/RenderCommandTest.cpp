@@ -71,6 +71,48 @@ TEST_F(Render, WritesBitmapAndRefusesBadInput) {
     EXPECT_NE(RunCli("render " + raster() + " -o " + file("map.gif") + " --type 4 --pixels 40 --lines 30").status, 0);
 }
 
+// The QGIS style's discrete classes give every pixel the colour the map gives it.
+TEST_F(Render, QgisStyleClassesEveryValueAsTheMap) {
+    ASSERT_EQ(RunCli("render " + raster() + " -o " + file("map.bmp") + " --qml " +
+                     file("style.qml") + " --type 4 --pixels 40 --lines 30 --intervals 4")
+                  .status,
+              0);
+    std::ifstream in(file("style.qml"));
+    const std::string qml(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(qml.find("colorRampType=\"DISCRETE\""), std::string::npos) << qml;
+    struct Item {
+        double upper;
+        unsigned colour;
+    };
+    std::vector<Item> items;
+    for (std::size_t at = qml.find("<item "); at != std::string::npos; at = qml.find("<item ", at + 1)) {
+        const auto attribute = [&](const char* name) {
+            const std::size_t from = qml.find(std::string(name) + "=\"", at) + std::string(name).size() + 2;
+            return qml.substr(from, qml.find('"', from) - from);
+        };
+        const std::string value = attribute("value");
+        items.push_back({value == "inf" ? INFINITY : std::stod(value),
+                         static_cast<unsigned>(std::stoul(attribute("color").substr(1), nullptr, 16))});
+    }
+    ASSERT_EQ(items.size(), 4u);
+
+    std::ifstream bmpIn(file("map.bmp"), std::ios::binary);
+    const std::vector<unsigned char> bmp(std::istreambuf_iterator<char>(bmpIn), {});
+    ASSERT_EQ(bmp.size(), 14u + 40 + 1024 + 40 * 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const double v = static_cast<float>((y * 40 + x) % 37) * 0.5f;
+            const unsigned index = bmp[1078 + (29 - y) * 40 + x];
+            const unsigned drawn = (unsigned{bmp[54 + index * 4 + 2]} << 16) |
+                                   (unsigned{bmp[54 + index * 4 + 1]} << 8) | bmp[54 + index * 4];
+            const auto item = std::find_if(items.begin(), items.end(),
+                                           [&](const Item& i) { return v <= i.upper; });
+            ASSERT_NE(item, items.end());
+            EXPECT_EQ(item->colour, drawn) << "value " << v;
+        }
+    }
+}
+
 TEST_F(Render, DrawsADayOfAProjectOutputAsTheMapWindowClassifiesIt) {
     const std::string project = file("p/sample.qxps");
     ASSERT_EQ(RunCli("sample " + file("p") + " --lines 20 --pixels 20").status, 0);
