@@ -1,4 +1,5 @@
 // derive refuses a pixel size that the project's corners contradict, unless told to use it.
+#include "CommandCapture.h"
 #include "PrivateTempDir.h"
 #include <gtest/gtest.h>
 
@@ -8,14 +9,7 @@
 
 namespace {
 
-std::string Capture(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    status = WEXITSTATUS(pclose(pipe));
-    return output;
-}
+using ostrel::test::Capture;
 
 TEST(DeriveResolution, ACornerContradictedResolutionNeedsTheFlag) {
     const std::filesystem::path dir = ostrel::test::TestTempDir();

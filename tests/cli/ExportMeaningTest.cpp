@@ -2,6 +2,7 @@
 // and a climate day as NetCDF and GeoTIFF, checked with the netCDF library, GDAL and UDUNITS
 // (units parse, standard names, time bounds, an unlimited time that ncrcat extends, the fill
 // at every inactive pixel and at a missing station value, band dates, scale and unit).
+#include "CommandCapture.h"
 #include "PrivateTempDir.h"
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
@@ -21,14 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Capture(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    status = WEXITSTATUS(pclose(pipe));
-    return output;
-}
+using ostrel::test::Capture;
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

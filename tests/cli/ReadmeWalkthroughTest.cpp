@@ -1,5 +1,6 @@
 // The README's GIS walk-through, run as written in an empty directory: the commands are read
 // from the README itself, so the page and the program cannot drift apart.
+#include "CommandCapture.h"
 #include "PrivateTempDir.h"
 #include <gtest/gtest.h>
 #include <netcdf.h>
@@ -58,11 +59,10 @@ TEST(ReadmeWalkthrough, RunsAsWritten) {
     for (std::string command : commands) {
         if (command.rfind("ostrel-cli ", 0) == 0)
             command = std::string(OSTREL_CLI_PATH) + command.substr(std::string("ostrel-cli").size());
-        std::string output;
-        FILE* pipe = popen(("cd '" + dir.string() + "' && " + command + " 2>&1").c_str(), "r");
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        ASSERT_EQ(WEXITSTATUS(pclose(pipe)), 0) << command << "\n" << output;
+        int status = 0;
+        const std::string output =
+            ostrel::test::Capture("cd '" + dir.string() + "' && " + command, status);
+        ASSERT_EQ(status, 0) << command << "\n" << output;
     }
     // The two day ranges joined along time are the one export of all days.
     for (const char* var : {"time", "time_bnds", "Daily_NPP"}) {
