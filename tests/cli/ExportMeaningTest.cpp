@@ -126,7 +126,7 @@ protected:
         project = (*dir / "p/sample.qxps").string();
         int status = 0;
         // Days 188..191 of the sample: its station file has no wind on day 190.
-        for (const std::string args :
+        for (const std::string& args :
              {" sample --lines 20 --pixels 24 " + (*dir / "p").string(),
               " settings set " + project + " startDay=188 endDay=191", " climate " + project,
               " run " + project + " --threads 1"}) {
