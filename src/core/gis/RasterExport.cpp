@@ -213,8 +213,20 @@ std::optional<std::string> WriteGeoTiff(const ProjectSettings& s, const ExportRe
     options.SetNameValue("BIGTIFF", "IF_SAFER");
     options.SetNameValue("INTERLEAVE", "BAND");
     // A cloud-optimised GeoTIFF is a copy of a finished one: the plain file is written beside
-    // the target first.
-    const std::string plain = request.cog ? request.path + ".part.tif" : request.path;
+    // the target first, under a name no other file has, and removed whatever happens.
+    std::string plain = request.path;
+    if (request.cog) {
+        std::error_code ec;
+        for (int k = 0; plain == request.path || fs::exists(plain, ec); ++k)
+            plain = request.path + ".writing" + std::to_string(k) + ".tif";
+    }
+    struct RemoveAtEnd {
+        std::string path;
+        ~RemoveAtEnd() {
+            std::error_code ec;
+            if (!path.empty()) fs::remove(path, ec);
+        }
+    } removePlain{request.cog ? plain : ""};  // outlives the datasets declared below
     const int bands = static_cast<int>(v.layers.size());
     GdalDataset ds(gtiff->Create(plain.c_str(), s.pixels, s.lines, bands, v.tiffType,
                                  options.List()));
@@ -246,8 +258,6 @@ std::optional<std::string> WriteGeoTiff(const ProjectSettings& s, const ExportRe
     const std::string reason = copy ? "" : LastGdalError();
     copy.reset();
     ds.reset();
-    std::error_code ec;
-    fs::remove(plain, ec);
     if (!reason.empty() || CPLGetLastErrorType() == CE_Failure)
         return "cannot write the cloud-optimised GeoTIFF '" + request.path + "': " +
                (reason.empty() ? LastGdalError() : reason);
@@ -370,7 +380,6 @@ std::optional<ExportResult> ExportInput(const ProjectSettings& s, const ExportRe
                             : WriteNetcdf(s, request, {v}, every);
     if (failed) {
         fs::remove(request.path, ec);
-        if (request.cog) fs::remove(request.path + ".part.tif", ec);
         error = *failed;
         return std::nullopt;
     }
@@ -484,7 +493,6 @@ std::optional<ExportResult> ExportOutput(const ProjectSettings& s, const ExportR
                             : WriteNetcdf(s, request, variables, active);
     if (failed) {
         fs::remove(request.path, ec);  // no half-written file is left behind
-        if (request.cog) fs::remove(request.path + ".part.tif", ec);
         error = *failed;
         return std::nullopt;
     }
