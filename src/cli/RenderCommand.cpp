@@ -112,6 +112,16 @@ void WarnAboutSize(const RenderOptions& o) {
                   << " of them; are the type and size right?\n";
 }
 
+void PrintLegend(const CMap& map) {
+    std::cout << "Breakpoint\tR\tG\tB\n";
+    for (int32_t i = 0; i < map.GetIntervalCount(); ++i) {
+        const int32_t start = map.GetIntervalStart(i);
+        const RgbQuad c = map.GetIntervalColor(start);
+        std::cout << map.FormatKey(start) << '\t' << int{c.red} << '\t' << int{c.green} << '\t'
+                  << int{c.blue} << '\n';
+    }
+}
+
 void Render(RenderOptions o) {
     std::string title;
     if (!o.project.empty()) {
@@ -164,22 +174,17 @@ void Render(RenderOptions o) {
         if (!style) Refuse("cannot write " + o.qml);
         std::cerr << "render: " << o.qml << " (" << map.GetIntervalCount()
                   << " colour classes for QGIS)\n";
-        if (o.out.empty()) return;
+        if (o.out.empty()) {
+            if (o.legend) PrintLegend(map);
+            return;
+        }
     }
     DeviceBitmap image;
     if (!map.CopyBitmapTo(image)) Refuse("no image was made");
     const bool written = ext == ".png" ? WritePng(o.out, image) : WriteBitmapFile(o.out, image);
     if (!written) Refuse("cannot write " + o.out);
 
-    if (o.legend) {
-        std::cout << "Breakpoint\tR\tG\tB\n";
-        for (int32_t i = 0; i < map.GetIntervalCount(); ++i) {
-            const int32_t start = map.GetIntervalStart(i);
-            const RgbQuad c = map.GetIntervalColor(start);
-            std::cout << map.FormatKey(start) << '\t' << int{c.red} << '\t' << int{c.green} << '\t'
-                      << int{c.blue} << '\n';
-        }
-    }
+    if (o.legend) PrintLegend(map);
     std::cerr << "render: " << o.out << " " << image.width << " x " << image.height << " ("
               << (map.GetZoomMode() == 1 ? "1/" : "x") << map.GetZoomFactor() << ", "
               << map.GetIntervalCount() << " colour intervals)\n";
