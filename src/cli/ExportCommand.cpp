@@ -5,11 +5,14 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CliCommands.h"
 #include "SettingsFile.h"
 #include "gis/RasterExport.h"
+#include "project/OutputCatalogue.h"
 #include "project/OutputDescriptions.h"
+#include "project/TargetFile.h"
 
 namespace ostrel::cli {
 
@@ -43,11 +46,40 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// Splits the days without a file into those the retention rule deletes and those the run
+// never wrote (not reached yet, stopped early, or removed since), so neither is blamed on
+// the other.
+std::string MissingDaysNote(const ProjectSettings& s, int slot, const std::vector<int>& missing) {
+    bool previousDay = false;
+    const int32_t* interval = RetentionInterval(s, slot, &previousDay);
+    std::vector<int> retained, unwritten;
+    for (int day : missing) {
+        const int deletingDay = previousDay ? day + 1 : day;
+        const bool deleted = interval && day >= s.startDay && deletingDay <= s.endDay &&
+                             RetentionDayToDelete(slot, *interval, deletingDay, s.startDay) == day;
+        (deleted ? retained : unwritten).push_back(day);
+    }
+    std::string note;
+    if (!retained.empty())
+        note += "note: " + std::to_string(retained.size()) +
+                " day(s) of the range have no file and are left out (the output's retention "
+                "interval), first: day " + std::to_string(retained.front()) + "\n";
+    if (!unwritten.empty())
+        note += "note: " + std::to_string(unwritten.size()) +
+                " day(s) of the range have no file and are left out (the run has not written "
+                "them), first: day " + std::to_string(unwritten.front()) + "\n";
+    return note;
+}
+
 int RunExport(const ExportOptions& o) {
     std::string error;
     auto settings = LoadSettings(o.project, error);
     if (!settings) {
         std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+    if (auto refused = CheckWriteTarget(o.path, {{o.project, "the project file"}})) {
+        std::cerr << "error: " << *refused << "\n";
         return 1;
     }
     ExportRequest request;
@@ -104,10 +136,7 @@ int RunExport(const ExportOptions& o) {
         return 1;
     }
     if (!result->missingDays.empty())
-        std::cerr << "note: " << result->missingDays.size()
-                  << " day(s) of the range have no file and are left out (the output's "
-                     "retention interval), first: day "
-                  << result->missingDays.front() << "\n";
+        std::cerr << MissingDaysNote(*settings, request.slot, result->missingDays);
     std::cout << o.path << ": " << DescribeOutput(request.slot, *settings).name;
     if (o.total) std::cout << " annual total";
     else if (!result->days.empty())

@@ -7,10 +7,14 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "CliCommands.h"
 #include "DailyOutput.h"
+#include "NumberLists.h"
+#include "PngFile.h"
 #include "TerminalJobRunner.h"
 #include "project/PathRoutines.h"
 #include "viewer/AnimationFrames.h"
@@ -30,10 +34,12 @@ struct FramesOptions {
     std::string size;
 };
 
-bool WriteFramePng(const std::string& path, const CMap& map, const std::vector<uint8_t>& bits) {
+std::optional<std::string> WriteFramePng(const std::string& path, const CMap& map,
+                                         const std::vector<uint8_t>& bits) {
     const MapSize size = map.GetDisplaySize();
     QImage png(size.width, size.height, QImage::Format_Indexed8);
-    if (png.isNull()) return false;
+    if (png.isNull()) return "no memory for a frame of " + std::to_string(size.width) + " x " +
+                             std::to_string(size.height) + " pixels";
     QList<QRgb> colors;
     for (const RgbQuad& q : map.GetBitmapInfo()->palette) colors.push_back(qRgb(q.red, q.green, q.blue));
     png.setColorTable(colors);
@@ -41,7 +47,7 @@ bool WriteFramePng(const std::string& path, const CMap& map, const std::vector<u
     for (int y = 0; y < size.height; ++y)
         std::copy_n(bits.data() + static_cast<std::size_t>(size.height - 1 - y) * size.width,
                     size.width, png.scanLine(y));
-    return png.save(QString::fromStdString(path), "PNG");
+    return SavePng(png, path);
 }
 
 int RunFramesCommand(const FramesOptions& o) {
@@ -52,10 +58,11 @@ int RunFramesCommand(const FramesOptions& o) {
     DailyOutput output;
     if (!ResolveDailyOutput("frames", s, o.output, output)) return 1;
     int availWidth = s.pixels, availHeight = s.lines;
-    if (!o.size.empty() && (std::sscanf(o.size.c_str(), "%dx%d", &availWidth, &availHeight) != 2 ||
-                            availWidth < 1 || availHeight < 1)) {
-        std::cerr << "frames: --size must be WIDTHxHEIGHT, for example 800x600\n";
-        return 1;
+    if (!o.size.empty()) {
+        if (auto bad = ParseImageSize(o.size, "--size", kMaxFrameSide, availWidth, availHeight)) {
+            std::cerr << "frames: " << *bad << "\n";
+            return 1;
+        }
     }
     std::error_code ec;
     std::filesystem::create_directories(o.out, ec);
@@ -104,9 +111,13 @@ int RunFramesCommand(const FramesOptions& o) {
         if (ok) {
             const PathParts parts = SplitPath(BuildNumberedPath(output.outputTemplate, frame.day));
             const std::string png = JoinPath(o.out, parts.fileName + ".png");
-            if (!ReadFramePixels(frame.path, bits.data(), bits.size()) ||
-                !WriteFramePng(png, map, bits)) {
-                std::cerr << "frames: cannot write " << png << "\n";
+            std::optional<std::string> failed;
+            if (!ReadFramePixels(frame.path, bits.data(), bits.size()))
+                failed = "cannot read the frame " + frame.path;
+            else
+                failed = WriteFramePng(png, map, bits);
+            if (failed) {
+                std::cerr << "frames: " << *failed << "\n";
                 ok = false;
             } else {
                 ++written;

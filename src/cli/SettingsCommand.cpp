@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "CliCommands.h"
 #include "SettingsAssign.h"
@@ -14,6 +15,7 @@
 #include "SettingsText.h"
 #include "project/FiniteSettings.h"
 #include "project/OutputCatalogue.h"
+#include "project/TargetFile.h"
 
 namespace ostrel::cli {
 
@@ -36,20 +38,20 @@ ProjectSettings LoadOrFail(const std::string& path) {
     return *settings;
 }
 
-void SaveOrFail(const std::string& path, const ProjectSettings& settings) {
+void SaveOrFail(const std::string& path, const ProjectSettings& settings,
+                const std::vector<ProtectedFile>& inputs = {}) {
     std::string error;
-    if (!SaveSettings(path, settings, error)) FailSettingsCommand(error);
+    if (!SaveSettings(path, settings, error, inputs)) FailSettingsCommand(error);
 }
 
-void WriteTextOrFail(const std::string& path, const std::string& text) {
+void WriteTextOrFail(const std::string& path, const std::string& text,
+                     const std::vector<ProtectedFile>& inputs) {
     if (path.empty() || path == "-") {
         std::cout << text;
         return;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) FailSettingsCommand("Cannot write " + path + ".");
+    if (auto failed = WriteTargetFile(path, text, inputs))
+        FailSettingsCommand("Cannot write " + path + ": " + *failed + ".");
 }
 
 std::string ReadTextOrFail(const std::string& path) {
@@ -84,7 +86,8 @@ void RunSet(const SettingsOptions& o) {
 }
 
 void RunExport(const SettingsOptions& o) {
-    WriteTextOrFail(o.output, SettingsToJson(LoadOrFail(o.file)).dump(2) + "\n");
+    WriteTextOrFail(o.output, SettingsToJson(LoadOrFail(o.file)).dump(2) + "\n",
+                    {{o.file, "the project file"}});
 }
 
 // True when the record's output templates do not follow its outputDir: they were built below
@@ -148,7 +151,7 @@ void RunImport(const SettingsOptions& o) {
         std::cerr << "note: the output templates were rebuilt below "
                   << PathField(settings->outputDir) << "\n";
     }
-    SaveOrFail(o.file, *settings);
+    SaveOrFail(o.file, *settings, {{o.json, "the JSON file"}});
     // The import carries the record as it is; a value that is not a finite number is kept,
     // but the run refuses it, so say so now.
     if (auto nonFinite = FirstNonFiniteValue(*settings))

@@ -374,7 +374,7 @@ TEST_F(SettingsCli, WritesIntoTheNamedFileAndReadsOnlyWholeRecords) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const Result pipe = Run({"settings", "import", "--force", File("d.json"), fifo});
     EXPECT_EQ(pipe.status, 1);
-    EXPECT_NE(pipe.err.find("not a regular file"), std::string::npos) << pipe.err;
+    EXPECT_NE(pipe.err.find("is a FIFO"), std::string::npos) << pipe.err;
     EXPECT_TRUE(fs::is_fifo(fifo));
 
     std::string longer = Slurp(target) + "x";
@@ -423,7 +423,7 @@ TEST_F(SettingsCli, AFailedSaveKeepsThePreviousFile) {
     } cases[] = {
         {FileOperation::Create, "No space left on device"},
         {FileOperation::Write, "No space left on device"},
-        {FileOperation::Rename, "cannot replace the file: Input/output error"},
+        {FileOperation::Rename, "Input/output error"},
     };
     for (const auto& c : cases) {
         const FileOperation operation = c.operation;
@@ -436,8 +436,7 @@ TEST_F(SettingsCli, AFailedSaveKeepsThePreviousFile) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_TRUE(Slurp(path) == before);
         int files = 0;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            files += entry.path().filename().string().rfind("p.qxps", 0) == 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++files;
         EXPECT_EQ(files, 1) << "a temporary file was left behind";
     }
     ostrel::SetFileFaultHook([](FileOperation op, const std::string&) { return op == FileOperation::Read; });

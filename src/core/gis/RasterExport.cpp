@@ -15,6 +15,7 @@
 #include "project/OutputDescriptions.h"
 #include "project/PathRoutines.h"
 #include "project/RasterRows.h"
+#include "project/TargetFile.h"
 
 namespace ostrel {
 
@@ -199,10 +200,23 @@ std::optional<ExportResult> ExportOutput(const ProjectSettings& s, const ExportR
         return std::nullopt;
     }
 
-    const auto failed = request.format == ExportFormat::GeoTiff ? WriteGeoTiff(s, request, d, layers)
-                                                                : WriteNetcdf(s, request, d, layers);
+    // The file is written beside the target and renamed into place when complete, so a
+    // failure leaves whatever was at the target untouched; the rasters read are never it.
+    std::vector<ProtectedFile> sources;
+    for (const Layer& layer : layers) sources.push_back({layer.path, "a raster of this output"});
+    if (auto refused = CheckWriteTarget(request.path, sources)) {
+        error = *refused;
+        return std::nullopt;
+    }
+    TargetFile target(request.path);
+    ExportRequest staged = request;
+    staged.path = target.TemporaryPath();
+    auto failed = request.format == ExportFormat::GeoTiff ? WriteGeoTiff(s, staged, d, layers)
+                                                          : WriteNetcdf(s, staged, d, layers);
+    if (!failed) failed = target.Commit();
     if (failed) {
-        fs::remove(request.path, ec);  // no half-written file is left behind
+        for (std::size_t at; (at = failed->find(staged.path)) != std::string::npos;)
+            failed->replace(at, staged.path.size(), request.path);
         error = *failed;
         return std::nullopt;
     }

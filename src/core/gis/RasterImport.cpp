@@ -4,6 +4,7 @@
 #include <gdal_utils.h>
 #include <ogr_spatialref.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -11,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "gis/GdalSession.h"
 #include "project/Georeference.h"
+#include "project/TargetFile.h"
 
 namespace ostrel {
 
@@ -124,6 +127,11 @@ const char* TypeText(int typeCode) {
 
 }  // namespace
 
+// Bounds of a source that is resampled: its pixels per grid pixel, and a count allowed
+// whatever the grid (a 10000 x 10000 raster).
+constexpr double kMaxSourcePixelsPerCell = 256.0;
+constexpr double kMaxSourcePixelsAlways = 1.0e8;
+
 std::optional<Resampling> ParseResampling(const std::string& text) {
     if (text == "nearest") return Resampling::Nearest;
     if (text == "average") return Resampling::Average;
@@ -195,6 +203,21 @@ std::optional<ImportResult> ImportRaster(const ProjectSettings& settings, const 
                     ", so it cannot be resampled onto the project's grid";
             return std::nullopt;
         }
+        // A source far finer than the grid would be read whole for a few thousand pixels:
+        // refused before any reading, with the limit named.
+        const double sourcePixels =
+            static_cast<double>(source->GetRasterXSize()) * source->GetRasterYSize();
+        const double limit = std::max(kMaxSourcePixelsPerCell * settings.lines * settings.pixels,
+                                      kMaxSourcePixelsAlways);
+        if (sourcePixels > limit) {
+            error = "'" + request.source + "' holds " + std::to_string(source->GetRasterXSize()) +
+                    " x " + std::to_string(source->GetRasterYSize()) +
+                    " pixels; resampling reads at most " + Num(limit) + " pixels for this " +
+                    "grid (" + Num(kMaxSourcePixelsPerCell) + " per grid pixel, at least " +
+                    Num(kMaxSourcePixelsAlways) + "); cut or reduce it first, e.g. with " +
+                    "gdal_translate -projwin or -outsize";
+            return std::nullopt;
+        }
         warped = WarpOntoGrid(*source, request.band, grid, request.resampling, error);
         if (!warped) return std::nullopt;
         band = warped->GetRasterBand(1);
@@ -229,24 +252,27 @@ std::optional<ImportResult> ImportRaster(const ProjectSettings& settings, const 
         else floats[c] = static_cast<float>(v);
     }
 
-    const std::string temporary = request.destination + ".importing";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (kind.typeCode == 0) out.write(reinterpret_cast<const char*>(bytes.data()), cells);
-        else out.write(reinterpret_cast<const char*>(floats.data()), cells * sizeof(float));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
-            error = "cannot write '" + request.destination + "'";
-            return std::nullopt;
-        }
+    if (result.noDataPixels == static_cast<long long>(cells)) {
+        error = "'" + request.source + "' holds no value on the project's grid (every pixel " +
+                "would be no-data: it does not cover the grid, or holds only no-data there); " +
+                "nothing was written";
+        return std::nullopt;
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, request.destination, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        error = "cannot write '" + request.destination + "': " + ec.message();
+    if (auto refused = CheckWriteTarget(request.destination)) {
+        error = *refused;
+        return std::nullopt;
+    }
+    TargetFile target(request.destination);
+    const std::string_view content =
+        kind.typeCode == 0
+            ? std::string_view(reinterpret_cast<const char*>(bytes.data()), cells)
+            : std::string_view(reinterpret_cast<const char*>(floats.data()), cells * sizeof(float));
+    if (auto failed = WriteWholeFile(target.TemporaryPath(), content)) {
+        error = "cannot write '" + request.destination + "': " + *failed;
+        return std::nullopt;
+    }
+    if (auto failed = target.Commit()) {
+        error = *failed;
         return std::nullopt;
     }
     return result;
