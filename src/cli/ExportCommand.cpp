@@ -10,6 +10,7 @@
 #include "CliCommands.h"
 #include "SettingsFile.h"
 #include "gis/RasterExport.h"
+#include "project/CompletedDays.h"
 #include "project/OutputCatalogue.h"
 #include "project/OutputDescriptions.h"
 #include "project/TargetFile.h"
@@ -120,6 +121,22 @@ int RunExport(const ExportOptions& o) {
             std::cerr << "error: --days takes a day A or a range A-B of days 0..366, not '"
                       << o.days << "'\n";
             return 1;
+        }
+    }
+    // Days the run was writing when it stopped are never exported as if complete.
+    const int lastRunDay = std::min(request.lastDay, static_cast<int>(settings->endDay));
+    if (!o.total && lastRunDay >= settings->startDay) {
+        const int last = LastCompleteDay(*settings);
+        if (last < lastRunDay) {
+            if (last < request.firstDay) {
+                std::cerr << "error: "
+                          << *CheckDayComplete(*settings, std::max(request.firstDay, last + 1))
+                          << "; nothing was exported\n";
+                return 1;
+            }
+            std::cerr << "note: days " << last + 1 << ".." << request.lastDay
+                      << " are left out: the run stopped during day " << last + 1 << "\n";
+            request.lastDay = last;
         }
     }
     request.year = o.year;

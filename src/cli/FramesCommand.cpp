@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CliCommands.h"
+#include "CompleteDaysLimit.h"
 #include "DailyOutput.h"
 #include "NumberLists.h"
 #include "PngFile.h"
@@ -54,6 +55,7 @@ int RunFramesCommand(const FramesOptions& o) {
     auto job = std::make_unique<Job>();
     job->jobKind = kJobAnimationFrames;
     if (!ReadProject("frames", o.project, job->settings)) return 1;
+    if (!LimitToCompleteDays("frames", job->settings)) return 1;
     const ProjectSettings& s = job->settings;
     DailyOutput output;
     if (!ResolveDailyOutput("frames", s, o.output, output)) return 1;

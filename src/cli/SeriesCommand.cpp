@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CliCommands.h"
+#include "CompleteDaysLimit.h"
 #include "DailyOutput.h"
 #include "GraphPainter.h"
 #include "NumberLists.h"
@@ -35,6 +36,7 @@ int RunSeriesCommand(const SeriesOptions& o) {
     auto job = std::make_unique<Job>();
     job->jobKind = kJobCurvePoints;
     if (!ReadProject("series", o.project, job->settings)) return 1;
+    if (!LimitToCompleteDays("series", job->settings)) return 1;
     const ProjectSettings& s = job->settings;
     DailyOutput output;
     if (!ResolveDailyOutput("series", s, o.output, output)) return 1;
