@@ -11,6 +11,8 @@
 #include "model/NonFiniteReport.h"
 #include "model/RunContext.h"
 #include "model/RunDayRecord.h"
+#include "model/RunInputsCheck.h"
+#include "model/RunLock.h"
 #include "model/RunResume.h"
 #include "model/RunSidecars.h"
 #include "project/OutputCatalogue.h"
@@ -108,6 +110,7 @@ void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
         run.CheckInput(PathField(s.demFile), sizeof(float), "elevation raster");
         for (int field : kStaticSoilFields)
             run.CheckInput(run.Template(kSoilFieldSlot[field]), sizeof(float), "static soil raster");
+        CheckClimateOfAllDays(run, run.job.resumeDay ? run.job.resumeDay : s.startDay);
     }
     int day = run.job.resumeDay ? run.job.resumeDay : s.startDay;
     if (meetings.Distributed()) {
@@ -127,10 +130,13 @@ int RunModelThread(Job& job) {
     // leaves (one failed meeting): whatever happens on a rank, no other rank is left waiting.
     PeerMeetings meetings(job);
     bool ok = false;
+    RunLock lock;  // rank 0's, released on every way out of this function
     try {
         const ProjectSettings& s = job.settings;
         if (auto reason = CheckJobSettings(s, true)) {
             job.Fail("invalid project settings: " + *reason);
+        } else if (auto busy = meetings.Leader() ? lock.Acquire(s) : std::nullopt) {
+            job.Fail(*busy);
         } else if (auto refused = job.resumeDay ? CheckResumeState(s, job.resumeDay)
                                                 : std::nullopt) {
             job.Fail(*refused);
