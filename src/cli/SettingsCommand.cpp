@@ -10,6 +10,7 @@
 
 #include "CliCommands.h"
 #include "SettingsAssign.h"
+#include "SettingsFields.h"
 #include "SettingsFile.h"
 #include "SettingsJson.h"
 #include "SettingsText.h"
@@ -141,6 +142,18 @@ void RunImport(const SettingsOptions& o) {
     std::string error;
     auto settings = SettingsFromJson(document, error);
     if (!settings) FailSettingsCommand(error + "\nNothing was written.");
+    // An output interval below 0 means nothing to the run (the pages refuse it); a negative
+    // remainder in the retention rule would delete every day file of that output.
+    for (const SettingsField& field : SettingsFields()) {
+        const std::string_view name = field.name;
+        if (field.kind != FieldKind::Int32 || name.size() < 8 ||
+            name.substr(name.size() - 8) != "Interval")
+            continue;
+        const int32_t value = Load<int32_t>(*settings, field.offset);
+        if (value < 0)
+            FailSettingsCommand(o.json + ": " + field.name + " is " + std::to_string(value) +
+                                "; an output interval is 0 or more.\nNothing was written.");
+    }
     std::error_code ec;
     if (!o.force && std::filesystem::exists(o.file, ec))
         FailSettingsCommand(o.file + " already exists; use --force to replace it.");

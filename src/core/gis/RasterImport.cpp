@@ -127,6 +127,36 @@ const char* TypeText(int typeCode) {
 
 }  // namespace
 
+// For "NETCDF:file:variable" that GDAL cannot open while the file itself opens: the reason
+// is the variable, not the file (GDAL says "No such file or directory" either way).
+std::optional<std::string> DescribeMissingNetcdfVariable(const std::string& source) {
+    if (source.rfind("NETCDF:", 0) != 0) return std::nullopt;
+    const std::size_t colon = source.rfind(':');
+    if (colon <= 7) return std::nullopt;
+    std::string file = source.substr(7, colon - 7);
+    const std::string variable = source.substr(colon + 1);
+    if (file.size() >= 2 && file.front() == '"' && file.back() == '"')
+        file = file.substr(1, file.size() - 2);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    DatasetPtr whole(GDALDataset::Open(file.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+    if (!whole) return std::nullopt;
+    std::string names;
+    char** sub = whole->GetMetadata("SUBDATASETS");
+    for (int i = 0; sub && sub[i]; ++i) {
+        const std::string entry = sub[i];
+        if (entry.find("_NAME=") == std::string::npos) continue;
+        const std::size_t at = entry.rfind(':');
+        names += (names.empty() ? "" : ", ") + entry.substr(at + 1);
+    }
+    if (names.empty() && whole->GetRasterCount() > 0) {
+        const char* only = whole->GetRasterBand(1)->GetMetadataItem("NETCDF_VARNAME");
+        names = only ? only : "one raster without a name";
+    }
+    return "'" + file + "' holds no variable '" + variable + "'; its variables: " +
+           (names.empty() ? "none" : names);
+}
+
 // Bounds of a source that is resampled: its pixels per grid pixel, and a count allowed
 // whatever the grid (a 10000 x 10000 raster).
 constexpr double kMaxSourcePixelsPerCell = 256.0;
@@ -151,6 +181,10 @@ std::optional<ImportResult> ImportRaster(const ProjectSettings& settings, const 
     DatasetPtr source(GDALDataset::Open(request.source.c_str(),
                                         GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR));
     if (!source) {
+        if (auto variable = DescribeMissingNetcdfVariable(request.source)) {
+            error = *variable;
+            return std::nullopt;
+        }
         const std::string why = LastGdalError();
         error = "cannot open '" + request.source + "' as a raster: " +
                 (why.empty() ? "no such file, or no GDAL driver reads it" : why);

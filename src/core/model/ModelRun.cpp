@@ -9,6 +9,8 @@
 #include "jobs/PeerMeetings.h"
 #include "model/InputRasterCheck.h"
 #include "model/NonFiniteReport.h"
+#include "model/OpenFileBudget.h"
+#include "model/PixelWorkers.h"
 #include "model/RunContext.h"
 #include "model/RunDayRecord.h"
 #include "model/RunInputsCheck.h"
@@ -143,6 +145,9 @@ int RunModelThread(Job& job) {
         } else if (auto bad = FindNonFiniteInput(s, true, job.resumeDay)) {
             job.Fail(*bad);
         } else {
+            const OpenFileBudget budget = FitWorkersToOpenFiles(ResolveWorkerCount(job.threads));
+            job.threads = budget.workers;
+            if (budget.note) job.Warn(*budget.note);
             RunContext run(job, s);
             run.distributed = meetings.Distributed();
             const LineBand band = RankBand(s.lines, meetings.Rank(), meetings.Size());
