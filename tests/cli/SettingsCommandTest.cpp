@@ -263,6 +263,8 @@ TEST_F(SettingsCli, ExportImportRoundTripIsByteIdentical) {
         for (double* d = &row.k0DecayRate; d <= &row.ksHorizontal; ++d) tame(*d);
     for (auto& row : s.vegParams)
         for (double& d : row) tame(d);
+    // The import refuses negative output intervals; every other value goes through.
+    for (int32_t* i = &s.etInterval; i <= &s.snowDensityInterval; ++i) *i &= 0x7fffffff;
     s.vegParams[0][0] = -0.0;
     s.vegParams[0][1] = 5e-324;
     s.vegParams[0][2] = std::numeric_limits<double>::infinity();
