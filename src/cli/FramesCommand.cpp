@@ -14,6 +14,7 @@
 #include "CliCommands.h"
 #include "CompleteDaysLimit.h"
 #include "DailyOutput.h"
+#include "DeferredInterrupts.h"
 #include "NumberLists.h"
 #include "PngFile.h"
 #include "TerminalJobRunner.h"
@@ -52,6 +53,8 @@ std::optional<std::string> WriteFramePng(const std::string& path, const CMap& ma
 }
 
 int RunFramesCommand(const FramesOptions& o) {
+    // Ctrl-C or SIGTERM outside the job waits until the temporary files are gone.
+    DeferredInterrupts interrupts;
     auto job = std::make_unique<Job>();
     job->jobKind = kJobAnimationFrames;
     if (!ReadProject("frames", o.project, job->settings)) return 1;
@@ -96,40 +99,38 @@ int RunFramesCommand(const FramesOptions& o) {
         return 1;
     }
 
+    // Each frame becomes its PNG inside the job, and its frame file goes at once: Ctrl-C
+    // stops the work between two frames, and the temporary directory never holds more
+    // than one frame.
+    const MapSize size = map.GetDisplaySize();
+    std::vector<uint8_t> bits(static_cast<std::size_t>(size.width) * size.height);
+    int written = 0;
     auto parameters = std::make_unique<AnimationFramesParameters>();
     parameters->m_szFrameTemplate = output.outputTemplate;
     parameters->m_szFrameDir = SessionTempDirectory();
     parameters->m_nFrameFirstDay = first;
     parameters->m_nFrameLastDay = s.endDay;
     parameters->m_pFrameMap = &map;
+    parameters->m_onFrame = [&](const AnimationFrame& frame) -> std::optional<std::string> {
+        const PathParts parts = SplitPath(BuildNumberedPath(output.outputTemplate, frame.day));
+        const std::string png = JoinPath(o.out, parts.fileName + ".png");
+        std::optional<std::string> failed;
+        if (!ReadFramePixels(frame.path, bits.data(), bits.size()))
+            failed = "cannot read the frame " + frame.path;
+        else
+            failed = WriteFramePng(png, map, bits);
+        std::error_code removeError;
+        std::filesystem::remove(frame.path, removeError);
+        if (!failed) ++written;
+        return failed;
+    };
     job->parameters = std::move(parameters);
     const int status = RunJobInTerminal(*job, RunAnimationFramesThread);
-    const auto& frames = job->ParametersAs<AnimationFramesParameters>()->m_szFrameFiles;
-    int written = 0;
-    bool ok = status == 0;
-    const MapSize size = map.GetDisplaySize();
-    std::vector<uint8_t> bits(static_cast<std::size_t>(size.width) * size.height);
-    for (const AnimationFrame& frame : frames) {
-        if (ok) {
-            const PathParts parts = SplitPath(BuildNumberedPath(output.outputTemplate, frame.day));
-            const std::string png = JoinPath(o.out, parts.fileName + ".png");
-            std::optional<std::string> failed;
-            if (!ReadFramePixels(frame.path, bits.data(), bits.size()))
-                failed = "cannot read the frame " + frame.path;
-            else
-                failed = WriteFramePng(png, map, bits);
-            if (failed) {
-                std::cerr << "frames: " << *failed << "\n";
-                ok = false;
-            } else {
-                ++written;
-            }
-        }
+    for (const AnimationFrame& frame : job->ParametersAs<AnimationFramesParameters>()->m_szFrameFiles)
         std::filesystem::remove(frame.path, ec);
-    }
     DeleteColorFile(map.m_strColorFile);
     if (status != 0) return status;
-    if (!ok) return 1;
+    if (interrupts.Came()) return 130;
     std::cerr << "frames: " << written << " frames of " << size.width << " x " << size.height
               << " in " << o.out << "\n";
     return 0;

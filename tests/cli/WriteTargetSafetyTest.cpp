@@ -149,4 +149,26 @@ TEST_F(WriteTargets, FixedTargetsAreCheckedToo) {
     fs::remove_all(sample);
 }
 
+// frames under SIGTERM (what a batch system sends) once its first PNG is there: the command
+// ends as stopped (or done, when the signal comes after the last frame), and its private
+// temporary directory is gone with every frame file.
+TEST_F(WriteTargets, FramesStoppedByASignalLeaveNoTemporaryFiles) {
+    ASSERT_TRUE(ready);
+    const fs::path tmp = dir / "tmp";
+    const fs::path out = dir / "frames";
+    fs::create_directories(tmp);
+    const std::string script =
+        "TMPDIR=" + tmp.string() + " " + OSTREL_CLI_PATH + " frames " + project +
+        " Daily_NPP --size 4096x4096 -o " + out.string() + " >/dev/null 2>&1 & pid=$!; "
+        "while [ -z \"$(ls " + out.string() + " 2>/dev/null)\" ] && kill -0 $pid 2>/dev/null; "
+        "do sleep 0.01; done; kill -TERM $pid 2>/dev/null; wait $pid; echo status $?";
+    FILE* pipe = popen(script.c_str(), "r");
+    char buffer[256] = {};
+    std::string text;
+    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    pclose(pipe);
+    EXPECT_TRUE(text == "status 130\n" || text == "status 0\n") << text;
+    EXPECT_TRUE(fs::is_empty(tmp)) << "temporary files left after " << text;
+}
+
 }  // namespace
