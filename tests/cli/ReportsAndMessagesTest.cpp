@@ -123,4 +123,22 @@ TEST_F(Messages, EachCaseSaysWhatHappened) {
     }
 }
 
+// A project made by scale with relative folders runs from any directory: it stores them
+// absolute.
+TEST_F(Messages, ScaleStoresAbsoluteFolders) {
+    ASSERT_TRUE(ready);
+    const Outcome scaled = Shell("cd " + dir.string() + " && " + OSTREL_CLI_PATH +
+                                 " scale p/sample.qxps --factor 2 --inputs s/in --outputs s/out "
+                                 "-o new.qxps");
+    ASSERT_EQ(scaled.status, 0) << scaled.text;
+    const Outcome shown = Cli("settings show " + (dir / "new.qxps").string());
+    for (const std::string field : {"demFile", "climateFile", "outputDir"}) {
+        const std::size_t at = shown.text.find(field);
+        ASSERT_NE(at, std::string::npos) << field;
+        const std::string line = shown.text.substr(at, shown.text.find('\n', at) - at);
+        EXPECT_NE(line.find("\"" + (dir / "s").string() + "/"), std::string::npos) << line;
+    }
+}
+
 }  // namespace
+
