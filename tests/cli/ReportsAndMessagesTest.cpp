@@ -123,15 +123,19 @@ TEST_F(Messages, EachCaseSaysWhatHappened) {
     }
 }
 
-// A project made by scale with relative folders runs from any directory: it stores them
-// absolute.
-TEST_F(Messages, ScaleStoresAbsoluteFolders) {
+// A project made by scale with relative folders, or given a relative path by settings set,
+// runs from any directory: the paths are stored absolute.
+TEST_F(Messages, CommandsStoreAbsolutePaths) {
     ASSERT_TRUE(ready);
     const Outcome scaled = Shell("cd " + dir.string() + " && " + OSTREL_CLI_PATH +
                                  " scale p/sample.qxps --factor 2 --inputs s/in --outputs s/out "
                                  "-o new.qxps");
     ASSERT_EQ(scaled.status, 0) << scaled.text;
+    ASSERT_EQ(Shell("cd " + dir.string() + " && " + OSTREL_CLI_PATH +
+                    " settings set new.qxps climateFile=s/in/../in/station.txt").status, 0);
     const Outcome shown = Cli("settings show " + (dir / "new.qxps").string());
+    EXPECT_NE(shown.text.find("\"" + (dir / "s/in/station.txt").string() + "\""),
+              std::string::npos) << shown.text;
     for (const std::string field : {"demFile", "climateFile", "outputDir"}) {
         const std::size_t at = shown.text.find(field);
         ASSERT_NE(at, std::string::npos) << field;
