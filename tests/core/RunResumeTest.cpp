@@ -121,7 +121,7 @@ TEST(RunResume, RefusesAnIncompleteStateOrTotalsWithoutTheirDays) {
          "day 12 is not complete (the run stopped during it or before it; the last complete "
          "day is 11)"},
         {"another run writing into the outputs", 12,
-         [&] { ASSERT_FALSE(otherRun.Acquire(p.s)); }, "another model run is writing into"},
+         [&] { ASSERT_FALSE(otherRun.Acquire(p.s)); }, "another run is writing into"},
     };
     for (const Case& c : cases) {
         c.damage();

@@ -54,7 +54,7 @@ std::optional<std::string> RunLock::Acquire(const ProjectSettings& settings) {
             const int error = errno;
             std::string reason =
                 error == EWOULDBLOCK
-                    ? "another model run is writing into " + directory + " (" + ReadHolder(fd) +
+                    ? "another run is writing into " + directory + " (" + ReadHolder(fd) +
                           "); wait for it to end, or give this project another output "
                           "directory (lock file " + m_path + ")"
                     : "cannot lock '" + m_path + "': " + std::strerror(error);
