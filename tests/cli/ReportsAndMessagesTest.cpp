@@ -144,5 +144,35 @@ TEST_F(Messages, CommandsStoreAbsolutePaths) {
     }
 }
 
+// After a run stopped during day 181, the readers use days 180 only, and say so.
+TEST_F(Messages, ReadersLeaveOutDaysTheRunDidNotComplete) {
+    ASSERT_TRUE(ready);
+    const std::string record = P("output/ostrel-completed-days.txt");
+    ASSERT_TRUE(fs::exists(record));
+    const fs::path saved = dir / "record.saved";
+    fs::copy_file(record, saved, fs::copy_options::overwrite_existing);
+    std::ofstream(record) << "first-day 180\ncomplete-through-day 180\n";
+    const struct {
+        std::string args;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"series " + project + " Daily_NPP", 0,
+         "days 181..182 are left out: the run stopped during day 181 (the last complete day is 180)"},
+        {"frames " + project + " Daily_NPP -o " + P("fr-complete"), 0, "days 181..182 are left out"},
+        {"export " + project + " Daily_NPP -o " + P("c.tif"), 0, "days 181..182 are left out"},
+        {"export " + project + " Daily_NPP --days 182 -o " + P("c.tif"), 1,
+         "day 182 is not complete"},
+        {"run " + project + " --resume 182", 1, "cannot resume at day 182: day 181 is not complete"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Cli(c.args);
+        EXPECT_EQ(outcome.status, c.status) << c.args << ": " << outcome.text;
+        EXPECT_NE(outcome.text.find(c.says), std::string::npos) << c.args << ": " << outcome.text;
+    }
+    EXPECT_EQ(Cli("series " + project + " Daily_NPP").text.find("\n181\t"), std::string::npos);
+    fs::copy_file(saved, record, fs::copy_options::overwrite_existing);
+}
+
 }  // namespace
 
