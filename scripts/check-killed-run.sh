@@ -63,21 +63,36 @@ hashes whole >"$WORK/whole.sha"
 
 sample killed
 first=$(sed -n 's/^first-day //p' "$WORK/whole/output/ostrel-completed-days.txt")
-setsid "$MPIRUN" -np 2 "$CLI" run --threads 1 "$WORK/killed/sample.qxps" >"$WORK/run.log" 2>&1 &
-RUN_PID=$!
-# Wait until the first day is complete, then a little into the next one.
-for _ in $(seq 1 3000); do
+last=$(sed -n 's/^complete-through-day //p' "$WORK/whole/output/ostrel-completed-days.txt")
+# The kill must land inside a day; on a busy machine it may miss (the run already ended, or
+# it was between two days), and the run is started again.
+stopped=
+for attempt in 1 2 3 4 5; do
+    # The model outputs of an earlier attempt go first, so that the files of the stopped day
+    # show where this attempt's kill landed.
+    find "$WORK/killed/output" -type f ! -path "$WORK/killed/output/climate/*" -exec rm -f {} +
+    setsid "$MPIRUN" -np 2 "$CLI" run --threads 1 "$WORK/killed/sample.qxps" >"$WORK/run.log" 2>&1 &
+    RUN_PID=$!
+    # Wait until the first day is complete, then a little into the next one.
+    for _ in $(seq 1 6000); do
+        day=$(through killed)
+        [[ -n "$day" && "$day" -ge "$first" ]] && break
+        kill -0 "$RUN_PID" 2>/dev/null || break
+        sleep 0.01
+    done
+    sleep 0.15
+    kill_run
+    wait "$RUN_PID" 2>/dev/null || true
+    RUN_PID=
     day=$(through killed)
-    [[ -n "$day" && "$day" -ge "$first" ]] && break
-    sleep 0.01
+    if [[ -n "$day" && "$day" -lt "$last" ]] &&
+        ls "$WORK"/killed/output/*/*"$((day + 1))".bin >/dev/null 2>&1; then
+        stopped=$((day + 1))
+        break
+    fi
+    echo "attempt $attempt: the kill did not land inside a day (last complete day: ${day:-none}); again"
 done
-sleep 0.15
-kill_run
-wait "$RUN_PID" 2>/dev/null || true
-RUN_PID=
-stopped=$(( $(through killed) + 1 ))
-ls "$WORK"/killed/output/*/*"$stopped".bin >/dev/null 2>&1 ||
-    fail "the kill did not land inside day $stopped (none of its files exists)"
+[[ -n "$stopped" ]] || fail "no kill landed inside a day in five attempts"
 echo "killed during day $stopped (the record names day $((stopped - 1)) as the last complete one)"
 
 status=0
