@@ -126,7 +126,8 @@ int RunFramesCommand(const FramesOptions& o) {
     };
     job->parameters = std::move(parameters);
     const int status = RunJobInTerminal(*job, RunAnimationFramesThread);
-    for (const AnimationFrame& frame : job->ParametersAs<AnimationFramesParameters>()->m_szFrameFiles)
+    const auto* result = job->ParametersAs<AnimationFramesParameters>();
+    for (const AnimationFrame& frame : result->m_szFrameFiles)
         std::filesystem::remove(frame.path, ec);
     DeleteColorFile(map.m_strColorFile);
     if (status != 0) return status;

@@ -138,7 +138,8 @@ int RunImport(const ImportOptions& o) {
             if (it == chosen.end()) continue;
             fs::path destination = it->second;
             destination.replace_extension(".bin");
-            ok = ImportOne(o.project, settings, kind, it->second.string(), Absolute(destination.string()),
+            ok = ImportOne(o.project, settings, kind, it->second.string(),
+                           Absolute(destination.string()),
                            resampling, o.band) && ok;
         }
     } else {
@@ -154,7 +155,8 @@ int RunImport(const ImportOptions& o) {
         }
         std::string destination = o.output;
         if (destination.empty()) destination = fs::path(o.file).replace_extension(".bin").string();
-        ok = ImportOne(o.project, settings, *kind, o.file, Absolute(destination), resampling, o.band);
+        ok = ImportOne(o.project, settings, *kind, o.file, Absolute(destination), resampling,
+                       o.band);
     }
     if (!SaveSettings(o.project, settings, error)) {
         std::cerr << "error: " << error << "\n";

@@ -80,7 +80,8 @@ std::optional<std::string> ApplySettingsChanges(ProjectSettings& settings,
             const std::filesystem::path absolute = std::filesystem::absolute(value, ec);
             if (!ec) value = absolute.lexically_normal().string();
         }
-        if (auto problem = ParseFieldValue(changed, *a.field, value)) AppendLine(problems, *problem);
+        if (auto problem = ParseFieldValue(changed, *a.field, value))
+            AppendLine(problems, *problem);
         assigned.insert(a.field->name);
     }
     if (!problems.empty()) return problems;

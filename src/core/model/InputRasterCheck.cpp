@@ -55,7 +55,8 @@ std::optional<std::string> FindNonFiniteInput(const ProjectSettings& s, bool mod
     // A resumed run starts from the state an earlier run left, which it reads as inputs.
     if (modelRun && resumeDay > 0) {
         for (int field : kStaticSoilFields)
-            named.push_back({"static soil raster", PathField(s.outputPaths[kSoilFieldSlot[field]])});
+            named.push_back(
+                {"static soil raster", PathField(s.outputPaths[kSoilFieldSlot[field]])});
         auto state = [&](int slot) {
             named.push_back({"state raster of day " + std::to_string(resumeDay - 1),
                              BuildNumberedPath(PathField(s.outputPaths[slot]), resumeDay - 1)});

@@ -6,10 +6,15 @@
 
 namespace ostrel {
 
+namespace {
+
+// The workers that fit under a limit of `limit` open files, at least 1.
 int WorkersWithinOpenFileLimit(int workers, long long limit) {
     const long long fit = (limit - kOpenFilesBesidesWorkers) / kOpenFilesPerWorker;
     return static_cast<int>(std::max(1LL, std::min<long long>(workers, fit)));
 }
+
+}  // namespace
 
 OpenFileBudget FitWorkersToOpenFiles(int workers) {
     OpenFileBudget budget;
@@ -24,7 +29,8 @@ OpenFileBudget FitWorkersToOpenFiles(int workers) {
     raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? need : std::min(need, limit.rlim_max);
     if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
     if (limit.rlim_cur >= need) return budget;
-    const int fit = WorkersWithinOpenFileLimit(budget.workers, static_cast<long long>(limit.rlim_cur));
+    const int fit =
+        WorkersWithinOpenFileLimit(budget.workers, static_cast<long long>(limit.rlim_cur));
     if (fit < budget.workers)
         budget.note = std::to_string(budget.workers) + " threads need about " +
                       std::to_string(need) + " open files, but the limit is " +

@@ -24,7 +24,4 @@ struct OpenFileBudget {
 // workers that fit under the resulting limit.
 OpenFileBudget FitWorkersToOpenFiles(int workers);
 
-// The workers that fit under a limit of `limit` open files (at least 1); pure, for tests.
-int WorkersWithinOpenFileLimit(int workers, long long limit);
-
 }  // namespace ostrel

@@ -65,8 +65,8 @@ std::optional<std::string> RunLock::Acquire(const ProjectSettings& settings) {
         if (::fstat(fd, &held) == 0 && ::stat(m_path.c_str(), &named) == 0 &&
             held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
             const std::string holder = HolderText();
-            if (::ftruncate(fd, 0) != 0 ||
-                ::pwrite(fd, holder.data(), holder.size(), 0) != static_cast<ssize_t>(holder.size())) {
+            const auto size = static_cast<ssize_t>(holder.size());
+            if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, holder.data(), holder.size(), 0) != size) {
                 const std::string reason = "cannot write the run lock '" + m_path + "': " +
                                            std::strerror(errno);
                 ::close(fd);

@@ -1,8 +1,9 @@
 // The lock a model run (or a climate interpolation, whose rasters the model run reads) holds
 // on its output directory, so that a second run into the same directory is refused at its
-// start instead of both failing later on each other's half-written files. The lock file names the holder (host, process, start time); the lock
-// itself is an advisory lock on it, which the system releases on any exit of the process,
-// even a kill, so a stale file never blocks the next run.
+// start instead of both failing later on each other's half-written files. The lock file
+// names the holder (host, process, start time); the lock itself is an advisory lock on it,
+// which the system releases on any exit of the process, even a kill, so a stale file never
+// blocks the next run.
 #pragma once
 
 #include <optional>

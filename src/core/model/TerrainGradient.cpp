@@ -85,7 +85,8 @@ std::optional<std::string> DeriveTerrainRaster(const ProjectSettings& s, Terrain
 
     TargetFile target(destination);
     RasterRowWriter writer;
-    bool ok = writer.Create(target.TemporaryPath()) && writer.Write(out.data(), sizeof(float), cells);
+    bool ok = writer.Create(target.TemporaryPath()) &&
+              writer.Write(out.data(), sizeof(float), cells);
     ok = writer.Close() && ok;
     if (!ok) return "cannot write '" + destination + "'";
     return target.Commit();
