@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CliCommands.h"
+#include "DeferredInterrupts.h"
 #include "NumberLists.h"
 #include "PngFile.h"
 #include "SettingsFile.h"
@@ -115,6 +116,9 @@ void WarnAboutSize(const RenderOptions& o) {
 }
 
 void Render(RenderOptions o) {
+    // Ctrl-C or SIGTERM waits until the colour file in the private temporary directory is
+    // gone (the directory goes when the program ends normally).
+    DeferredInterrupts interrupts;
     std::string title;
     if (!o.project.empty()) {
         if (o.output.empty()) Refuse("--project needs --output");
@@ -179,6 +183,10 @@ void Render(RenderOptions o) {
             std::cout << map.FormatKey(start) << '\t' << int{c.red} << '\t' << int{c.green} << '\t'
                       << int{c.blue} << '\n';
         }
+    }
+    if (interrupts.Came()) {
+        std::cerr << "render: stopped by the user after writing " << o.out << "\n";
+        throw CLI::RuntimeError(130);
     }
     std::cerr << "render: " << o.out << " " << image.width << " x " << image.height << " ("
               << (map.GetZoomMode() == 1 ? "1/" : "x") << map.GetZoomFactor() << ", "

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CliCommands.h"
+#include "DeferredInterrupts.h"
 #include "CompleteDaysLimit.h"
 #include "DailyOutput.h"
 #include "GraphPainter.h"
@@ -33,6 +34,9 @@ struct SeriesOptions {
 };
 
 int RunSeriesCommand(const SeriesOptions& o) {
+    // Ctrl-C or SIGTERM outside the job lets the command finish the file it is writing and
+    // end as stopped, instead of dying in the middle of it.
+    DeferredInterrupts interrupts;
     auto job = std::make_unique<Job>();
     job->jobKind = kJobCurvePoints;
     if (!ReadProject("series", o.project, job->settings)) return 1;
@@ -128,7 +132,7 @@ int RunSeriesCommand(const SeriesOptions& o) {
         }
         std::cerr << "series: " << o.plot << " " << width << " x " << height << "\n";
     }
-    return 0;
+    return interrupts.Came() ? 130 : 0;
 }
 
 }  // namespace
