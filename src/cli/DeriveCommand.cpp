@@ -4,12 +4,15 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CliCommands.h"
 #include "SettingsFile.h"
 #include "model/TerrainGradient.h"
 #include "project/PathRoutines.h"
 #include "project/PixelMetres.h"
+#include "project/ProjectInputFiles.h"
+#include "project/TargetFile.h"
 
 namespace ostrel::cli {
 
@@ -45,6 +48,17 @@ int RunDerive(const std::string& project, const std::string& what, std::string o
     std::error_code ec;
     const fs::path absolute = fs::absolute(output, ec);
     if (!ec) output = absolute.lexically_normal().string();
+    // The raster the field names now is the one this command replaces; every other input,
+    // and the project file itself, is refused.
+    std::vector<ProtectedFile> inputs{{project, "the project file"},
+                                      {PathField(settings.demFile), "the elevation raster"}};
+    const std::string replaced = PathField(slope ? settings.slopeFile : settings.aspectFile);
+    for (ProtectedFile& input : ProjectInputFiles(settings))
+        if (input.path != replaced) inputs.push_back(std::move(input));
+    if (auto refused = CheckWriteTarget(output, inputs)) {
+        std::cerr << "error: " << *refused << "\n";
+        return 1;
+    }
     ProjectSettings changed = settings;
     if (!SetPathField(slope ? changed.slopeFile : changed.aspectFile, output)) {
         std::cerr << "error: the path " << output << " is longer than 259 bytes\n";

@@ -10,7 +10,10 @@
 #include "CliCommands.h"
 #include "SettingsFile.h"
 #include "gis/RasterExport.h"
+#include "project/CompletedDays.h"
+#include "project/OutputCatalogue.h"
 #include "project/OutputDescriptions.h"
+#include "project/TargetFile.h"
 
 namespace ostrel::cli {
 
@@ -46,11 +49,40 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// Splits the days without a file into those the retention rule deletes and those the run
+// never wrote (not reached yet, stopped early, or removed since), so neither is blamed on
+// the other.
+std::string MissingDaysNote(const ProjectSettings& s, int slot, const std::vector<int>& missing) {
+    bool previousDay = false;
+    const int32_t* interval = RetentionInterval(s, slot, &previousDay);
+    std::vector<int> retained, unwritten;
+    for (int day : missing) {
+        const int deletingDay = previousDay ? day + 1 : day;
+        const bool deleted = interval && day >= s.startDay && deletingDay <= s.endDay &&
+                             RetentionDayToDelete(slot, *interval, deletingDay, s.startDay) == day;
+        (deleted ? retained : unwritten).push_back(day);
+    }
+    std::string note;
+    if (!retained.empty())
+        note += "note: " + std::to_string(retained.size()) +
+                " day(s) of the range have no file and are left out (the output's retention "
+                "interval), first: day " + std::to_string(retained.front()) + "\n";
+    if (!unwritten.empty())
+        note += "note: " + std::to_string(unwritten.size()) +
+                " day(s) of the range have no file and are left out (the run has not written "
+                "them), first: day " + std::to_string(unwritten.front()) + "\n";
+    return note;
+}
+
 int RunExport(const ExportOptions& o) {
     std::string error;
     auto settings = LoadSettings(o.project, error);
     if (!settings) {
         std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+    if (auto refused = CheckWriteTarget(o.path, {{o.project, "the project file"}})) {
+        std::cerr << "error: " << *refused << "\n";
         return 1;
     }
     ExportRequest request;
@@ -107,6 +139,22 @@ int RunExport(const ExportOptions& o) {
             return 1;
         }
     }
+    // Days the run was writing when it stopped are never exported as if complete.
+    const int lastRunDay = std::min(request.lastDay, static_cast<int>(settings->endDay));
+    if (o.input.empty() && !o.total && lastRunDay >= settings->startDay) {
+        const int last = LastCompleteDay(*settings);
+        if (last < lastRunDay) {
+            if (last < request.firstDay) {
+                std::cerr << "error: "
+                          << *CheckDayComplete(*settings, std::max(request.firstDay, last + 1))
+                          << "; nothing was exported\n";
+                return 1;
+            }
+            std::cerr << "note: days " << last + 1 << ".." << request.lastDay
+                      << " are left out: the run stopped during day " << last + 1 << "\n";
+            request.lastDay = last;
+        }
+    }
     request.year = o.year;
     if (request.year == 0) {
         // The project record holds no year; a non-leap year unless the run reaches day 366.
@@ -121,10 +169,7 @@ int RunExport(const ExportOptions& o) {
         return 1;
     }
     if (!result->missingDays.empty())
-        std::cerr << "note: " << result->missingDays.size()
-                  << " day(s) of the range have no file and are left out (the output's "
-                     "retention interval), first: day "
-                  << result->missingDays.front() << "\n";
+        std::cerr << MissingDaysNote(*settings, request.slots.front(), result->missingDays);
     std::cout << o.path << ": " << (o.input.empty() ? "" : "input " + o.input);
     for (std::size_t k = 0; k < request.slots.size(); ++k)
         std::cout << (k ? ", " : "") << DescribeOutput(request.slots[k], *settings).name;

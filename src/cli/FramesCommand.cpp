@@ -7,10 +7,16 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "CliCommands.h"
+#include "CompleteDaysLimit.h"
 #include "DailyOutput.h"
+#include "DeferredInterrupts.h"
+#include "NumberLists.h"
+#include "PngFile.h"
 #include "TerminalJobRunner.h"
 #include "project/PathRoutines.h"
 #include "viewer/AnimationFrames.h"
@@ -30,10 +36,12 @@ struct FramesOptions {
     std::string size;
 };
 
-bool WriteFramePng(const std::string& path, const CMap& map, const std::vector<uint8_t>& bits) {
+std::optional<std::string> WriteFramePng(const std::string& path, const CMap& map,
+                                         const std::vector<uint8_t>& bits) {
     const MapSize size = map.GetDisplaySize();
     QImage png(size.width, size.height, QImage::Format_Indexed8);
-    if (png.isNull()) return false;
+    if (png.isNull()) return "no memory for a frame of " + std::to_string(size.width) + " x " +
+                             std::to_string(size.height) + " pixels";
     QList<QRgb> colors;
     for (const RgbQuad& q : map.GetBitmapInfo()->palette) colors.push_back(qRgb(q.red, q.green, q.blue));
     png.setColorTable(colors);
@@ -41,21 +49,25 @@ bool WriteFramePng(const std::string& path, const CMap& map, const std::vector<u
     for (int y = 0; y < size.height; ++y)
         std::copy_n(bits.data() + static_cast<std::size_t>(size.height - 1 - y) * size.width,
                     size.width, png.scanLine(y));
-    return png.save(QString::fromStdString(path), "PNG");
+    return SavePng(png, path);
 }
 
 int RunFramesCommand(const FramesOptions& o) {
+    // Ctrl-C or SIGTERM outside the job waits until the temporary files are gone.
+    DeferredInterrupts interrupts;
     auto job = std::make_unique<Job>();
     job->jobKind = kJobAnimationFrames;
     if (!ReadProject("frames", o.project, job->settings)) return 1;
+    if (!LimitToCompleteDays("frames", job->settings)) return 1;
     const ProjectSettings& s = job->settings;
     DailyOutput output;
     if (!ResolveDailyOutput("frames", s, o.output, output)) return 1;
     int availWidth = s.pixels, availHeight = s.lines;
-    if (!o.size.empty() && (std::sscanf(o.size.c_str(), "%dx%d", &availWidth, &availHeight) != 2 ||
-                            availWidth < 1 || availHeight < 1)) {
-        std::cerr << "frames: --size must be WIDTHxHEIGHT, for example 800x600\n";
-        return 1;
+    if (!o.size.empty()) {
+        if (auto bad = ParseImageSize(o.size, "--size", kMaxFrameSide, availWidth, availHeight)) {
+            std::cerr << "frames: " << *bad << "\n";
+            return 1;
+        }
     }
     std::error_code ec;
     std::filesystem::create_directories(o.out, ec);
@@ -87,36 +99,39 @@ int RunFramesCommand(const FramesOptions& o) {
         return 1;
     }
 
+    // Each frame becomes its PNG inside the job, and its frame file goes at once: Ctrl-C
+    // stops the work between two frames, and the temporary directory never holds more
+    // than one frame.
+    const MapSize size = map.GetDisplaySize();
+    std::vector<uint8_t> bits(static_cast<std::size_t>(size.width) * size.height);
+    int written = 0;
     auto parameters = std::make_unique<AnimationFramesParameters>();
     parameters->m_szFrameTemplate = output.outputTemplate;
     parameters->m_szFrameDir = SessionTempDirectory();
     parameters->m_nFrameFirstDay = first;
     parameters->m_nFrameLastDay = s.endDay;
     parameters->m_pFrameMap = &map;
+    parameters->m_onFrame = [&](const AnimationFrame& frame) -> std::optional<std::string> {
+        const PathParts parts = SplitPath(BuildNumberedPath(output.outputTemplate, frame.day));
+        const std::string png = JoinPath(o.out, parts.fileName + ".png");
+        std::optional<std::string> failed;
+        if (!ReadFramePixels(frame.path, bits.data(), bits.size()))
+            failed = "cannot read the frame " + frame.path;
+        else
+            failed = WriteFramePng(png, map, bits);
+        std::error_code removeError;
+        std::filesystem::remove(frame.path, removeError);
+        if (!failed) ++written;
+        return failed;
+    };
     job->parameters = std::move(parameters);
     const int status = RunJobInTerminal(*job, RunAnimationFramesThread);
-    const auto& frames = job->ParametersAs<AnimationFramesParameters>()->m_szFrameFiles;
-    int written = 0;
-    bool ok = status == 0;
-    const MapSize size = map.GetDisplaySize();
-    std::vector<uint8_t> bits(static_cast<std::size_t>(size.width) * size.height);
-    for (const AnimationFrame& frame : frames) {
-        if (ok) {
-            const PathParts parts = SplitPath(BuildNumberedPath(output.outputTemplate, frame.day));
-            const std::string png = JoinPath(o.out, parts.fileName + ".png");
-            if (!ReadFramePixels(frame.path, bits.data(), bits.size()) ||
-                !WriteFramePng(png, map, bits)) {
-                std::cerr << "frames: cannot write " << png << "\n";
-                ok = false;
-            } else {
-                ++written;
-            }
-        }
+    const auto* result = job->ParametersAs<AnimationFramesParameters>();
+    for (const AnimationFrame& frame : result->m_szFrameFiles)
         std::filesystem::remove(frame.path, ec);
-    }
     DeleteColorFile(map.m_strColorFile);
     if (status != 0) return status;
-    if (!ok) return 1;
+    if (interrupts.Came()) return 130;
     std::cerr << "frames: " << written << " frames of " << size.width << " x " << size.height
               << " in " << o.out << "\n";
     return 0;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "PngFile.h"
+
 namespace ostrel::cli {
 
 namespace {
@@ -80,7 +82,7 @@ bool WriteGraphPng(const SeriesGraph& graph, const std::string& path, int width,
         PainterCanvas canvas(painter);
         graph.Draw(canvas, width, height);
     }
-    return image.save(QString::fromStdString(path), "PNG");
+    return !SavePng(image, path);
 }
 
 }  // namespace ostrel::cli

@@ -14,6 +14,8 @@
 #include "SettingsFile.h"
 #include "gis/ImportKinds.h"
 #include "gis/RasterImport.h"
+#include "project/ProjectInputFiles.h"
+#include "project/TargetFile.h"
 
 namespace ostrel::cli {
 
@@ -39,12 +41,22 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // Imports one file and names it in the record; prints what happened. False on failure.
-bool ImportOne(ProjectSettings& settings, const ImportKind& kind, const std::string& source,
-               const std::string& destination, Resampling resampling, int band,
-               double scale, double offset) {
+bool ImportOne(const std::string& project, ProjectSettings& settings, const ImportKind& kind,
+               const std::string& source, const std::string& destination, Resampling resampling,
+               int band, double scale, double offset) {
     if (SameFile(source, destination)) {
         std::cerr << "error: " << source << " would be overwritten by its own import; "
                   << "name another destination with -o\n";
+        return false;
+    }
+    // The raster the kind's field names now is the one an import replaces; the project file
+    // and every other input stay untouched.
+    std::vector<ProtectedFile> inputs{{project, "the project file"}};
+    const std::string replaced = PathField(kind.field(settings));
+    for (ProtectedFile& input : ProjectInputFiles(settings))
+        if (input.path != replaced) inputs.push_back(std::move(input));
+    if (auto refused = CheckWriteTarget(destination, inputs)) {
+        std::cerr << "error: " << kind.name << ": " << *refused << "\n";
         return false;
     }
     ProjectSettings probe = settings;
@@ -136,8 +148,9 @@ int RunImport(const ImportOptions& o) {
             if (it == chosen.end()) continue;
             fs::path destination = it->second;
             destination.replace_extension(".bin");
-            ok = ImportOne(settings, kind, it->second.string(), Absolute(destination.string()),
-                           resampling, o.band, 1.0, 0.0) && ok;
+            ok = ImportOne(o.project, settings, kind, it->second.string(),
+                           Absolute(destination.string()), resampling, o.band, 1.0, 0.0) &&
+                 ok;
         }
     } else {
         if (o.kind.empty() || o.file.empty()) {
@@ -152,8 +165,8 @@ int RunImport(const ImportOptions& o) {
         }
         std::string destination = o.output;
         if (destination.empty()) destination = fs::path(o.file).replace_extension(".bin").string();
-        ok = ImportOne(settings, *kind, o.file, Absolute(destination), resampling, o.band,
-                       o.scale, o.offset);
+        ok = ImportOne(o.project, settings, *kind, o.file, Absolute(destination), resampling,
+                       o.band, o.scale, o.offset);
     }
     if (!SaveSettings(o.project, settings, error)) {
         std::cerr << "error: " << error << "\n";

@@ -6,6 +6,7 @@
 
 #include "CliCommands.h"
 #include "DailyOutput.h"
+#include "NumberLists.h"
 #include "viewer/PointRecord.h"
 
 namespace ostrel::cli {
@@ -17,7 +18,11 @@ int RunPointCommand(const std::string& project, const std::string& rowText,
     ProjectSettings settings{};
     if (!ReadProject("point", project, settings)) return 1;
     int row = 0, column = 0;
-    const std::string invalid = ValidatePoint(settings, rowText, columnText, row, column);
+    std::string invalid = ValidatePoint(settings, rowText, columnText, row, column);
+    // The desktop reads the leading number of a typed text; on the command line a text with
+    // anything after its number ("5x", "5,5junk") is a typing error, not that number.
+    if (invalid.empty() && !ParseIntegerList(columnText, ',', 1)) invalid = "Invalid Column.";
+    if (invalid.empty() && !ParseIntegerList(rowText, ',', 1)) invalid = "Invalid Row.";
     if (!invalid.empty()) {
         std::cerr << "point: " << invalid << " (rows 1.." << settings.lines << ", columns 1.."
                   << settings.pixels << ")\n";

@@ -6,15 +6,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "CliCommands.h"
+#include "DeferredInterrupts.h"
+#include "NumberLists.h"
+#include "PngFile.h"
 #include "QgisStyle.h"
 #include "SettingsFile.h"
 #include "jobs/JobSettingsCheck.h"
 #include "project/OutputCatalogue.h"
 #include "project/ProjectSettings.h"
 #include "project/RasterConventions.h"
+#include "project/TargetFile.h"
 #include "viewer/BitmapFiles.h"
 #include "viewer/Map.h"
 #include "viewer/OutputMapCommands.h"
@@ -85,16 +91,18 @@ void ResolveFromProject(RenderOptions& o, std::string& title) {
     if (command) title = command->title;
 }
 
-bool WritePng(const std::string& path, const DeviceBitmap& image) {
+std::optional<std::string> WritePng(const std::string& path, const DeviceBitmap& image,
+                                    const std::vector<ProtectedFile>& inputs) {
     QImage png(image.width, image.height, QImage::Format_Indexed8);
-    if (png.isNull()) return false;
+    if (png.isNull()) return "no memory for an image of " + std::to_string(image.width) + " x " +
+                             std::to_string(image.height) + " pixels";
     QList<QRgb> colors;
     for (const RgbQuad& q : image.palette) colors.push_back(qRgb(q.red, q.green, q.blue));
     png.setColorTable(colors);
     for (int y = 0; y < image.height; ++y) {
         std::copy_n(image.TopRow(y), image.width, png.scanLine(y));
     }
-    return png.save(QString::fromStdString(path), "PNG");
+    return SavePng(png, path, inputs);
 }
 
 // A structure that covers only part of the file draws, but the user most likely gave the
@@ -123,6 +131,9 @@ void PrintLegend(const CMap& map) {
 }
 
 void Render(RenderOptions o) {
+    // Ctrl-C or SIGTERM waits until the colour file in the private temporary directory is
+    // gone (the directory goes when the program ends normally).
+    DeferredInterrupts interrupts;
     std::string title;
     if (!o.project.empty()) {
         if (o.output.empty()) Refuse("--project needs --output");
@@ -146,9 +157,15 @@ void Render(RenderOptions o) {
 
     int availWidth = o.pixels;
     int availHeight = o.lines;
-    if (!o.size.empty() && std::sscanf(o.size.c_str(), "%dx%d", &availWidth, &availHeight) != 2) {
-        Refuse("--size must be WIDTHxHEIGHT, for example 1600x1200");
+    if (!o.size.empty()) {
+        if (auto bad = ParseImageSize(o.size, "--size", kMaxRenderSide, availWidth, availHeight))
+            Refuse(*bad);
     }
+    // The image never replaces the raster it draws, nor the project file; a directory, pipe
+    // or device of that name is refused before anything is drawn.
+    std::vector<ProtectedFile> inputs{{o.raster, "the raster drawn"}};
+    if (!o.project.empty()) inputs.push_back({o.project, "the project file"});
+    if (auto refused = CheckWriteTarget(o.out, inputs)) Refuse(*refused);
 
     CMap map;
     map.m_strPath = o.raster;
@@ -181,10 +198,17 @@ void Render(RenderOptions o) {
     }
     DeviceBitmap image;
     if (!map.CopyBitmapTo(image)) Refuse("no image was made");
-    const bool written = ext == ".png" ? WritePng(o.out, image) : WriteBitmapFile(o.out, image);
-    if (!written) Refuse("cannot write " + o.out);
+    if (ext == ".png") {
+        if (auto failed = WritePng(o.out, image, inputs)) Refuse(*failed);
+    } else if (!WriteBitmapFile(o.out, image)) {
+        Refuse("cannot write " + o.out);
+    }
 
     if (o.legend) PrintLegend(map);
+    if (interrupts.Came()) {
+        std::cerr << "render: stopped by the user after writing " << o.out << "\n";
+        throw CLI::RuntimeError(130);
+    }
     std::cerr << "render: " << o.out << " " << image.width << " x " << image.height << " ("
               << (map.GetZoomMode() == 1 ? "1/" : "x") << map.GetZoomFactor() << ", "
               << map.GetIntervalCount() << " colour intervals)\n";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CliCommands.h"
+#include "NumberLists.h"
 #include "MpiPeers.h"
 #include "ProjectJob.h"
 #include "RunSummary.h"
@@ -47,7 +48,7 @@ int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, 
     RunTotals totals;
     if (auto reason = ReadRunTotals(job->settings, totals))
         std::cerr << "warning: no per-class summary: " << *reason << "\n";
-    PrintRunSummary(std::cout, job->settings, seconds, totals);
+    PrintRunSummary(std::cout, job->settings, seconds, totals, resumeDay);
     return 0;
 }
 
@@ -73,7 +74,15 @@ void AddRunCommand(CLI::App& app) {
     command->add_option("--resume", *resume,
                         "Continue an interrupted run at day DAY from the state of day DAY - 1 "
                         "on disk; the files of the resumed days equal those of a whole run")
-        ->check(CLI::Range(1, 366));
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                const auto day = ParseIntegerList(text, ',', 1);
+                if (!day) return "--resume takes a day of the year, not '" + text + "'";
+                if ((*day)[0] < 1 || (*day)[0] > 366)
+                    return "--resume " + text + " is no day of the year (1..366)";
+                return {};
+            },
+            "DAY"));
     command->callback([project, threads, sidecars, resume] {
         const int status = RunModelCommand(*project, *threads, *sidecars, *resume);
         if (status != 0) throw CLI::RuntimeError(status);

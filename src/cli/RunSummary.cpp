@@ -106,13 +106,14 @@ std::optional<std::string> ReadRunTotals(const ProjectSettings& s, RunTotals& to
 }
 
 void PrintRunSummary(std::ostream& out, const ProjectSettings& s, double wallSeconds,
-                     const RunTotals& totals) {
-    const long long days = static_cast<long long>(s.endDay) - s.startDay + 1;
+                     const RunTotals& totals, int firstDay) {
+    if (firstDay <= 0) firstDay = s.startDay;
+    const long long days = static_cast<long long>(s.endDay) - firstDay + 1;
     const double pixelDays = static_cast<double>(s.lines) * s.pixels * days;
     char line[256];
     std::snprintf(line, sizeof line,
                   "Simulated %lld day%s (days %d..%d) on %d x %d pixels in %.1f s: %.0f pixel-days/s\n",
-                  days, days == 1 ? "" : "s", s.startDay, s.endDay, s.lines, s.pixels, wallSeconds,
+                  days, days == 1 ? "" : "s", firstDay, s.endDay, s.lines, s.pixels, wallSeconds,
                   wallSeconds > 0 ? pixelDays / wallSeconds : 0.0);
     out << line;
     if (totals.names.empty()) return;

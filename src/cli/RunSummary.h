@@ -31,7 +31,9 @@ std::string LandCoverClassName(const ProjectSettings& settings, int code);
 // no total was requested; the reason when a file cannot be read.
 std::optional<std::string> ReadRunTotals(const ProjectSettings& settings, RunTotals& totals);
 
+// `firstDay` is the first day this run simulated (a resumed run's day; 0: the project's
+// startDay); the day count and the speed cover the simulated days only.
 void PrintRunSummary(std::ostream& out, const ProjectSettings& settings, double wallSeconds,
-                     const RunTotals& totals);
+                     const RunTotals& totals, int firstDay = 0);
 
 }  // namespace ostrel::cli

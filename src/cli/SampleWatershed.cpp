@@ -4,15 +4,17 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "SampleTables.h"
 #include "SampleTerrain.h"
 #include "SampleWeather.h"
+#include "SettingsFile.h"
 #include "jobs/JobSettingsCheck.h"
 #include "project/OutputCatalogue.h"
 #include "project/ProjectSettings.h"
+#include "project/TargetFile.h"
 
 namespace ostrel::cli {
 
@@ -58,12 +60,8 @@ public:
                                      std::string& path) {
         path = fs::absolute(dir_ / name).lexically_normal().string();
         if (values.size() != count_) return "internal error: wrong size for " + name;
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(values.data()),
-                   static_cast<std::streamsize>(values.size() * sizeof(T)));
-        file.close();
-        if (!file) return "cannot write " + path;
-        return std::nullopt;
+        return WriteTargetFile(path, std::string_view(reinterpret_cast<const char*>(values.data()),
+                                                      values.size() * sizeof(T)));
     }
 
 private:
@@ -231,12 +229,9 @@ std::optional<std::string> BuildSampleProject(const std::string& directory,
 
     const std::string stationPath =
         fs::absolute(fs::path(directory) / "station.txt").lexically_normal().string();
-    {
-        std::ofstream station(stationPath, std::ios::binary | std::ios::trunc);
-        station << FormatStationFile(normals, GenerateSampleWeather(normals, options.seed));
-        station.close();
-        if (!station) return "cannot write " + stationPath;
-    }
+    if (auto failed = WriteTargetFile(
+            stationPath, FormatStationFile(normals, GenerateSampleWeather(normals, options.seed))))
+        return failed;
     if (!SetPathField(s.climateFile, stationPath))
         return "path too long for a project (259 bytes): " + stationPath;
 
@@ -264,7 +259,8 @@ std::optional<std::string> BuildSampleProject(const std::string& directory,
     if (auto reason = CreateOutputDirectories(s, true)) return reason;
 
     projectPath = fs::absolute(fs::path(directory) / kSampleProjectName).lexically_normal().string();
-    if (!WriteSettingsFile(projectPath, s)) return "cannot write " + projectPath;
+    std::string error;
+    if (!SaveSettings(projectPath, s, error)) return error;
     return std::nullopt;
 }
 

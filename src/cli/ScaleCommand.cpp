@@ -5,13 +5,17 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CliCommands.h"
 #include "DailyOutput.h"
+#include "SettingsFile.h"
 #include "TerminalJobRunner.h"
 #include "model/ScaledProject.h"
 #include "model/ScalingJob.h"
+#include "project/ProjectInputFiles.h"
 #include "project/ProjectSettings.h"
+#include "project/TargetFile.h"
 
 namespace ostrel::cli {
 
@@ -25,7 +29,20 @@ struct ScaleOptions {
     std::string out;
 };
 
-int RunScaleCommand(const ScaleOptions& o) {
+// The scaled project stores its folders, so they are made absolute: the project then runs
+// from any working directory.
+std::string AbsoluteFolder(const std::string& folder) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    if (ec || folder.empty()) return folder;
+    std::string text = absolute.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+int RunScaleCommand(ScaleOptions o) {
+    o.inputs = AbsoluteFolder(o.inputs);
+    o.outputs = AbsoluteFolder(o.outputs);
     auto job = std::make_unique<Job>();
     job->jobKind = kJobScaling;
     if (!ReadProject("scale", o.project, job->settings)) return 1;
@@ -34,6 +51,14 @@ int RunScaleCommand(const ScaleOptions& o) {
     if (!factorMessage.empty()) {
         std::cerr << "scale: " << factorMessage << " (2.."
                   << std::min(settings.lines, settings.pixels) << ")\n";
+        return 1;
+    }
+    // The new project file never replaces the project being scaled nor one of its inputs;
+    // refused before any scaling.
+    std::vector<ProtectedFile> inputs{{o.project, "the project being scaled"}};
+    for (ProtectedFile& input : ProjectInputFiles(settings)) inputs.push_back(std::move(input));
+    if (auto refused = CheckWriteTarget(o.out, inputs)) {
+        std::cerr << "scale: " << *refused << "\n";
         return 1;
     }
     // The command line creates the two folders when they are missing.
@@ -71,10 +96,11 @@ int RunScaleCommand(const ScaleOptions& o) {
     if (!CopyClimateFile(settings, o.inputs))
         std::cerr << "scale: Could not copy Base Station Climate file to new location. Try "
                      "copying it manually.\n";
-    if (!WriteSettingsFile(o.out, scaled)) {
+    std::string error;
+    if (!SaveSettings(o.out, scaled, error, inputs)) {
         std::cerr << "scale: Error saving scaled project settings to file.\nThe input files were "
                      "still properly scaled and placed in the directory:\n\""
-                  << o.inputs << "\".\n";
+                  << o.inputs << "\".\n(" << error << ")\n";
         return 1;
     }
     std::cout << o.out << ": " << scaled.lines << " lines x " << scaled.pixels << " pixels of "

@@ -4,12 +4,17 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CliCommands.h"
+#include "DeferredInterrupts.h"
+#include "CompleteDaysLimit.h"
 #include "DailyOutput.h"
 #include "GraphPainter.h"
+#include "NumberLists.h"
 #include "TerminalJobRunner.h"
 #include "project/PathRoutines.h"
+#include "project/TargetFile.h"
 #include "viewer/SeriesGraph.h"
 #include "viewer/TimeSeries.h"
 
@@ -29,33 +34,69 @@ struct SeriesOptions {
 };
 
 int RunSeriesCommand(const SeriesOptions& o) {
+    // Ctrl-C or SIGTERM outside the job lets the command finish the file it is writing and
+    // end as stopped, instead of dying in the middle of it.
+    DeferredInterrupts interrupts;
     auto job = std::make_unique<Job>();
     job->jobKind = kJobCurvePoints;
     if (!ReadProject("series", o.project, job->settings)) return 1;
+    if (!LimitToCompleteDays("series", job->settings)) return 1;
     const ProjectSettings& s = job->settings;
     DailyOutput output;
     if (!ResolveDailyOutput("series", s, o.output, output)) return 1;
 
     // Columns and lines as the desktop shows them: 1-based, inclusive.
     int x0 = 1, y0 = 1, x1 = s.pixels, y1 = s.lines;
-    if (!o.region.empty() &&
-        std::sscanf(o.region.c_str(), "%d,%d,%d,%d", &x0, &y0, &x1, &y1) != 4) {
-        std::cerr << "series: --region must be X0,Y0,X1,Y1 (columns and lines from 1)\n";
-        return 1;
-    }
-    if (!o.point.empty()) {
-        if (std::sscanf(o.point.c_str(), "%d,%d", &x0, &y0) != 2) {
-            std::cerr << "series: --point must be X,Y (column and line from 1)\n";
+    if (!o.region.empty()) {
+        const auto region = ParseIntegerList(o.region, ',', 4);
+        if (!region) {
+            std::cerr << "series: --region must be X0,Y0,X1,Y1 (columns and lines from 1), not '"
+                      << o.region << "'\n";
             return 1;
         }
-        x1 = x0;
-        y1 = y0;
+        x0 = (*region)[0], y0 = (*region)[1], x1 = (*region)[2], y1 = (*region)[3];
+        if (x0 > x1 || y0 > y1) {
+            std::cerr << "series: --region " << o.region << " is reversed: X0 must not exceed X1 "
+                      << "nor Y0 exceed Y1\n";
+            return 1;
+        }
+    }
+    if (!o.point.empty()) {
+        const auto point = ParseIntegerList(o.point, ',', 2);
+        if (!point) {
+            std::cerr << "series: --point must be X,Y (column and line from 1), not '" << o.point
+                      << "'\n";
+            return 1;
+        }
+        x0 = x1 = (*point)[0];
+        y0 = y1 = (*point)[1];
+    }
+    if (x0 < 1 || y0 < 1 || x1 > s.pixels || y1 > s.lines) {
+        std::cerr << "series: (" << x0 << "," << y0 << ")-(" << x1 << "," << y1
+                  << ") lies outside the grid: columns 1.." << s.pixels << ", lines 1.."
+                  << s.lines << "\n";
+        return 1;
     }
     int width = 0, height = 0;
-    if (!o.plot.empty() && (std::sscanf(o.plotSize.c_str(), "%dx%d", &width, &height) != 2 ||
-                            width < 100 || height < 100 || width > 10000 || height > 10000)) {
-        std::cerr << "series: --plot-size must be WIDTHxHEIGHT, 100..10000 each\n";
-        return 1;
+    if (!o.plot.empty()) {
+        const auto size = ParseIntegerList(o.plotSize, 'x', 2);
+        if (!size || (*size)[0] < 100 || (*size)[1] < 100 || (*size)[0] > 10000 ||
+            (*size)[1] > 10000) {
+            std::cerr << "series: --plot-size must be WIDTHxHEIGHT, 100..10000 each\n";
+            return 1;
+        }
+        width = (*size)[0];
+        height = (*size)[1];
+    }
+    // The files written never replace the project file; directories, pipes and devices of
+    // their names are refused before the series is computed.
+    const std::vector<ProtectedFile> inputs{{o.project, "the project file"}};
+    for (const std::string* target : {&o.out, &o.plot}) {
+        if (target->empty()) continue;
+        if (auto refused = CheckWriteTarget(*target, inputs)) {
+            std::cerr << "series: " << *refused << "\n";
+            return 1;
+        }
     }
     auto parameters = std::make_unique<CurvePointsParameters>();
     if (auto reason = PrepareCurvePoints(s, output.outputTemplate, output.typeCode, x0 - 1,
@@ -91,7 +132,7 @@ int RunSeriesCommand(const SeriesOptions& o) {
         }
         std::cerr << "series: " << o.plot << " " << width << " x " << height << "\n";
     }
-    return 0;
+    return interrupts.Came() ? 130 : 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "SettingsAssign.h"
 
+#include <filesystem>
 #include <set>
 
 #include "SettingsFields.h"
@@ -70,7 +71,17 @@ std::optional<std::string> ApplySettingsChanges(ProjectSettings& settings,
     }
     std::set<std::string> assigned;
     for (const Assignment& a : parsed) {
-        if (auto problem = ParseFieldValue(changed, *a.field, a.value)) AppendLine(problems, *problem);
+        // A path typed relative to the working directory is stored absolute, so that the
+        // project means the same files wherever it is run from.
+        std::string value = a.value;
+        if (a.field->kind == FieldKind::Path && !value.empty() &&
+            std::filesystem::path(value).is_relative()) {
+            std::error_code ec;
+            const std::filesystem::path absolute = std::filesystem::absolute(value, ec);
+            if (!ec) value = absolute.lexically_normal().string();
+        }
+        if (auto problem = ParseFieldValue(changed, *a.field, value))
+            AppendLine(problems, *problem);
         assigned.insert(a.field->name);
     }
     if (!problems.empty()) return problems;

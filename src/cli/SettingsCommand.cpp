@@ -6,14 +6,17 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "CliCommands.h"
 #include "SettingsAssign.h"
+#include "SettingsFields.h"
 #include "SettingsFile.h"
 #include "SettingsJson.h"
 #include "SettingsText.h"
 #include "project/FiniteSettings.h"
 #include "project/OutputCatalogue.h"
+#include "project/TargetFile.h"
 
 namespace ostrel::cli {
 
@@ -36,20 +39,20 @@ ProjectSettings LoadOrFail(const std::string& path) {
     return *settings;
 }
 
-void SaveOrFail(const std::string& path, const ProjectSettings& settings) {
+void SaveOrFail(const std::string& path, const ProjectSettings& settings,
+                const std::vector<ProtectedFile>& inputs = {}) {
     std::string error;
-    if (!SaveSettings(path, settings, error)) FailSettingsCommand(error);
+    if (!SaveSettings(path, settings, error, inputs)) FailSettingsCommand(error);
 }
 
-void WriteTextOrFail(const std::string& path, const std::string& text) {
+void WriteTextOrFail(const std::string& path, const std::string& text,
+                     const std::vector<ProtectedFile>& inputs) {
     if (path.empty() || path == "-") {
         std::cout << text;
         return;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) FailSettingsCommand("Cannot write " + path + ".");
+    if (auto failed = WriteTargetFile(path, text, inputs))
+        FailSettingsCommand("Cannot write " + path + ": " + *failed + ".");
 }
 
 std::string ReadTextOrFail(const std::string& path) {
@@ -84,7 +87,8 @@ void RunSet(const SettingsOptions& o) {
 }
 
 void RunExport(const SettingsOptions& o) {
-    WriteTextOrFail(o.output, SettingsToJson(LoadOrFail(o.file)).dump(2) + "\n");
+    WriteTextOrFail(o.output, SettingsToJson(LoadOrFail(o.file)).dump(2) + "\n",
+                    {{o.file, "the project file"}});
 }
 
 // True when the record's output templates do not follow its outputDir: they were built below
@@ -138,6 +142,18 @@ void RunImport(const SettingsOptions& o) {
     std::string error;
     auto settings = SettingsFromJson(document, error);
     if (!settings) FailSettingsCommand(error + "\nNothing was written.");
+    // An output interval below 0 means nothing to the run (the pages refuse it); a negative
+    // remainder in the retention rule would delete every day file of that output.
+    for (const SettingsField& field : SettingsFields()) {
+        const std::string_view name = field.name;
+        if (field.kind != FieldKind::Int32 || name.size() < 8 ||
+            name.substr(name.size() - 8) != "Interval")
+            continue;
+        const int32_t value = Load<int32_t>(*settings, field.offset);
+        if (value < 0)
+            FailSettingsCommand(o.json + ": " + field.name + " is " + std::to_string(value) +
+                                "; an output interval is 0 or more.\nNothing was written.");
+    }
     std::error_code ec;
     if (!o.force && std::filesystem::exists(o.file, ec))
         FailSettingsCommand(o.file + " already exists; use --force to replace it.");
@@ -148,7 +164,7 @@ void RunImport(const SettingsOptions& o) {
         std::cerr << "note: the output templates were rebuilt below "
                   << PathField(settings->outputDir) << "\n";
     }
-    SaveOrFail(o.file, *settings);
+    SaveOrFail(o.file, *settings, {{o.json, "the JSON file"}});
     // The import carries the record as it is; a value that is not a finite number is kept,
     // but the run refuses it, so say so now.
     if (auto nonFinite = FirstNonFiniteValue(*settings))

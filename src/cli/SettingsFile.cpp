@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iostream>
 #include <system_error>
-#include <unistd.h>
 
 #include "project/FileFaults.h"
+#include "project/TargetFile.h"
 
 namespace ostrel::cli {
 
@@ -44,40 +44,23 @@ std::optional<ProjectSettings> LoadSettings(const std::string& path, std::string
     return settings;
 }
 
-bool SaveSettings(const std::string& path, const ProjectSettings& settings, std::string& error) {
+bool SaveSettings(const std::string& path, const ProjectSettings& settings, std::string& error,
+                  const std::vector<ProtectedFile>& protectedFiles) {
     const std::string prefix = "Error Writing Ostrel Project Settings File. " + path + ": ";
     // The record is written into the file the path names: through a symbolic link into its
-    // target (the link stays a link), never over a device, a pipe or a directory.
-    std::error_code ec;
-    std::string target = path;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        const fs::path resolved = fs::weakly_canonical(path, ec);
-        if (ec) {
-            error = prefix + "cannot follow the symbolic link: " + ec.message() + ".";
-            return false;
-        }
-        target = resolved.string();
-    }
-    const auto status = fs::status(target, ec);
-    const bool exists = !ec && fs::exists(status);
-    if (exists && !fs::is_regular_file(status)) {
-        error = prefix + "not a regular file; a settings file is written only to a regular file.";
+    // target (the link stays a link), never over a device, a pipe, a directory or an input.
+    if (auto refused = CheckWriteTarget(path, protectedFiles)) {
+        error = prefix + *refused + ".";
         return false;
     }
-    const std::string temporary = target + ".tmp" + std::to_string(::getpid());
+    TargetFile target(path);
     errno = 0;
-    if (!WriteSettingsFile(temporary, settings)) {
+    if (!WriteSettingsFile(target.TemporaryPath(), settings)) {
         error = prefix + (errno != 0 ? std::strerror(errno) : "short write") + ".";
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
         return false;
     }
-    // The replaced file keeps its permissions.
-    if (exists) fs::permissions(temporary, status.permissions(), ec);
-    errno = 0;
-    if (!RenameFile(temporary, target)) {
-        error = prefix + "cannot replace the file: " + std::strerror(errno) + ".";
-        fs::remove(temporary, ec);
+    if (auto failed = target.Commit()) {
+        error = prefix + *failed + ".";
         return false;
     }
     return true;

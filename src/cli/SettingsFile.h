@@ -3,8 +3,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "project/ProjectSettings.h"
+#include "project/TargetFile.h"
 
 namespace ostrel::cli {
 
@@ -16,7 +18,9 @@ std::optional<ProjectSettings> LoadSettings(const std::string& path, std::string
 // Writes the record through a temporary file in the same directory that replaces `path`
 // only once it is complete, so a failed write never destroys the previous project. On
 // failure sets `error` to "Error Writing Ostrel Project Settings File." plus the reason.
-bool SaveSettings(const std::string& path, const ProjectSettings& settings, std::string& error);
+// A path that is not a regular file, or is one of `protectedFiles`, is refused untouched.
+bool SaveSettings(const std::string& path, const ProjectSettings& settings, std::string& error,
+                  const std::vector<ProtectedFile>& protectedFiles = {});
 
 // Prints `message` to stderr and ends the command with a non-zero exit status.
 [[noreturn]] void FailSettingsCommand(const std::string& message, int status = 1);

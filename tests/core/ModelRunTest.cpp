@@ -274,11 +274,11 @@ TEST(ModelRun, ACancelledRunKeepsTheTotalsOfTheLastCompleteRun) {
 }
 
 TEST(ModelRun, AFailedDayDeletesNothing) {
-    // Day 31 cannot open its climate: the water table of day 30 is the last complete state
-    // and stays, although the interval of 2 would release it at the end of day 31.
+    // Day 31 cannot create its NEP raster: the water table of day 30 is the last complete
+    // state and stays, although the interval of 2 would release it at the end of day 31.
     RunProject p("faileddayretention", 2, 2, 30, 32);
     p.s.waterTableInterval = 2;
-    fs::remove(p.DayFile(kSlotPrecip, 31));
+    fs::create_directories(p.DayFile(kSlotNep, 31));
     EXPECT_FALSE(RunModel(p.s).ok);
     EXPECT_EQ(Size(p.DayFile(kSlotWaterTable, 30)), p.cells() * sizeof(float));
 }
@@ -416,9 +416,9 @@ TEST(ModelRun, BadInputFailsWithItsReason) {
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_NE(r.reason.find(c.inReason), std::string::npos) << c.name << ": " << r.reason;
         if (std::string(c.name) == "missing climate day") {
-            // Day 30 completed before day 31 failed to open.
-            EXPECT_EQ(Size(p.DayFile(kSlotWaterTable, 30)), p.cells() * sizeof(float));
-            EXPECT_EQ(Size(p.DayFile(kSlotGpp, 30)), p.cells() * sizeof(float));
+            // The climate of every day is checked before the first day writes anything.
+            EXPECT_FALSE(fs::exists(p.DayFile(kSlotWaterTable, 30)));
+            EXPECT_FALSE(fs::exists(p.DayFile(kSlotGpp, 30)));
         }
     }
 }
@@ -505,7 +505,8 @@ TEST(ModelRun, FileFaultsFailTheRunAndTheNextRunSucceeds) {
         EXPECT_FALSE(failed.ok) << c.name;
         EXPECT_EQ(failed.status, 1) << c.name;
         EXPECT_NE(failed.reason.find(c.inReason), std::string::npos) << c.name << ": " << failed.reason;
-        if (operation != FileOperation::Read) {
+        // The inputs are all checked before day 30, the outputs fail in day 31.
+        if (operation != FileOperation::Read && operation != FileOperation::Open) {
             EXPECT_EQ(Size(p.DayFile(kSlotGpp, 30)), p.cells() * sizeof(float)) << c.name;
             EXPECT_EQ(Size(p.DayFile(kSlotWaterTable, 30)), p.cells() * sizeof(float)) << c.name;
         }

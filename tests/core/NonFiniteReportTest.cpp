@@ -26,6 +26,13 @@ TEST(NonFiniteReport, WriterCountsNaNAndInfinityInFloatRowsOnly) {
     EXPECT_EQ(writer.NonFiniteValues(), 4);
     ASSERT_TRUE(writer.Create((dir / "b.bin").string()));
     EXPECT_EQ(writer.NonFiniteValues(), 0) << "a new file starts a new count";
+    ASSERT_TRUE(writer.WriteRow(row, 2));
+    EXPECT_TRUE(writer.Close());
+    // A run reopens its writers day after day: each opening counts its own values only.
+    ASSERT_TRUE(writer.OpenForUpdate((dir / "b.bin").string()));
+    EXPECT_EQ(writer.NonFiniteValues(), 0) << "a reopened file starts a new count";
+    ASSERT_TRUE(writer.WriteRow(row, 5));
+    EXPECT_EQ(writer.NonFiniteValues(), 3);
     EXPECT_TRUE(writer.Close());
 }
 

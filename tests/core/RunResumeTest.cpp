@@ -3,6 +3,7 @@
 // the daily files a total needs, is refused with the file named.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -10,6 +11,8 @@
 #include "ModelRunFixture.h"
 #include "jobs/Job.h"
 #include "model/ModelRun.h"
+#include "model/RunLock.h"
+#include "project/CompletedDays.h"
 
 namespace ostrel {
 namespace {
@@ -103,11 +106,22 @@ TEST(RunResume, RefusesAnIncompleteStateOrTotalsWithoutTheirDays) {
     const std::string waterTable = p.DayFile(kSlotWaterTable, 11);
     const std::string snow = p.DayFile(kSlotSnowDepth, 11);
     const std::string gpp = p.DayFile(kSlotGpp, 10);
+    RunLock otherRun;
     const Case cases[] = {
         {"a day outside the run", 14, [] {}, "the project simulates days 10..13"},
+        {"a state raster holding NaN", 12,
+         [&] { testing::WriteRaster(snow, std::vector<float>(p.cells(), std::nanf(""))); },
+         "NaN"},
         {"a state raster cut short", 12, [&] { fs::resize_file(snow, 5); }, snow.c_str()},
         {"a state raster missing", 12, [&] { fs::remove(waterTable); }, waterTable.c_str()},
         {"a day a total needs", 13, [&] { fs::remove(gpp); }, gpp.c_str()},
+        // A run killed during day 12 leaves day 11 as its last complete one.
+        {"a day the run did not complete", 13,
+         [&] { ASSERT_FALSE(WriteCompletedDays(p.s, {10, 11})); },
+         "day 12 is not complete (the run stopped during it or before it; the last complete "
+         "day is 11)"},
+        {"another run writing into the outputs", 12,
+         [&] { ASSERT_FALSE(otherRun.Acquire(p.s)); }, "another run is writing into"},
     };
     for (const Case& c : cases) {
         c.damage();

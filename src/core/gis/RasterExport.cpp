@@ -21,6 +21,7 @@
 #include "project/PathRoutines.h"
 #include "project/RasterRows.h"
 #include "project/SentinelValues.h"
+#include "project/TargetFile.h"
 
 namespace ostrel {
 
@@ -341,6 +342,29 @@ std::pair<std::string, std::string> InputUnits(const std::string& kind, const Pr
     return {"1", ""};  // class codes: land cover, mask, texture
 }
 
+// Writes the variables beside the target and renames the file into place when it is
+// complete, so a failure leaves whatever was at the target untouched; refuses a target that
+// is one of the rasters read. The temporary name never reaches a message.
+std::optional<std::string> WriteExportFile(const ProjectSettings& s, const ExportRequest& request,
+                                           const std::vector<ExportVariable>& variables,
+                                           const std::vector<uint8_t>& active) {
+    std::vector<ProtectedFile> sources;
+    for (const ExportVariable& v : variables)
+        for (const auto& layer : v.layers) sources.push_back({layer.path, "a raster it exports"});
+    if (auto refused = CheckWriteTarget(request.path, sources)) return refused;
+    TargetFile target(request.path);
+    ExportRequest staged = request;
+    staged.path = target.TemporaryPath();
+    auto failed = request.format == ExportFormat::GeoTiff
+                      ? WriteGeoTiff(s, staged, variables.front(), active)
+                      : WriteNetcdf(s, staged, variables, active);
+    if (!failed) failed = target.Commit();
+    if (failed)
+        for (std::size_t at; (at = failed->find(staged.path)) != std::string::npos;)
+            failed->replace(at, staged.path.size(), request.path);
+    return failed;
+}
+
 std::optional<ExportResult> ExportInput(const ProjectSettings& s, const ExportRequest& request,
                                         std::string& error) {
     const ImportKind* kind = FindImportKind(request.inputKind);
@@ -375,11 +399,7 @@ std::optional<ExportResult> ExportInput(const ProjectSettings& s, const ExportRe
     v.tiffType = kind->typeCode == 0 ? GDT_Byte : GDT_Float32;
     // An input is exported as it is: its own no-data only, no mask applied.
     const std::vector<uint8_t> every(static_cast<std::size_t>(s.lines) * s.pixels, 1);
-    const auto failed = request.format == ExportFormat::GeoTiff
-                            ? WriteGeoTiff(s, request, v, every)
-                            : WriteNetcdf(s, request, {v}, every);
-    if (failed) {
-        fs::remove(request.path, ec);
+    if (auto failed = WriteExportFile(s, request, {v}, every)) {
         error = *failed;
         return std::nullopt;
     }
@@ -488,11 +508,8 @@ std::optional<ExportResult> ExportOutput(const ProjectSettings& s, const ExportR
     if (!ActivePixels(s, static_cast<std::size_t>(s.lines) * s.pixels, active, error))
         return std::nullopt;
 
-    const auto failed = request.format == ExportFormat::GeoTiff
-                            ? WriteGeoTiff(s, request, variables.front(), active)
-                            : WriteNetcdf(s, request, variables, active);
+    const auto failed = WriteExportFile(s, request, variables, active);
     if (failed) {
-        fs::remove(request.path, ec);  // no half-written file is left behind
         error = *failed;
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 #include <gdal_utils.h>
 #include <ogr_spatialref.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -11,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "gis/GdalSession.h"
 #include "project/Georeference.h"
+#include "project/TargetFile.h"
 
 namespace ostrel {
 
@@ -131,6 +134,43 @@ const char* TypeText(int typeCode) {
 
 }  // namespace
 
+// For "NETCDF:file:variable" that GDAL cannot open while the file itself opens: the reason
+// is the variable, not the file (GDAL says "No such file or directory" either way).
+std::optional<std::string> DescribeMissingNetcdfVariable(const std::string& source) {
+    if (source.rfind("NETCDF:", 0) != 0) return std::nullopt;
+    const std::size_t colon = source.rfind(':');
+    if (colon <= 7) return std::nullopt;
+    std::string file = source.substr(7, colon - 7);
+    const std::string variable = source.substr(colon + 1);
+    if (file.size() >= 2 && file.front() == '"' && file.back() == '"')
+        file = file.substr(1, file.size() - 2);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    DatasetPtr whole(GDALDataset::Open(file.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+    if (!whole) return std::nullopt;
+    std::string names;
+    char** sub = whole->GetMetadata("SUBDATASETS");
+    for (int i = 0; sub && sub[i]; ++i) {
+        const std::string entry = sub[i];
+        if (entry.find("_NAME=") == std::string::npos) continue;
+        const std::string name = entry.substr(entry.rfind(':') + 1);
+        // Cell bounds (time_bnds, lat_bnds, ...) describe the axes; they are no raster to import.
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, "_bnds") == 0) continue;
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    if (names.empty() && whole->GetRasterCount() > 0) {
+        const char* only = whole->GetRasterBand(1)->GetMetadataItem("NETCDF_VARNAME");
+        names = only ? only : "one raster without a name";
+    }
+    return "'" + file + "' holds no variable '" + variable + "'; its variables: " +
+           (names.empty() ? "none" : names);
+}
+
+// Bounds of a source that is resampled: its pixels per grid pixel, and a count allowed
+// whatever the grid (a 10000 x 10000 raster).
+constexpr double kMaxSourcePixelsPerCell = 256.0;
+constexpr double kMaxSourcePixelsAlways = 1.0e8;
+
 std::optional<Resampling> ParseResampling(const std::string& text) {
     if (text == "nearest") return Resampling::Nearest;
     if (text == "average") return Resampling::Average;
@@ -150,6 +190,10 @@ std::optional<ImportResult> ImportRaster(const ProjectSettings& settings, const 
     DatasetPtr source(GDALDataset::Open(request.source.c_str(),
                                         GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR));
     if (!source) {
+        if (auto variable = DescribeMissingNetcdfVariable(request.source)) {
+            error = *variable;
+            return std::nullopt;
+        }
         const std::string why = LastGdalError();
         error = "cannot open '" + request.source + "' as a raster: " +
                 (why.empty() ? "no such file, or no GDAL driver reads it" : why);
@@ -202,6 +246,21 @@ std::optional<ImportResult> ImportRaster(const ProjectSettings& settings, const 
                     ", so it cannot be resampled onto the project's grid";
             return std::nullopt;
         }
+        // A source far finer than the grid would be read whole for a few thousand pixels:
+        // refused before any reading, with the limit named.
+        const double sourcePixels =
+            static_cast<double>(source->GetRasterXSize()) * source->GetRasterYSize();
+        const double limit = std::max(kMaxSourcePixelsPerCell * settings.lines * settings.pixels,
+                                      kMaxSourcePixelsAlways);
+        if (sourcePixels > limit) {
+            error = "'" + request.source + "' holds " + std::to_string(source->GetRasterXSize()) +
+                    " x " + std::to_string(source->GetRasterYSize()) +
+                    " pixels; resampling reads at most " + Num(limit) + " pixels for this " +
+                    "grid (" + Num(kMaxSourcePixelsPerCell) + " per grid pixel, at least " +
+                    Num(kMaxSourcePixelsAlways) + "); cut or reduce it first, e.g. with " +
+                    "gdal_translate -projwin or -outsize";
+            return std::nullopt;
+        }
         warped = WarpOntoGrid(*source, request.band, grid, request.resampling, error);
         if (!warped) return std::nullopt;
         band = warped->GetRasterBand(1);
@@ -247,24 +306,27 @@ std::optional<ImportResult> ImportRaster(const ProjectSettings& settings, const 
         else floats[c] = static_cast<float>(v);
     }
 
-    const std::string temporary = request.destination + ".importing";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (kind.typeCode == 0) out.write(reinterpret_cast<const char*>(bytes.data()), cells);
-        else out.write(reinterpret_cast<const char*>(floats.data()), cells * sizeof(float));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
-            error = "cannot write '" + request.destination + "'";
-            return std::nullopt;
-        }
+    if (result.noDataPixels == static_cast<long long>(cells)) {
+        error = "'" + request.source + "' holds no value on the project's grid (every pixel " +
+                "would be no-data: it does not cover the grid, or holds only no-data there); " +
+                "nothing was written";
+        return std::nullopt;
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, request.destination, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        error = "cannot write '" + request.destination + "': " + ec.message();
+    if (auto refused = CheckWriteTarget(request.destination)) {
+        error = *refused;
+        return std::nullopt;
+    }
+    TargetFile target(request.destination);
+    const std::string_view content =
+        kind.typeCode == 0
+            ? std::string_view(reinterpret_cast<const char*>(bytes.data()), cells)
+            : std::string_view(reinterpret_cast<const char*>(floats.data()), cells * sizeof(float));
+    if (auto failed = WriteWholeFile(target.TemporaryPath(), content)) {
+        error = "cannot write '" + request.destination + "': " + *failed;
+        return std::nullopt;
+    }
+    if (auto failed = target.Commit()) {
+        error = *failed;
         return std::nullopt;
     }
     return result;

@@ -22,6 +22,7 @@
 #include "project/PathRoutines.h"
 #include "model/LineBand.h"
 #include "model/PixelWorkers.h"
+#include "model/RunLock.h"
 #include "project/RasterConventions.h"
 #include "project/RasterRows.h"
 
@@ -196,6 +197,12 @@ bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
     }
     if (auto bad = FindNonFiniteInput(s, false)) {
         job.Fail(*bad);
+        return false;
+    }
+    // The climate rasters are what a model run reads: never written under a running one.
+    RunLock lock;
+    if (auto busy = meetings.Leader() ? lock.Acquire(s) : std::nullopt) {
+        job.Fail(*busy);
         return false;
     }
     const int startDay = s.startDay, endDay = s.endDay;

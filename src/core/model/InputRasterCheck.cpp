@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/RunContext.h"
+#include "project/PathRoutines.h"
 #include "project/RasterConventions.h"
 #include "project/RasterRows.h"
 
@@ -25,7 +27,8 @@ std::string FormatValue(float value) {
 
 }  // namespace
 
-std::optional<std::string> FindNonFiniteInput(const ProjectSettings& s, bool modelRun) {
+std::optional<std::string> FindNonFiniteInput(const ProjectSettings& s, bool modelRun,
+                                              int resumeDay) {
     const int lines = s.lines, pixels = s.pixels;
     std::vector<std::pair<std::string, std::string>> named = {
         {"elevation raster", PathField(s.demFile)}};
@@ -48,6 +51,18 @@ std::optional<std::string> FindNonFiniteInput(const ProjectSettings& s, bool mod
             named.push_back({"clay raster", PathField(s.clayFile)});
             named.push_back({"organic matter raster", PathField(s.organicMatterFile)});
         }
+    }
+    // A resumed run starts from the state an earlier run left, which it reads as inputs.
+    if (modelRun && resumeDay > 0) {
+        for (int field : kStaticSoilFields)
+            named.push_back(
+                {"static soil raster", PathField(s.outputPaths[kSoilFieldSlot[field]])});
+        auto state = [&](int slot) {
+            named.push_back({"state raster of day " + std::to_string(resumeDay - 1),
+                             BuildNumberedPath(PathField(s.outputPaths[slot]), resumeDay - 1)});
+        };
+        for (int field : kDaySoilFields) state(kSoilFieldSlot[field]);
+        for (int slot : kSnowSlot) state(slot);
     }
 
     std::vector<std::unique_ptr<FloatInput>> inputs;

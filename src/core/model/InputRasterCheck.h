@@ -17,7 +17,10 @@ namespace ostrel {
 // initial water table and soil temperature, the carbon and biomass pools and, with the
 // pedotransfer functions, the soil composition for the model run. The reason names the
 // raster, its file, the line and the pixel (both counted from 1). Rasters that are missing
-// or of the wrong size are left to the job, which reports them in its own words.
-std::optional<std::string> FindNonFiniteInput(const ProjectSettings& settings, bool modelRun);
+// or of the wrong size are left to the job, which reports them in its own words. A run
+// resumed at `resumeDay` (0: not resumed) also reads the static soil rasters and the state
+// rasters of day resumeDay - 1 that the earlier run wrote, and checks them the same way.
+std::optional<std::string> FindNonFiniteInput(const ProjectSettings& settings, bool modelRun,
+                                              int resumeDay = 0);
 
 }  // namespace ostrel

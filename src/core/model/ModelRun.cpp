@@ -9,7 +9,12 @@
 #include "jobs/PeerMeetings.h"
 #include "model/InputRasterCheck.h"
 #include "model/NonFiniteReport.h"
+#include "model/OpenFileBudget.h"
+#include "model/PixelWorkers.h"
 #include "model/RunContext.h"
+#include "model/RunDayRecord.h"
+#include "model/RunInputsCheck.h"
+#include "model/RunLock.h"
 #include "model/RunResume.h"
 #include "model/RunSidecars.h"
 #include "project/OutputCatalogue.h"
@@ -74,6 +79,7 @@ void RunDay(RunContext& run, int day, const LineBand& band) {
     // Only a complete day applies the retention rule: a failed or cancelled one deletes
     // nothing, so the last complete state (the day before) stays on disk for a resumed run.
     if (!run.error && run.job.ShouldContinue()) ApplyRetention(run, day);
+    RecordDayComplete(run, day);
 }
 
 // A day of one rank of a distributed run. Rank 0 creates the day's files before the first
@@ -83,9 +89,12 @@ void RunDay(RunContext& run, int day, const LineBand& band) {
 void RunDistributedDay(RunContext& run, int day, const LineBand& band, PeerMeetings& meetings) {
     if (meetings.Leader()) PrepareDayFiles(run, day);
     if (!MeetPeers(run, meetings)) return;
+    // Every rank has written its band of the initial state once the first day begins.
+    if (meetings.Leader() && day == run.s.startDay) RecordDayComplete(run, day - 1);
     RunDayPhases(run, day, band);
     if (!MeetPeers(run, meetings)) return;
     if (meetings.Leader()) ApplyRetention(run, day);
+    if (meetings.Leader()) RecordDayComplete(run, day);
 }
 
 }  // namespace
@@ -103,6 +112,7 @@ void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
         run.CheckInput(PathField(s.demFile), sizeof(float), "elevation raster");
         for (int field : kStaticSoilFields)
             run.CheckInput(run.Template(kSoilFieldSlot[field]), sizeof(float), "static soil raster");
+        CheckClimateOfAllDays(run, run.job.resumeDay ? run.job.resumeDay : s.startDay);
     }
     int day = run.job.resumeDay ? run.job.resumeDay : s.startDay;
     if (meetings.Distributed()) {
@@ -110,6 +120,7 @@ void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
         for (; day <= s.endDay && !run.error; ++day) RunDistributedDay(run, day, band, meetings);
         return;
     }
+    if (!run.job.resumeDay) RecordDayComplete(run, s.startDay - 1);
     for (; day <= s.endDay && run.Running(); ++day) RunDay(run, day, band);
     if (!run.error && !run.job.ShouldContinue())
         run.job.Fail("cancelled during day " + std::to_string(day - 1) +
@@ -121,20 +132,27 @@ int RunModelThread(Job& job) {
     // leaves (one failed meeting): whatever happens on a rank, no other rank is left waiting.
     PeerMeetings meetings(job);
     bool ok = false;
+    RunLock lock;  // rank 0's, released on every way out of this function
     try {
         const ProjectSettings& s = job.settings;
         if (auto reason = CheckJobSettings(s, true)) {
             job.Fail("invalid project settings: " + *reason);
+        } else if (auto busy = meetings.Leader() ? lock.Acquire(s) : std::nullopt) {
+            job.Fail(*busy);
         } else if (auto refused = job.resumeDay ? CheckResumeState(s, job.resumeDay)
                                                 : std::nullopt) {
             job.Fail(*refused);
-        } else if (auto bad = FindNonFiniteInput(s, true)) {
+        } else if (auto bad = FindNonFiniteInput(s, true, job.resumeDay)) {
             job.Fail(*bad);
         } else {
+            const OpenFileBudget budget = FitWorkersToOpenFiles(ResolveWorkerCount(job.threads));
+            job.threads = budget.workers;
+            if (budget.note) job.Warn(*budget.note);
             RunContext run(job, s);
             run.distributed = meetings.Distributed();
             const LineBand band = RankBand(s.lines, meetings.Rank(), meetings.Size());
             if (run.Allocate()) {
+                if (meetings.Leader()) BeginDayRecord(run);
                 // A resumed run reads the state of the day before from the earlier run.
                 const bool initialState = !job.resumeDay;
                 if (run.distributed) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "model/RunContext.h"
+#include "project/CompletedDays.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 
@@ -29,6 +30,8 @@ std::optional<std::string> CheckResumeState(const ProjectSettings& s, int day) {
     if (day < s.startDay || day > s.endDay)
         return "cannot resume at day " + std::to_string(day) + ": the project simulates days " +
                std::to_string(s.startDay) + ".." + std::to_string(s.endDay);
+    if (auto incomplete = CheckDayComplete(s, day - 1))
+        return "cannot resume at day " + std::to_string(day) + ": " + *incomplete;
     const std::uintmax_t size = static_cast<std::uintmax_t>(s.lines) * s.pixels * sizeof(float);
     const std::string state = "cannot resume at day " + std::to_string(day) + ": the state raster";
     for (int field : kStaticSoilFields)

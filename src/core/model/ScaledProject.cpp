@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 #include "project/SentinelValues.h"
+#include "project/TargetFile.h"
 
 namespace ostrel {
 
@@ -140,7 +143,12 @@ bool CopyClimateFile(const ProjectSettings& settings, const std::string& inputFo
     const std::string destination = ReplaceDirectory(source, FolderWithSeparator(inputFolder));
     std::error_code ec;
     if (fs::exists(destination, ec) && fs::equivalent(source, destination, ec)) return true;
-    return fs::copy_file(source, destination, fs::copy_options::overwrite_existing, ec) && !ec;
+    // Copied through a file beside the destination, so a failed copy leaves an earlier one.
+    std::ifstream in(source, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return !in.bad() && !WriteTargetFile(destination, text.str());
 }
 
 std::optional<std::string> BuildScaledSettings(const ProjectSettings& settings, int32_t factor,

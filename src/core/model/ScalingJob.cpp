@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "project/OccurrenceCounter.h"
 #include "project/PathRoutines.h"
 #include "project/RasterConventions.h"
 #include "project/RasterRows.h"
+#include "project/TargetFile.h"
 
 namespace ostrel {
 
@@ -49,7 +51,14 @@ public:
             reason = "cannot open " + raster.source;
             return false;
         }
-        if (!m_writer.Create(raster.destination)) {
+        // Written beside the destination and renamed into place when whole: a failed or
+        // stopped job leaves an earlier file of that name as it was.
+        if (auto refused = CheckWriteTarget(raster.destination)) {
+            reason = *refused;
+            return false;
+        }
+        m_output.emplace(raster.destination);
+        if (!m_writer.Create(m_output->TemporaryPath())) {
             reason = "cannot create " + raster.destination;
             return false;
         }
@@ -95,6 +104,10 @@ public:
             reason = "cannot write " + m_raster->destination;
             return false;
         }
+        if (auto failed = m_output ? m_output->Commit() : std::nullopt) {
+            reason = *failed;
+            return false;
+        }
         return true;
     }
     const ScaledRaster& Raster() const { return *m_raster; }
@@ -111,6 +124,7 @@ private:
     std::vector<uint8_t> m_rows;
     std::vector<uint8_t> m_target;
     std::unique_ptr<std::FILE, FileCloser> m_file;
+    std::optional<TargetFile> m_output;  // before the writer: its file goes after it closed
     RasterRowWriter m_writer;
 };
 

@@ -7,6 +7,7 @@
 
 #include "project/RasterConventions.h"
 #include "project/RasterRows.h"
+#include "project/TargetFile.h"
 #include "project/SentinelValues.h"
 
 namespace ostrel {
@@ -82,17 +83,13 @@ std::optional<std::string> DeriveTerrainRaster(const ProjectSettings& s, Terrain
     const std::vector<float> out =
         ComputeTerrain(dem, s.lines, s.pixels, s.horzResolution, s.vertResolution, measure);
 
-    const std::string temporary = destination + ".deriving";
+    TargetFile target(destination);
     RasterRowWriter writer;
-    bool ok = writer.Create(temporary) && writer.Write(out.data(), sizeof(float), cells);
+    bool ok = writer.Create(target.TemporaryPath()) &&
+              writer.Write(out.data(), sizeof(float), cells);
     ok = writer.Close() && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temporary, destination, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temporary, ec);
-        return "cannot write '" + destination + "'";
-    }
-    return std::nullopt;
+    if (!ok) return "cannot write '" + destination + "'";
+    return target.Commit();
 }
 
 }  // namespace ostrel

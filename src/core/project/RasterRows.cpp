@@ -234,6 +234,8 @@ bool RasterRowWriter::Create(const std::string& path) {
 bool RasterRowWriter::OpenForUpdate(const std::string& path) {
     Close();
     m_path = path;
+    // A writer reused for the next day counts that day's values only.
+    m_nonFinite = 0;
     return OpenFile(path, O_WRONLY);
 }
 

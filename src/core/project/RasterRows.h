@@ -101,7 +101,8 @@ public:
         if constexpr (std::is_same_v<T, float>) CountNonFinite(source, count);
         return Write(source, sizeof(T), count);
     }
-    // NaN and infinite values among the floats written by WriteRow since Create.
+    // NaN and infinite values among the floats written by WriteRow since Create or
+    // OpenForUpdate.
     long long NonFiniteValues() const { return m_nonFinite; }
     // Writes out what is buffered, waits for it and closes; false when any write of the file
     // failed (a full disk shows up here at the latest). Closing a writer that is not open

@@ -66,6 +66,12 @@ bool ComposeFrames(Job& job, AnimationFramesParameters& p) {
                 return false;
             }
             p.m_szFrameFiles.push_back({d, frame});
+            if (p.m_onFrame) {
+                if (auto failed = p.m_onFrame(p.m_szFrameFiles.back())) {
+                    job.Fail(*failed);
+                    return false;
+                }
+            }
         }
         progress.Step(index, count);
     }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct AnimationFramesParameters : JobParameters {
     int32_t m_nFrameFirstDay = 0;
     int32_t m_nFrameLastDay = 0;
     CMap* m_pFrameMap = nullptr;    // classification, palette and zoom of the frames
+    // Called in the job after each frame file is written (a front end that turns frames into
+    // images of its own does so here, so that a stop ends it too); a reason fails the job.
+    std::function<std::optional<std::string>(const AnimationFrame&)> m_onFrame;
 
     // Result: one frame per day that has a file, ascending.
     std::vector<AnimationFrame> m_szFrameFiles;

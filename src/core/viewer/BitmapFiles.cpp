@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "project/PathRoutines.h"
+#include "project/TargetFile.h"
 #include "viewer/LittleEndian.h"
 
 namespace ostrel {
@@ -31,9 +32,12 @@ bool IsSupportedDepth(uint16_t bitCount) {
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
 }
 
-// Writes the pieces in order; on any failure the file is closed and removed.
+// Writes the pieces in order into a temporary file beside `path`, and renames it into place
+// only when every write and the close succeeded: a failure leaves an earlier file untouched.
 bool WriteWhole(const std::string& path, std::initializer_list<std::pair<const void*, std::size_t>> parts) {
-    std::FILE* raw = std::fopen(path.c_str(), "wb");
+    if (CheckWriteTarget(path)) return false;
+    TargetFile target(path);
+    std::FILE* raw = std::fopen(target.TemporaryPath().c_str(), "wb");
     if (!raw) return false;
     bool ok = true;
     for (const auto& [data, size] : parts) {
@@ -43,11 +47,7 @@ bool WriteWhole(const std::string& path, std::initializer_list<std::pair<const v
         }
     }
     if (std::fclose(raw) != 0) ok = false;
-    if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-    return ok;
+    return ok && !target.Commit();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
+#include "project/TargetFile.h"
 
 namespace ostrel {
 
@@ -135,10 +136,9 @@ std::string PointRecordPath(const ProjectSettings& settings) {
 
 std::string RecordPoint(const ProjectSettings& settings, int row, int column) {
     const std::string text = FormatPointRecord(settings, row, column);
-    File file(std::fopen(PointRecordPath(settings).c_str(), "wb"));
-    if (!file) return "Couldn't open output file";
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    if (std::fclose(file.release()) != 0 || !written) return "Couldn't open output file";
+    // Written beside and renamed over the old record; a directory or device of that name is
+    // left alone.
+    if (WriteTargetFile(PointRecordPath(settings), text)) return "Couldn't open output file";
     return {};
 }
 

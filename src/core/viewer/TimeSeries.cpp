@@ -11,6 +11,7 @@
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 #include "project/RasterConventions.h"
+#include "project/TargetFile.h"
 
 namespace ostrel {
 
@@ -267,11 +268,7 @@ std::string FormatSeriesText(const std::vector<SeriesPoint>& points) {
 }
 
 bool WriteSeriesFile(const std::string& path, const std::vector<SeriesPoint>& points) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    const std::string text = FormatSeriesText(points);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    return std::fclose(file.release()) == 0 && written;
+    return !WriteTargetFile(path, FormatSeriesText(points));
 }
 
 }  // namespace ostrel
