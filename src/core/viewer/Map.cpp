@@ -206,10 +206,15 @@ int32_t CMap::GetFactor10() const {
     return static_cast<int32_t>(f);
 }
 
-std::string CMap::FormatKey(int32_t key) const {
+double CMap::KeyValue(int32_t key) const {
+    return static_cast<double>(key) / GetFactor10();
+}
+
+std::string CMap::FormatKey(int32_t key) const { return FormatValue(KeyValue(key), m_decimals); }
+
+std::string CMap::FormatValue(double value, int32_t decimals) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", m_decimals,
-                  static_cast<double>(key) / GetFactor10());
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
 
@@ -282,6 +287,29 @@ void CMap::FitZoom() {
     } else if (!FitReduceByWidth(aw, ah)) {
         FitReduceByHeight(aw, ah);
     }
+}
+
+std::string CMap::ZoomInRefusal() const {
+    const int64_t f = m_zoomFactor;
+    if (m_zoomMode == 1 && f == 1) return "Can not zoom in further. Alreadt at 100%";
+    if (m_zoomMode == -1 &&
+        (m_pixels * (f + 1) > kMaxDisplaySide || m_lines * (f + 1) > kMaxDisplaySide))
+        return "Can not zoom in further. Map would be too large.";
+    return {};
+}
+
+std::string CMap::ZoomOutRefusal() const {
+    const int64_t f = m_zoomFactor;
+    if (m_zoomMode == 1) {
+        const int64_t limit = std::min(m_lines, m_pixels) / 2;
+        // The next reduction must still leave an image at least 4 pixels wide.
+        const int64_t nextWidth = 4 * (m_pixels / (4 * (f + 1)));
+        if (f >= limit || nextWidth < 4 || m_lines / (f + 1) < 1)
+            return "Can not zoom out further. Map would be too small.";
+    } else if (f == 1) {
+        return "Can not zoom out further. Already at 100%.";
+    }
+    return {};
 }
 
 bool CMap::ZoomIn() {

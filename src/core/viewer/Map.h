@@ -113,15 +113,25 @@ public:
     std::string GetErrorReason() const;
 
     // ---- Zoom and precision
+    // The largest side an enlarged map may reach.
+    static constexpr int64_t kMaxDisplaySide = 16384;
     void FitZoom();
+    // Why the next zoom step cannot be taken (the message the user reads); empty when it
+    // can. Reduction stops before the image would be narrower than 4 pixels, enlargement
+    // before a side would pass kMaxDisplaySide.
+    std::string ZoomInRefusal() const;
+    std::string ZoomOutRefusal() const;
     bool ZoomIn();
     bool ZoomOut();
     bool IncreaseDecimals();
     bool DecreaseDecimals();
     // 10^decimals as an integer: the keys of float rasters are values x this.
     int32_t GetFactor10() const;
-    // A key as the user reads it: key / 10^decimals with `decimals` digits ("%.*f").
+    // A key in the user's units (key / 10^decimals), and as the user reads it: with
+    // `decimals` digits ("%.*f"). Every window and the command line format keys here.
+    double KeyValue(int32_t key) const;
     std::string FormatKey(int32_t key) const;
+    static std::string FormatValue(double value, int32_t decimals);
 
     // ---- Cursor: data coordinates, 1-based, line 1 at the top
     MapPoint GetCursor() const { return m_cursor; }

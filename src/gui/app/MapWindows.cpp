@@ -73,7 +73,8 @@ QSize COstrelApp::AvailableSizeForNewWindow() const {
             std::max(1, size.height() - titleHeight * 3 / 2 - 2 * frameWidth - 12)};
 }
 
-COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path) {
+COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path,
+                                                const MapOpenRequest* request) {
     if (!m_pMainFrame || path.isEmpty()) return nullptr;
     for (COstrelChildFrame* frame : ChildFrames()) {
         if (SameFile(frame->GetDocument()->GetPathName(), path)) {
@@ -92,10 +93,10 @@ COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path) {
         return nullptr;
     }
     QSize avail = AvailableSizeForNewWindow();
-    if (m_bOpenPending && !m_rememberedAvail.isEmpty()) avail = m_rememberedAvail;
+    if (request && !m_rememberedAvail.isEmpty()) avail = m_rememberedAvail;
 
     auto document = std::make_unique<COstrelDoc>();
-    if (!document->OnOpenDocument(path, avail.width(), avail.height(), m_pMainFrame))
+    if (!document->OnOpenDocument(path, avail.width(), avail.height(), request, m_pMainFrame))
         return nullptr;
     COstrelDoc* doc = document.get();
     auto* frame = new COstrelChildFrame(std::move(document));
@@ -174,18 +175,12 @@ bool COstrelApp::OnMapCommand(int commandId, int day) {
     }
     const QString path =
         QString::fromStdString(MapCommandPath(m_settings, commandId, std::max(0, day)));
-    m_bOpenPending = 1;
-    m_nOpenDecimals = info.decimals;
-    m_nOpenDataType = info.typeCode;
-    m_strOpenTitle = info.title;
-    COstrelChildFrame* frame = path.isEmpty() ? nullptr : OpenDocumentFile(path);
+    const MapOpenRequest request{m_settings.pixels, m_settings.lines, info.typeCode,
+                                 info.decimals, info.title};
+    COstrelChildFrame* frame = path.isEmpty() ? nullptr : OpenDocumentFile(path, &request);
     if (path.isEmpty())
         CurrentPlatform().MessageBox(m_pMainFrame, "Could not open new file!", kProgramTitle,
                                      Buttons::Ok, Icon::Warning);
-    m_bOpenPending = 0;
-    m_nOpenDecimals = 0;
-    m_nOpenDataType = 0;
-    m_strOpenTitle.clear();
     if (!frame) return false;
     if (info.kind == MapCommandKind::Day) {
         if (COstrelDoc* doc = ActiveDocument()) doc->m_nDay = day;

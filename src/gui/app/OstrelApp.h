@@ -31,6 +31,7 @@ class CColorTableDlg;
 class CCursorControlDlg;
 class CMapDataWnd;
 class CAreaSelectDlg;
+struct MapOpenRequest;
 
 class COstrelApp : public QObject {
     Q_OBJECT
@@ -95,12 +96,6 @@ public:
     int RunJob(int32_t kind, int resumeDay = 0);
 
     // ---- Map windows
-    // Pending-open request: set by the input and output commands around one open, so the
-    // document takes the raster's structure from here instead of asking for it.
-    int32_t m_bOpenPending = 0;
-    int32_t m_nOpenDecimals = 0;
-    QString m_strOpenTitle;
-    int32_t m_nOpenDataType = 0;
     // Available size of the first map window activated while no other was; (0, 0) when no
     // map window is open.
     QSize m_rememberedAvail{0, 0};
@@ -115,9 +110,11 @@ public:
     CMapDataWnd* m_pMapDataWnd = nullptr;
     int32_t m_bMapDataOn = 0;
 
-    // Opens `path` as a map window, or activates the window that shows it already. Null
-    // when the open failed (the user has been told).
-    COstrelChildFrame* OpenDocumentFile(const QString& path);
+    // Opens `path` as a map window, or activates the window that shows it already. The map
+    // commands pass what they know of the raster; without it the user is asked for its
+    // structure. Null when the open failed (the user has been told).
+    COstrelChildFrame* OpenDocumentFile(const QString& path,
+                                        const MapOpenRequest* request = nullptr);
     void OnFileOpen();                    // "&Open Binary File...\tCtrl+O"
     void OnFileSave();                    // rewrites the active map's colour file
     // An input or output map command of the Input, Interim Outputs and Major Outputs menus.

@@ -16,7 +16,6 @@ CColorLegend::CColorLegend() : m_font(QApplication::font("QMessageBox")) { Clear
 
 void CColorLegend::Clear() {
     m_pMap = nullptr;
-    m_nFactor = 1;
     m_nDecimals = 0;
     m_shown.fill(0);
     for (std::string& label : m_labels) label.clear();
@@ -36,11 +35,7 @@ int CColorLegend::TextWidth(const std::string& text) const {
 
 std::string CColorLegend::DefaultLabel(int i) const {
     if (!m_pMap || i < 0 || i >= m_pMap->GetIntervalCount()) return {};
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", m_nDecimals,
-                  static_cast<double>(m_pMap->GetIntervalStart(i)) /
-                      static_cast<double>(m_nFactor));
-    return text;
+    return m_pMap->FormatKey(m_pMap->GetIntervalStart(i));
 }
 
 void CColorLegend::SetLabel(int i, const std::string& text) {
@@ -57,14 +52,11 @@ bool CColorLegend::Build(CMap* map, int32_t hostWidth, int32_t hostHeight) {
     m_pMap = map;
     m_nShownCount = map->GetIntervalCount();
     m_nDecimals = map->GetDecimals();
-    double factor = 1.0;
-    for (int i = 0; i < m_nDecimals; ++i) factor *= 10.0;
-    m_nFactor = static_cast<int32_t>(factor);
     int widest = 0;
     for (int i = 0; i < m_nShownCount; ++i) {
         m_shown[i] = 1;
         m_labels[i] = DefaultLabel(i);
-        m_values[i] = static_cast<double>(map->GetIntervalStart(i)) / m_nFactor;
+        m_values[i] = map->KeyValue(map->GetIntervalStart(i));
         m_hasValue[i] = 1;
         widest = std::max(widest, TextWidth(m_labels[i]));
     }

@@ -55,7 +55,6 @@ public:
     int TextWidth(const std::string& text) const;
 
     CMap* m_pMap = nullptr;
-    int32_t m_nFactor = 1;
     int32_t m_nDecimals = 0;
     std::array<uint8_t, 256> m_shown{};
     std::array<std::string, 256> m_labels;

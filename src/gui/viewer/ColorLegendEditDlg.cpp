@@ -59,11 +59,8 @@ CColorLegendEditDlg::CColorLegendEditDlg(COstrelView* view, CColorLegend* legend
     if (m_pLegend && m_pLegend->m_pMap) {
         CMap* map = m_pLegend->m_pMap;
         for (int i = 0; i < map->GetIntervalCount(); ++i) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%.*f", m_pLegend->m_nDecimals,
-                          static_cast<double>(map->GetIntervalStart(i)) / m_pLegend->m_nFactor);
             auto* item = new QTreeWidgetItem(m_list);
-            item->setText(0, text);
+            item->setText(0, QString::fromStdString(map->FormatKey(map->GetIntervalStart(i))));
             if (m_pLegend->m_shown[i])
                 item->setText(1, QString::fromStdString(m_pLegend->m_labels[i]));
         }

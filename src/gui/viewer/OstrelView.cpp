@@ -29,9 +29,6 @@ namespace ostrel::gui {
 
 namespace {
 
-// The largest side an enlarged map may reach.
-constexpr int64_t kMaxDisplaySide = 16384;
-
 class WaitCursor {
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -228,8 +225,7 @@ void COstrelView::RebuildLegendKeepingTexts() {
     std::vector<Row> changed;
     for (int i = 0; i < 256; ++i) {
         if (!m_legend.m_hasValue[i]) continue;
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f", m_legend.m_nDecimals, m_legend.m_values[i]);
+        const std::string text = CMap::FormatValue(m_legend.m_values[i], m_legend.m_nDecimals);
         const bool edited = m_legend.m_shown[i] && m_legend.m_labels[i] != text;
         if (edited || !m_legend.m_shown[i])
             changed.push_back({m_legend.m_values[i], m_legend.m_shown[i] != 0,
@@ -259,15 +255,8 @@ void COstrelView::OnZoomIn() {
                                 "finish Color Table editing first."))
         return;
     CMap& map = Map();
-    const int32_t f = map.GetZoomFactor();
-    if (map.GetZoomMode() == 1 && f == 1) {
-        Message(this, "Can not zoom in further. Alreadt at 100%");
-        return;
-    }
-    if (map.GetZoomMode() == -1 &&
-        (static_cast<int64_t>(map.GetPixels()) * (f + 1) > kMaxDisplaySide ||
-         static_cast<int64_t>(map.GetLines()) * (f + 1) > kMaxDisplaySide)) {
-        Message(this, "Can not zoom in further. Map would be too large.");
+    if (const std::string refusal = map.ZoomInRefusal(); !refusal.empty()) {
+        Message(this, QString::fromStdString(refusal));
         return;
     }
     // An animation of this map ends first: its frames have the map's present size.
@@ -288,17 +277,8 @@ void COstrelView::OnZoomOut() {
                                 "finish Color Table editing first."))
         return;
     CMap& map = Map();
-    const int32_t f = map.GetZoomFactor();
-    if (map.GetZoomMode() == 1) {
-        const int32_t limit = std::min(map.GetLines(), map.GetPixels()) / 2;
-        // The next reduction must still leave an image at least 4 pixels wide.
-        const int64_t nextWidth = 4 * (map.GetPixels() / (4 * static_cast<int64_t>(f + 1)));
-        if (f >= limit || nextWidth < 4 || map.GetLines() / (f + 1) < 1) {
-            Message(this, "Can not zoom out further. Map would be too small.");
-            return;
-        }
-    } else if (f == 1) {
-        Message(this, "Can not zoom out further. Already at 100%.");
+    if (const std::string refusal = map.ZoomOutRefusal(); !refusal.empty()) {
+        Message(this, QString::fromStdString(refusal));
         return;
     }
     // An animation of this map ends first: its frames have the map's present size.
