@@ -40,7 +40,7 @@ TEST_F(MapWindows, TimeSeriesAndAnimationFromTheMenus) {
     for (int day = 100; day <= 102; ++day)
         WriteRaster(Path(("Daily_NPP" + std::to_string(day) + ".bin").c_str()),
                     Grid<float>(20, 10, [day](int x, int) { return day + x; }));
-    ASSERT_TRUE(app.OnMapCommand(32846, 101));
+    ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, 101));
     COstrelChildFrame* frame = app.ActiveChildFrame();
     ASSERT_NE(frame, nullptr);
     app.MainFrame()->UpdateCommandUI();

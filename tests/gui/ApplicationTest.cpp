@@ -20,6 +20,7 @@
 #include "ScriptedPlatform.h"
 #include "WizardFixture.h"
 #include "gui/app/AboutDlg.h"
+#include "gui/app/CommandTable.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/OstrelApp.h"
 #include "jobs/JobSettingsCheck.h"
@@ -309,6 +310,42 @@ TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {
     for (const char* name : {"indicatorCAP", "indicatorNUM", "indicatorSCRL"})
         panes << frame.statusBar()->findChild<QLabel*>(name)->text();
     EXPECT_EQ(panes, (QStringList{"CAP", "NUM", "SCRL"}));
+}
+
+// The status-bar prompt and tool tip of every command that documents them, as documented
+// (a null tool tip: the command documents none of its own).
+TEST_F(Application, PromptsAndToolTipsAreTheDocumentedTexts) {
+    struct Documented {
+        CommandId id;
+        const char* prompt;
+        const char* toolTip;
+    };
+    const Documented rows[] = {
+        {CommandId::ProjectSettings, "View or Modify Project Settings", "Project Settings"},
+        {CommandId::FileOpen, "Open an existing document", "Open"},
+        {CommandId::FileSave, "Save the active document", "Save"},
+        {CommandId::FilePrint, "Print the active document", "Print"},
+        {CommandId::EditCopy, "Copy the selection and put it on the Clipboard", "Copy"},
+        {CommandId::MapData, "View Numeric Values", "Numeric Values"},
+        {CommandId::CursorControl, "View or Modify Cursor Position", "Cursor Control"},
+        {CommandId::ZoomOut, "Zoom Out", "Zoom Out"},
+        {CommandId::ZoomIn, "Zoom In", "Zoom In"},
+        {CommandId::IncreaseDecimal, "Reload and recolor map with increased decimal precision",
+         "Increase Decimal"},
+        {CommandId::DecreaseDecimal, "Reload and recolor map with decreased decimal precision",
+         "Decrease Decimal"},
+        {CommandId::About, "Display program information, version number and copyright",
+         "About"},
+        {CommandId::Unassigned, "", ""},
+        {CommandId::Animation, "Animate total output area changes over time", "Animate"},
+        {CommandId::SinglePoint, "Record all data for a Single Point", nullptr},
+    };
+    for (const Documented& row : rows) {
+        QAction* action = app.MainFrame()->CommandAction(row.id);
+        ASSERT_NE(action, nullptr) << static_cast<int>(row.id);
+        EXPECT_EQ(action->statusTip(), row.prompt) << static_cast<int>(row.id);
+        if (row.toolTip) EXPECT_EQ(action->toolTip(), row.toolTip) << static_cast<int>(row.id);
+    }
 }
 
 TEST(AboutBox, CaptionTextAndOkButtonOnly) {

@@ -21,8 +21,8 @@
 namespace ostrel::gui::test {
 namespace {
 
-constexpr int kDailyNpp = 32846;
-constexpr int kTotalNpp = 32932;
+constexpr CommandId kDailyNpp = CommandId::DailyNpp;
+constexpr CommandId kTotalNpp = CommandId::TotalNpp;
 
 QImage MapImage(const CMap& map) {
     DeviceBitmap bitmap;
@@ -72,7 +72,7 @@ TEST_F(MapWindows, DailyOutputOfTheChosenDayOpensOnceAndCarriesItsDay) {
 
 TEST_F(MapWindows, MenuItemsFollowTheProjectStateAndTheSoilFiles) {
     COstrelMFrame& frame = *app.MainFrame();
-    auto enabled = [&](int id) {
+    auto enabled = [&](CommandId id) {
         frame.UpdateCommandUI();
         return frame.MapCommandAction(id)->isEnabled();
     };
@@ -80,35 +80,42 @@ TEST_F(MapWindows, MenuItemsFollowTheProjectStateAndTheSoilFiles) {
         frame.UpdateCommandUI();
         return frame.PopupMenu(title)->menuAction()->isEnabled();
     };
-    EXPECT_FALSE(enabled(32812));  // DEM
+    EXPECT_FALSE(enabled(CommandId::Dem));  // DEM
     EXPECT_FALSE(enabled(kDailyNpp));
     EXPECT_FALSE(popup("Carbon Fluxes"));
     EXPECT_FALSE(popup("Soil Survey"));
+    // The interim outputs exist only after a model run.
+    EXPECT_FALSE(enabled(CommandId::SoilB));
+    EXPECT_FALSE(popup("Soil Param.."));
     EXPECT_FALSE(frame.Action("zoomIn")->isEnabled());
 
     DefineProject(4, 3);
     app.m_bModelReady = 0;
-    EXPECT_TRUE(enabled(32812));
+    EXPECT_TRUE(enabled(CommandId::Dem));
     EXPECT_TRUE(popup("Soil Survey"));
     EXPECT_FALSE(popup("Carbon Fluxes"));
     EXPECT_FALSE(popup("Climate Params.."));
+    EXPECT_FALSE(popup("Soil Param.."));
     EXPECT_FALSE(enabled(kDailyNpp));
     app.m_bModelReady = 1;
     EXPECT_TRUE(popup("Carbon Fluxes"));
     EXPECT_TRUE(enabled(kDailyNpp));
     EXPECT_TRUE(enabled(kTotalNpp));
+    EXPECT_TRUE(enabled(CommandId::SoilB));
+    EXPECT_TRUE(popup("Soil Param.."));
     // Entries without a command stay disabled.
-    for (int id : {32825, 32826, 32808}) EXPECT_FALSE(enabled(id)) << id;
+    for (CommandId id : {CommandId::SurfacePorosity, CommandId::SurfaceK0, CommandId::Awc})
+        EXPECT_FALSE(enabled(id)) << static_cast<int>(id);
 
     // Sand is offered only when its file is a raster of the project's size.
-    EXPECT_FALSE(enabled(32899));
+    EXPECT_FALSE(enabled(CommandId::Sand));
     SetPathField(app.m_settings.sandFile, Path("sand.bin").toStdString());
     WriteRaster(Path("sand.bin"), std::vector<float>(11, 1.0f));
-    EXPECT_FALSE(enabled(32899));
+    EXPECT_FALSE(enabled(CommandId::Sand));
     WriteRaster(Path("sand.bin"), std::vector<float>(12, 1.0f));
-    EXPECT_TRUE(enabled(32899));
+    EXPECT_TRUE(enabled(CommandId::Sand));
     SetPathField(app.m_settings.sandFile, dir.path().toStdString());
-    EXPECT_FALSE(enabled(32899));
+    EXPECT_FALSE(enabled(CommandId::Sand));
 }
 
 TEST_F(MapWindows, TotalsHaveNoDayAndAMissingDayFileLeavesNoWindow) {

@@ -263,7 +263,7 @@ TEST(Screenshots, MapWindows) {
            !QFileInfo::exists(QString::fromStdString(
                BuildNumberedPath(PathField(app.m_settings.outputPaths[61]), day))))
         --day;
-    ASSERT_TRUE(app.OnMapCommand(32846, day));
+    ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, day));
     COstrelView* npp = app.ActiveView();
     ASSERT_NE(npp, nullptr);
     // Zooming reloads and reclassifies the map: the zooms first.
@@ -310,9 +310,9 @@ TEST(Screenshots, MapWindows) {
 
     // An input map at a reduced zoom, beside the output map: opened into a small area, it
     // is reduced to fit, then reduced once more.
-    ASSERT_TRUE(app.OnMapCommand(32846, day));
+    ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, day));
     app.m_rememberedAvail = QSize(240, 200);
-    ASSERT_TRUE(app.OnMapCommand(32812));
+    ASSERT_TRUE(app.OnMapCommand(CommandId::Dem));
     COstrelChildFrame* demFrame = app.ActiveChildFrame();
     demFrame->move(frame.mdiArea()->viewport()->width() - demFrame->width() - 10, 10);
     shot(frame, "map-dem-reduced");

@@ -152,21 +152,15 @@ void COstrelApp::AddToRecentFileList(const QString& path) {
 
 // ---------------------------------------------------------------- map commands
 
-bool COstrelApp::IsMapCommandEnabled(int commandId) const {
-    MapCommandInfo info;
-    if (!FindMapCommand(commandId, info) || !m_bProjectDefined) return false;
-    if (info.kind == MapCommandKind::Input) {
-        if (!info.checkFile) return true;
-        const std::string path = MapCommandPath(m_settings, commandId, 0);
-        return !path.empty() &&
-               IsValidRasterFile(path, m_settings.lines, m_settings.pixels, 4);
-    }
-    return m_bModelReady != 0;
+bool COstrelApp::IsInputFileValid(CommandId id) const {
+    if (!m_bProjectDefined) return false;
+    const std::string path = MapCommandPath(m_settings, id, 0);
+    return !path.empty() && IsValidRasterFile(path, m_settings.lines, m_settings.pixels, 4);
 }
 
-bool COstrelApp::OnMapCommand(int commandId, int day) {
+bool COstrelApp::OnMapCommand(CommandId id, int day) {
     MapCommandInfo info;
-    if (!FindMapCommand(commandId, info)) return false;
+    if (!FindMapCommand(id, info)) return false;
     if (info.kind == MapCommandKind::Day && day < 0) {
         const std::optional<int> chosen =
             CSelectSimDayDlg::Ask(m_settings.startDay, m_settings.endDay, m_pMainFrame);
@@ -174,7 +168,7 @@ bool COstrelApp::OnMapCommand(int commandId, int day) {
         day = *chosen;
     }
     const QString path =
-        QString::fromStdString(MapCommandPath(m_settings, commandId, std::max(0, day)));
+        QString::fromStdString(MapCommandPath(m_settings, id, std::max(0, day)));
     const MapOpenRequest request{m_settings.pixels, m_settings.lines, info.typeCode,
                                  info.decimals, info.title};
     COstrelChildFrame* frame = path.isEmpty() ? nullptr : OpenDocumentFile(path, &request);

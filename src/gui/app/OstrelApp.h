@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/app/CommandTable.h"
 #include "jobs/Job.h"
 #include "project/ProjectSettings.h"
 
@@ -119,8 +120,10 @@ public:
     void OnFileSave();                    // rewrites the active map's colour file
     // An input or output map command of the Input, Interim Outputs and Major Outputs menus.
     // `day` skips the day dialog (tests, scripts); -1 asks.
-    bool OnMapCommand(int commandId, int day = -1);
-    bool IsMapCommandEnabled(int commandId) const;
+    bool OnMapCommand(CommandId id, int day = -1);
+    // Whether an Input command's file is a raster of the project's size (sand, silt, clay,
+    // organic matter are offered only then).
+    bool IsInputFileValid(CommandId id) const;
     void OnColorTable();                  // "Color &Table"
 
     COstrelChildFrame* ActiveChildFrame() const;
