@@ -17,6 +17,7 @@
 #include "gui/viewer/ColorTableDlg.h"
 #include "gui/viewer/CursorControlDlg.h"
 #include "gui/viewer/MapDataWnd.h"
+#include "gui/viewer/MapSession.h"
 #include "gui/viewer/OstrelChildFrame.h"
 #include "gui/viewer/OstrelDoc.h"
 #include "gui/viewer/OstrelView.h"
@@ -114,6 +115,7 @@ COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path,
     const QSize room = area->viewport()->size() - QSize(corner.x(), corner.y());
     frame->move(corner);
     frame->ShrinkToFit(room.expandedTo(QSize(120, 120)));
+    FollowSession(frame);
     m_pMainFrame->mdiArea()->setActiveSubWindow(frame);
     frame->GetActiveView()->setFocus();
     AddToRecentFileList(QFileInfo(path).absoluteFilePath());
@@ -185,18 +187,27 @@ bool COstrelApp::OnMapCommand(CommandId id, int day) {
 
 // ---------------------------------------------------------------- tool windows
 
-void COstrelApp::EndAnimationOf(const CMap* map) {
-    if (auto* animation = qobject_cast<CAnimationDlg*>(m_pAnimationDlg);
-        animation && map && animation->Map() == map)
-        animation->MapWindowClosing();
+void COstrelApp::FollowSession(COstrelChildFrame* frame) {
+    CMapSession& session = frame->Session();
+    connect(&session, &CMapSession::Closing, this, [this, frame] { OnChildFrameClosing(frame); });
+    connect(&session, &CMapSession::MapDataRequested, this, [this] {
+        SetMapDataOn(true);
+        UpdateMapData();
+    });
+    connect(&session, &CMapSession::CursorControlRequested, this,
+            &COstrelApp::UpdateCursorControl);
 }
 
 void COstrelApp::OnColorTable() {
     COstrelChildFrame* frame = ActiveChildFrame();
     if (!frame) return;
-    if (COstrelView* view = frame->GetActiveView()) EndAnimationOf(&view->GetDocument()->m_map);
+    // The colour table changes the map's image: an animation of it ends first.
+    emit frame->Session().AnimationMustEnd();
     if (!m_pColorTableDlg) {
         m_pColorTableDlg = new CColorTableDlg(m_pMainFrame);
+        ForgetWhenGone(m_pColorTableDlg, m_pColorTableDlg);
+        connect(m_pColorTableDlg, &CColorTableDlg::Closed, this,
+                [this] { m_pColorTableDlg = nullptr; });
         m_pColorTableDlg->show();
     }
     if (!m_pColorTableDlg->SetTarget(frame)) {
@@ -222,6 +233,11 @@ void COstrelApp::UpdateMapData() {
             return;
         }
         m_pMapDataWnd = window;
+        ForgetWhenGone(m_pMapDataWnd, m_pMapDataWnd);
+        connect(window, &CMapDataWnd::Closed, this, [this] {
+            m_pMapDataWnd = nullptr;
+            SetMapDataOn(false);
+        });
         window->show();
     }
     if (!m_pMapDataWnd->Update(&map, view))
@@ -234,6 +250,9 @@ void COstrelApp::UpdateCursorControl() {
     if (!view) return;
     if (!m_pCursorControlDlg) {
         m_pCursorControlDlg = new CCursorControlDlg(m_pMainFrame);
+        ForgetWhenGone(m_pCursorControlDlg, m_pCursorControlDlg);
+        connect(m_pCursorControlDlg, &CCursorControlDlg::Closed, this,
+                [this] { m_pCursorControlDlg = nullptr; });
         m_pCursorControlDlg->show();
     }
     m_pCursorControlDlg->SetTarget(view);
@@ -256,18 +275,11 @@ void COstrelApp::DestroyToolWindows() {
 }
 
 void COstrelApp::OnChildFrameClosing(COstrelChildFrame* frame) {
+    // The colour table, cursor control, sub-region and animation windows follow the
+    // window's session themselves; the map data window shows the active map.
     if (m_pLastActiveFrame == frame) m_pLastActiveFrame = nullptr;
-    if (m_pColorTableDlg && m_pColorTableDlg->m_pFrame == frame) delete m_pColorTableDlg;
-    COstrelView* view = frame->GetActiveView();
-    if (m_pCursorControlDlg && m_pCursorControlDlg->m_pView == view)
-        m_pCursorControlDlg->SetTarget(nullptr);
-    if (m_pMapDataWnd && m_pMapDataWnd->m_pView == view) m_pMapDataWnd->Detach();
-    // The sub-region dialog works on one map window only: it goes with it.
-    if (m_pAreaSelectDlg && m_pAreaSelectDlg->View() == view) delete m_pAreaSelectDlg;
-    // An animation in this window ends before the window's map goes.
-    if (auto* animation = qobject_cast<CAnimationDlg*>(m_pAnimationDlg);
-        animation && animation->Frame() == frame)
-        animation->MapWindowClosing();
+    if (m_pMapDataWnd && m_pMapDataWnd->m_pView == frame->GetActiveView())
+        m_pMapDataWnd->Detach();
     bool others = false;
     for (COstrelChildFrame* f : ChildFrames())
         if (f != frame) others = true;

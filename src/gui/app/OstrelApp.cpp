@@ -228,6 +228,13 @@ void COstrelApp::OnTimeSeriesSubRegion() {
     if (!view || view->GetDocument()->m_nDay == -1) return;
     if (!m_pAreaSelectDlg) {
         m_pAreaSelectDlg = new CAreaSelectDlg(m_pMainFrame);
+        m_pAreaSelectDlg->SetGraphHandler([this](COstrelView* target, int x0, int y0, int x1,
+                                                 int y1) {
+            return TimeSeriesOfView(target, x0, y0, x1, y1);
+        });
+        ForgetWhenGone(m_pAreaSelectDlg, m_pAreaSelectDlg);
+        connect(m_pAreaSelectDlg, &CAreaSelectDlg::Released, this,
+                [this] { m_pAreaSelectDlg = nullptr; });
         m_pAreaSelectDlg->show();
     }
     m_pAreaSelectDlg->Attach(view);

@@ -137,11 +137,11 @@ public:
     void UpdateCursorControl();
     // Closes every modeless tool window (the main window closing, the last map closed).
     void DestroyToolWindows();
-    // Zoom, a precision change and the colour table change a map's image: an animation of
-    // `map` ends first and gives the map its own image back, so frames and map never differ.
-    void EndAnimationOf(const CMap* map);
     // Called by the child frame and the main window's area.
     void OnChildFrameClosing(COstrelChildFrame* frame);
+    // Follows the session of a new map window: its closing, and the tool windows its view
+    // asks for.
+    void FollowSession(COstrelChildFrame* frame);
     void OnChildFrameActivated(QMdiSubWindow* window);
     void AddToRecentFileList(const QString& path);
 
@@ -150,6 +150,13 @@ signals:
     void StateChanged();
 
 private:
+    // Clears `pointer` when `window` is destroyed.
+    template <typename Window>
+    void ForgetWhenGone(Window* window, Window*& pointer) {
+        connect(window, &QObject::destroyed, this, [&pointer, window] {
+            if (pointer == window) pointer = nullptr;
+        });
+    }
     void TimeSeriesOfActiveMap(bool point);
     bool PrepareOutputDirectories(bool modelRun);
     void LoadRecentFiles();

@@ -15,11 +15,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "gui/app/OstrelApp.h"
 #include "gui/platform/Platform.h"
-#include "gui/viewer/AreaSelectDlg.h"
+#include "gui/viewer/ColorTableDlg.h"
 #include "gui/viewer/ColorLegendEditDlg.h"
 #include "gui/viewer/MapPainter.h"
+#include "gui/viewer/MapSession.h"
 #include "gui/viewer/OstrelDoc.h"
 #include "viewer/BitmapFiles.h"
 #include "project/RasterConventions.h"
@@ -44,8 +44,9 @@ QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
 
 }  // namespace
 
-COstrelView::COstrelView(COstrelDoc& document, QWidget* parent)
-    : QAbstractScrollArea(parent), m_bkBrush(ButtonFace()), m_document(document) {
+COstrelView::COstrelView(COstrelDoc& document, CMapSession& session, QWidget* parent)
+    : QAbstractScrollArea(parent), m_bkBrush(ButtonFace()), m_document(document),
+      m_session(session) {
     setObjectName("COstrelView");
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(false);
@@ -132,12 +133,7 @@ void COstrelView::DrawCursor(QPainter& painter) const {
 }
 
 void COstrelView::CursorChanged() {
-    COstrelApp* app = TheApp();
-    if (!app) return;
-    if (app->IsMapDataOn()) app->UpdateMapData();
-    if (app->m_pCursorControlDlg) app->UpdateCursorControl();
-    if (app->m_pAreaSelectDlg && app->m_pAreaSelectDlg->View() == this)
-        app->m_pAreaSelectDlg->OnCursorMoved();
+    emit m_session.CursorMoved(this);
     setFocus();
 }
 
@@ -196,7 +192,7 @@ void COstrelView::resizeEvent(QResizeEvent* event) {
 // ---------------------------------------------------------------- zoom and precision
 
 bool COstrelView::RefuseWhileColorEditing(const char* message) {
-    if (!TheApp() || !TheApp()->m_pColorTableDlg) return false;
+    if (!CColorTableDlg::IsOpen()) return false;
     Message(this, message);
     return true;
 }
@@ -207,10 +203,7 @@ void COstrelView::AfterReload() {
     UpdateScrollSizes();
     RebuildLegendKeepingTexts();
     viewport()->update();
-    if (COstrelApp* app = TheApp()) {
-        if (app->IsMapDataOn()) app->UpdateMapData();
-        if (app->m_pCursorControlDlg) app->UpdateCursorControl();
-    }
+    emit m_session.MapReloaded();
 }
 
 void COstrelView::RebuildLegendKeepingTexts() {
@@ -260,7 +253,7 @@ void COstrelView::OnZoomIn() {
         return;
     }
     // An animation of this map ends first: its frames have the map's present size.
-    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
+    emit m_session.AnimationMustEnd();
     bool ok = false;
     {
         WaitCursor wait;
@@ -282,7 +275,7 @@ void COstrelView::OnZoomOut() {
         return;
     }
     // An animation of this map ends first: its frames have the map's present size.
-    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
+    emit m_session.AnimationMustEnd();
     bool ok = false;
     {
         WaitCursor wait;
@@ -317,7 +310,7 @@ void COstrelView::ChangeDecimals(int32_t target, bool (CMap::*change)()) {
                 Buttons::YesNo, Icon::Question) != kYes)
         return;
     // An animation of this map ends first: its frames have the map's present size.
-    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
+    emit m_session.AnimationMustEnd();
     bool ok = false;
     {
         WaitCursor wait;
@@ -384,15 +377,12 @@ void COstrelView::OnLegendClear() {
 }
 
 void COstrelView::OnMapData() {
-    if (COstrelApp* app = TheApp()) {
-        app->SetMapDataOn(true);
-        app->UpdateMapData();
-    }
+    emit m_session.MapDataRequested();
     setFocus();
 }
 
 void COstrelView::OnCursorControl() {
-    if (COstrelApp* app = TheApp()) app->UpdateCursorControl();
+    emit m_session.CursorControlRequested();
     setFocus();
 }
 
