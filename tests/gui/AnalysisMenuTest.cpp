@@ -2,7 +2,10 @@
 // whole map and of its cursor point, and the animation, which ends when its window closes.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QListWidget>
+#include <QPixmap>
+#include <QScreen>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
@@ -90,6 +93,55 @@ TEST_F(MapWindows, TimeSeriesAndAnimationFromTheMenus) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(app.m_pAnimationDlg, nullptr);
+}
+
+// What the screen shows of the view's viewport (the window's flushed picture), and what the
+// viewport draws when asked now.
+QImage OnScreen(COstrelView* view) {
+    QWidget* viewport = view->viewport();
+    const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+    return viewport->screen()
+        ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(),
+                     viewport->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+QImage Drawn(COstrelView* view) {
+    return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(MapWindows, EveryAnimationFrameReachesTheScreen) {
+    DefineProject(20, 10);
+    for (int day = 100; day <= 102; ++day)
+        WriteRaster(Path(("Daily_NPP" + std::to_string(day) + ".bin").c_str()),
+                    Grid<float>(20, 10, [day](int x, int y) { return (day - 100) * 7 + x + y; }));
+    ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, 100));
+    COstrelView* view = app.ActiveView();
+    ASSERT_NE(view, nullptr);
+    CloseNextProgress();
+    app.OnAnimation();
+    auto* animation = qobject_cast<CAnimationDlg*>(app.m_pAnimationDlg);
+    ASSERT_NE(animation, nullptr);
+    Process();
+    // At each frame the picture on the screen is the frame the view draws.
+    const QImage first = OnScreen(view);
+    std::vector<std::string> names;
+    QObject guard;  // ends the connection with the test
+    QObject::connect(animation, &CAnimationDlg::MapChanged, &guard, [&] {
+        const QImage shown = OnScreen(view);
+        names.push_back(view->GetDocument()->m_map.m_strName);
+        EXPECT_EQ(shown, Drawn(view)) << names.back();
+        EXPECT_NE(shown, first) << names.back();
+    });
+    // Long enough between frames for the next frame not to be loaded before this one is seen.
+    animation->SetWaitMs(150);
+    animation->OnPlayForward();
+    for (int i = 0; i < 1000 && animation->IsPlaying(); ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Process();
+    EXPECT_EQ(names, (std::vector<std::string>{"Daily_NPP101.bin", "Daily_NPP102.bin"}));
 }
 
 }  // namespace
