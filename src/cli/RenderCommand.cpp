@@ -158,7 +158,7 @@ void Render(RenderOptions o) {
     if (o.legend) {
         std::cout << "Breakpoint\tR\tG\tB\n";
         for (int32_t i = 0; i < map.GetIntervalCount(); ++i) {
-            const int32_t start = map.GetIntervalStart(i);
+            const MapKey start = map.GetIntervalStart(i);
             const RgbQuad c = map.GetIntervalColor(start);
             std::cout << map.FormatKey(start) << '\t' << int{c.red} << '\t' << int{c.green} << '\t'
                       << int{c.blue} << '\n';

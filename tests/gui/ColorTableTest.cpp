@@ -42,6 +42,45 @@ protected:
     }
 };
 
+// A fill (-999) and values whose keys pass the 32-bit range at 6 and 8 decimals: the legend
+// and the colour table list each as itself, and the breakpoint column has room for it.
+TEST_F(ColorTable, FloatMapsListTheirFillAsItselfAtEveryPrecision) {
+    const struct {
+        int decimals;
+        const char* fill;
+        const char* large;
+    } cases[] = {{2, "-999.00", "3000.50"},
+                 {6, "-999.000000", "3000.500000"},
+                 {8, "-999.00000000", "3000.50000000"}};
+    DefineProject(8, 2);
+    WriteRaster(Path("flow.bin"), Grid<float>(8, 2, [](int x, int y) {
+                    return x == 0 && y == 0 ? -999.0f : x == 7 ? 3000.5f : -0.0076f + 0.001f * x;
+                }));
+    for (const auto& c : cases) {
+        COstrelChildFrame* frame = OpenKnown(Path("flow.bin"), 4, c.decimals, QSize(8, 2));
+        ASSERT_NE(frame, nullptr);
+        COstrelView* view = frame->GetActiveView();
+        view->OnLegendShow();
+        ASSERT_TRUE(view->m_legend.IsBuilt());
+        const int last = frame->GetDocument()->m_map.GetIntervalCount() - 1;
+        EXPECT_EQ(view->m_legend.m_labels[0], c.fill) << c.decimals;
+        EXPECT_EQ(view->m_legend.m_labels[last], c.large) << c.decimals;
+
+        app.OnColorTable();
+        ASSERT_NE(app.m_pColorTableDlg, nullptr);
+        CColorTableCtl* ctl = app.m_pColorTableDlg->Control();
+        EXPECT_EQ(ctl->BreakpointText(0), c.fill) << c.decimals;
+        EXPECT_EQ(ctl->BreakpointText(last), c.large) << c.decimals;
+        for (int i = 0; i <= last; ++i)
+            EXPECT_LE(ctl->fontMetrics().horizontalAdvance(ctl->BreakpointText(i)),
+                      ctl->BreakpointTextWidth())
+                << c.decimals << " row " << i;
+        app.m_pColorTableDlg->reject();
+        frame->close();
+        Process();
+    }
+}
+
 TEST_F(ColorTable, InsertDeleteAndRegroupWithTheirMessages) {
     COstrelChildFrame* frame = OpenTenValues("ten.bin");
     CMap& map = frame->GetDocument()->m_map;

@@ -229,7 +229,7 @@ bool CColorTableDlg::SetTarget(COstrelChildFrame* frame) {
 void CColorTableDlg::ShowSelection(int index) {
     m_nSel = index;
     if (m_pMap && index >= 0 && index < m_pMap->GetIntervalCount()) {
-        const int32_t start = m_pMap->GetIntervalStart(index);
+        const MapKey start = m_pMap->GetIntervalStart(index);
         m_strBreakpoint = QString::fromStdString(m_pMap->FormatKey(start));
         const RgbQuad c = m_pMap->GetIntervalColor(start);
         m_nRed = c.red;
@@ -285,7 +285,7 @@ void CColorTableDlg::OnReset() {
 
 void CColorTableDlg::OnInsert() {
     if (!m_pMap) return;
-    const std::optional<int32_t> key = CColorBPointInsertDlg::Ask(*m_pMap, this);
+    const std::optional<int64_t> key = CColorBPointInsertDlg::Ask(*m_pMap, this);
     if (!key) return;
     int index = -1;
     {
