@@ -15,6 +15,10 @@
 #include "gui/jobs/ProgressDlg.h"
 #include "gui/viewer/AnimationDlg.h"
 #include "gui/viewer/ListGraphDlg.h"
+#include "gui/viewer/GraphCtl.h"
+#include "project/OutputCatalogue.h"
+#include "viewer/TimeSeries.h"
+#include <cstdio>
 
 namespace ostrel::gui::test {
 namespace {
@@ -94,6 +98,46 @@ TEST_F(MapWindows, TimeSeriesAndAnimationFromTheMenus) {
     }
     EXPECT_EQ(app.m_pAnimationDlg, nullptr);
 }
+
+#ifdef OSTREL_CLI_PATH
+// What the command line prints on standard output.
+std::string RunCli(const std::string& args) {
+    std::FILE* pipe = popen((std::string(OSTREL_CLI_PATH) + " " + args + " 2>/dev/null").c_str(), "r");
+    std::string out;
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    if (pipe) pclose(pipe);
+    return out;
+}
+
+// A climate series (tenths in 16-bit rasters) is given in its unit, and the desktop saves
+// the same text as the command line prints.
+TEST_F(MapWindows, AClimateSeriesIsInItsUnitAndTheSameTextAsTheCommandLines) {
+    DefineProject(6, 4);
+    app.m_settings.horzResolution = app.m_settings.vertResolution = 30;
+    app.m_settings.nppFactor = 1;
+    SetPathField(app.m_settings.watershedFile, Path("mask.bin").toStdString());
+    SetPathField(app.m_settings.outputPaths[kSlotTmax], Path("Climate_Tm.bin").toStdString());
+    WriteRaster(Path("mask.bin"), Grid<uint8_t>(6, 4, [](int, int) { return 99; }));
+    WriteRaster(Path("landcover.bin"), Grid<uint8_t>(6, 4, [](int, int) { return 1; }));
+    for (int day = 100; day <= 102; ++day)
+        WriteRaster(Path(("Climate_Tm" + std::to_string(day) + ".bin").c_str()),
+                    Grid<int16_t>(6, 4, [day](int x, int y) { return 200 + day - 100 + x + 3 * y; }));
+    ASSERT_TRUE(WriteSettingsFile(Path("p.qxps").toStdString(), app.m_settings));
+
+    ASSERT_TRUE(app.OnMapCommand(CommandId::MaxTemperature, 100));
+    app.ActiveDocument()->m_map.SetCursor(3, 2);
+    CloseNextProgress();
+    app.OnTimeSeriesPoint();
+    auto* window = qobject_cast<CListGraphDlg*>(app.m_pListGraphDlg);
+    ASSERT_NE(window, nullptr);
+    // Column 3, line 2: 200 + 2 + 3 tenths on day 100, i.e. 20.5 degrees.
+    EXPECT_EQ(window->List()->item(0)->text(), "100    20.5");
+    const std::string desktop = FormatSeriesText(window->Graph()->Graph().Points());
+    EXPECT_EQ(desktop.substr(0, 8), "100\t20.5");
+    EXPECT_EQ(RunCli("series " + Path("p.qxps").toStdString() + " Climate_Tm --point 3,2"), desktop);
+}
+#endif
 
 // What the screen shows of the view's viewport (the window's flushed picture), and what the
 // viewport draws when asked now.

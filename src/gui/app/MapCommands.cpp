@@ -112,9 +112,7 @@ bool FindMapCommand(CommandId id, MapCommandInfo& info) {
     info.kind = output->kind == OutputFileKind::Static ? MapCommandKind::Static
                 : output->kind == OutputFileKind::Day  ? MapCommandKind::Day
                                                        : MapCommandKind::Total;
-    // The climate rasters hold tenths of their unit in 16-bit integers: one decimal shows
-    // them in their unit.
-    info.decimals = output->typeCode == kInt16 ? 1 : output->decimals;
+    info.decimals = output->decimals;
     info.typeCode = output->typeCode;
     info.title = QString::fromLatin1(output->title);
     return true;
