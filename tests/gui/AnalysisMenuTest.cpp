@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPixmap>
+#include <QWindow>
 #include <QScreen>
 #include <QPushButton>
 #include <QTimer>
@@ -60,6 +61,9 @@ TEST_F(MapWindows, TimeSeriesAndAnimationFromTheMenus) {
     app.OnTimeSeriesRegion();
     auto* window = qobject_cast<CListGraphDlg*>(app.m_pListGraphDlg);
     ASSERT_NE(window, nullptr);
+    // Owned by the main window and kept above it.
+    EXPECT_EQ(window->windowType(), Qt::Tool);
+    EXPECT_EQ(window->windowHandle()->transientParent(), app.MainFrame()->windowHandle());
     ASSERT_EQ(window->List()->count(), 3);
     EXPECT_EQ(window->List()->item(0)->text(), "100    109.50");
     CloseNextProgress();

@@ -254,6 +254,15 @@ TEST_F(Legend, TextsFitMessagesAndDragLimits) {
     legend.OnMouseMove(QPoint(100, 100), nullptr);  // no longer dragging
     EXPECT_EQ(legend.m_rect.topLeft(), QPoint(50, 40));
     EXPECT_EQ(legend.m_rect.size(), start.size());
+    // A legend exactly as tall as its host moves sideways, its bottom on the host's edge.
+    legend.Fit(400, 3 * row);
+    ASSERT_EQ(legend.m_rect.height(), 3 * row);
+    legend.m_rect.moveTopLeft(QPoint(0, 0));
+    legend.OnLButtonDown(QPoint(2, 2));
+    legend.OnMouseMove(QPoint(12, 2), nullptr);
+    EXPECT_EQ(legend.m_rect.topLeft(), QPoint(10, 0));
+    EXPECT_EQ(legend.m_bDragging, 1);
+    legend.OnLButtonUp();
 
     // Removing the widest row narrows the text column; adding it back restores its value.
     legend.SetLabel(0, "a much longer text than the others");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QWindow>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -270,6 +271,15 @@ TEST_F(MapWindows, CursorByClickAndKeysWithTheToolWindowsFollowing) {
     ASSERT_NE(app.m_pCursorControlDlg, nullptr);
 
     Click(view, QPoint(7, 5));  // pixel 4, line 3
+    // Both tool windows are owned by the main window and of a kind kept above their owner,
+    // so the click into the map leaves them in front.
+    for (QWidget* tool : {static_cast<QWidget*>(app.m_pMapDataWnd),
+                          static_cast<QWidget*>(app.m_pCursorControlDlg)}) {
+        ASSERT_NE(tool->windowHandle(), nullptr);
+        EXPECT_EQ(tool->windowHandle()->transientParent(), app.MainFrame()->windowHandle());
+        const Qt::WindowType kind = tool->windowType();
+        EXPECT_TRUE(kind == Qt::Tool || kind == Qt::Dialog) << tool->objectName().toStdString();
+    }
     EXPECT_EQ(view->m_cursorPoint, QPoint(7, 5));
     EXPECT_EQ(map.GetCursor(), (MapPoint{4, 3}));
     CCursorControlDlg* control = app.m_pCursorControlDlg;

@@ -155,9 +155,11 @@ void CColorLegend::OnMouseMove(QPoint p, QWidget* window) {
     if (!m_bDragging || !m_bBuilt || !m_bVisible) return;
     QRect moved = m_rect;
     moved.moveTopLeft(p - m_grabOffset);
+    // A legend whose right or bottom edge lies on the host's edge is still inside: one as
+    // tall as its host can be dragged sideways.
     const bool outside = moved.left() < 0 || moved.top() < 0 ||
-                         moved.left() + moved.width() > m_nHostWidth - 1 ||
-                         moved.top() + moved.height() > m_nHostHeight - 1 || p.x() < 0 ||
+                         moved.left() + moved.width() > m_nHostWidth ||
+                         moved.top() + moved.height() > m_nHostHeight || p.x() < 0 ||
                          p.y() < 0 || p.x() > m_nHostWidth - 1 || p.y() > m_nHostHeight - 1;
     if (outside) {
         m_bDragging = 0;

@@ -17,7 +17,7 @@
 
 namespace ostrel::gui {
 
-CMapDataWnd::CMapDataWnd(QWidget* parent) : QWidget(parent, Qt::Window) {
+CMapDataWnd::CMapDataWnd(QWidget* parent) : QWidget(parent, kOwnedToolWindow) {
     setObjectName("QX_MapDataWndClass");
     setAttribute(Qt::WA_DeleteOnClose);
 }
