@@ -21,6 +21,9 @@
 #include "WizardFixture.h"
 #include "gui/app/AboutDlg.h"
 #include "gui/app/CommandTable.h"
+#include "gui/platform/ReadmeFile.h"
+#include <QFile>
+#include <QTemporaryDir>
 #include "gui/app/MainFrame.h"
 #include "gui/app/OstrelApp.h"
 #include "jobs/JobSettingsCheck.h"
@@ -78,12 +81,26 @@ TEST_F(Application, StartsWithoutProjectOrWindowAndFixesTheReadmePath) {
     EXPECT_EQ(app.MainFrame()->windowTitle(), "KOVA-Selvage V2.0.");
     EXPECT_EQ(app.m_strReadmePath, QDir::current().filePath("OSTREL Readme.txt"));
 
-    const QString fixed = app.m_strReadmePath;
+    // Not in the start folder, beside the executable or in the installed documentation:
+    // the user is told where the program looked.
+    app.MainFrame()->Action("viewReadme")->trigger();
+    EXPECT_TRUE(platform.opened.isEmpty());
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].contains(QDir::cleanPath(QDir::currentPath())));
+    EXPECT_TRUE(platform.messages[0].contains(QCoreApplication::applicationDirPath()));
+    EXPECT_TRUE(platform.messages[0].contains("share/doc/ostrel"));
+
+    // Found in a folder: the path is fixed at start and the desktop opens it, wherever the
+    // program has moved since.
+    QTemporaryDir folder;
+    QFile(folder.filePath("OSTREL Readme.txt")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(FindReadme(folder.path()), folder.filePath("OSTREL Readme.txt"));
+    app.m_strReadmePath = FindReadme(folder.path());
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(QDir::tempPath());
     app.MainFrame()->Action("viewReadme")->trigger();
     QDir::setCurrent(cwd);
-    EXPECT_EQ(platform.opened, QStringList{fixed});
+    EXPECT_EQ(platform.opened, QStringList{folder.filePath("OSTREL Readme.txt")});
 }
 
 TEST_F(Application, CancelYesOnFreshFirstPageDefinesTheProjectUnvalidated) {
@@ -351,6 +368,10 @@ TEST_F(Application, PromptsAndToolTipsAreTheDocumentedTexts) {
 TEST(AboutBox, CaptionTextAndOkButtonOnly) {
     CAboutDlg about;
     EXPECT_EQ(about.windowTitle(), "About KOVA-Selvage V2.0.");
+    // Room for the whole caption beside the title bar's buttons.
+    QFont titleFont = about.font();
+    titleFont.setBold(true);
+    EXPECT_GE(about.width(), QFontMetrics(titleFont).horizontalAdvance(about.windowTitle()) + 100);
     QStringList texts;
     for (QLabel* label : about.findChildren<QLabel*>())
         if (!label->text().isEmpty()) texts << label->text();
