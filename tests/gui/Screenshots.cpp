@@ -259,12 +259,16 @@ TEST(Screenshots, MapWindows) {
         canvas.save(QDir(ShotDir()).filePath(QString(name) + ".png"));
     };
 
-    // Daily NPP of the last simulated day that has a file.
-    int day = app.m_settings.endDay;
-    while (day > app.m_settings.startDay &&
-           !QFileInfo::exists(QString::fromStdString(
-               BuildNumberedPath(PathField(app.m_settings.outputPaths[61]), day))))
-        --day;
+    // The last simulated day that has a file of an output.
+    const auto lastDayOf = [&](int slot) {
+        int last = app.m_settings.endDay;
+        while (last > app.m_settings.startDay &&
+               !QFileInfo::exists(QString::fromStdString(
+                   BuildNumberedPath(PathField(app.m_settings.outputPaths[slot]), last))))
+            --last;
+        return last;
+    };
+    const int day = lastDayOf(kSlotNpp);
     ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, day));
     COstrelView* npp = app.ActiveView();
     ASSERT_NE(npp, nullptr);
@@ -311,12 +315,7 @@ TEST(Screenshots, MapWindows) {
     settle();
 
     // The subsurface base flow (8 decimals) with its legend: the -999 fill listed as itself.
-    int flowDay = day;
-    while (flowDay > app.m_settings.startDay &&
-           !QFileInfo::exists(QString::fromStdString(BuildNumberedPath(
-               PathField(app.m_settings.outputPaths[kSlotBaseflow]), flowDay))))
-        --flowDay;
-    ASSERT_TRUE(app.OnMapCommand(CommandId::BaseFlow, flowDay));
+    ASSERT_TRUE(app.OnMapCommand(CommandId::BaseFlow, lastDayOf(kSlotBaseflow)));
     COstrelView* flow = app.ActiveView();
     ASSERT_NE(flow, nullptr);
     flow->OnLegendShow();
