@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "gui/platform/Platform.h"
 #include "viewer/Map.h"
@@ -67,6 +69,43 @@ bool CColorLegend::Build(CMap* map, int32_t hostWidth, int32_t hostHeight) {
     m_bVisible = 1;
     Fit(hostWidth, hostHeight);
     return true;
+}
+
+void CColorLegend::RebuildKeepingTexts() {
+    if (!IsBuilt()) return;
+    // What the user changed, by the start value (in the user's units) of the row's interval.
+    struct Row {
+        double value;
+        bool shown;
+        std::string label;
+        std::string original;
+    };
+    std::vector<Row> changed;
+    for (int i = 0; i < 256; ++i) {
+        if (!m_hasValue[i]) continue;
+        const std::string text = CMap::FormatValue(m_values[i], m_nDecimals);
+        const bool edited = m_shown[i] && m_labels[i] != text;
+        if (edited || !m_shown[i])
+            changed.push_back({m_values[i], m_shown[i] != 0,
+                               m_labels[i], text});
+    }
+    const QColor textColor = m_textColor;
+    if (!Rebuild()) return;
+    m_textColor = textColor;
+    for (const Row& row : changed) {
+        for (int j = 0; j < 256; ++j) {
+            if (!m_hasValue[j]) continue;
+            const double v = m_values[j];
+            if (std::abs(v - row.value) > 1e-9 * std::max(1.0, std::abs(row.value))) continue;
+            if (row.shown) {
+                SetLabel(j, row.label);
+                TextChanged(j);
+            } else {
+                RemoveEntry(j);
+            }
+            break;
+        }
+    }
 }
 
 bool CColorLegend::Rebuild() {

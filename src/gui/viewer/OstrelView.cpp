@@ -51,7 +51,7 @@ COstrelView::COstrelView(COstrelDoc& document, CMapSession& session, QWidget* pa
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    m_legend.m_pMessageParent = this;
+    m_legend.SetMessageParent(this);
 }
 
 CMap& COstrelView::Map() const { return m_document.m_map; }
@@ -206,42 +206,7 @@ void COstrelView::AfterReload() {
     emit m_session.MapReloaded();
 }
 
-void COstrelView::RebuildLegendKeepingTexts() {
-    if (!m_legend.IsBuilt()) return;
-    // What the user changed, by the start value (in the user's units) of the row's interval.
-    struct Row {
-        double value;
-        bool shown;
-        std::string label;
-        std::string original;
-    };
-    std::vector<Row> changed;
-    for (int i = 0; i < 256; ++i) {
-        if (!m_legend.m_hasValue[i]) continue;
-        const std::string text = CMap::FormatValue(m_legend.m_values[i], m_legend.m_nDecimals);
-        const bool edited = m_legend.m_shown[i] && m_legend.m_labels[i] != text;
-        if (edited || !m_legend.m_shown[i])
-            changed.push_back({m_legend.m_values[i], m_legend.m_shown[i] != 0,
-                               m_legend.m_labels[i], text});
-    }
-    const QColor textColor = m_legend.m_textColor;
-    if (!m_legend.Rebuild()) return;
-    m_legend.m_textColor = textColor;
-    for (const Row& row : changed) {
-        for (int j = 0; j < 256; ++j) {
-            if (!m_legend.m_hasValue[j]) continue;
-            const double v = m_legend.m_values[j];
-            if (std::abs(v - row.value) > 1e-9 * std::max(1.0, std::abs(row.value))) continue;
-            if (row.shown) {
-                m_legend.SetLabel(j, row.label);
-                m_legend.TextChanged(j);
-            } else {
-                m_legend.RemoveEntry(j);
-            }
-            break;
-        }
-    }
-}
+void COstrelView::RebuildLegendKeepingTexts() { m_legend.RebuildKeepingTexts(); }
 
 void COstrelView::OnZoomIn() {
     if (RefuseWhileColorEditing("Cannot zoom while Color Table is being edited.\nYou must "
