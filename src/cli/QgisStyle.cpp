@@ -34,7 +34,7 @@ std::string QgisStyleText(const CMap& map, double scale) {
     const int32_t count = map.GetIntervalCount();
     std::string items;
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t start = map.GetIntervalStart(i);
+        const MapKey start = map.GetIntervalStart(i);
         const std::string upper =
             i + 1 < count ? Number((map.GetIntervalStart(i + 1) - 0.5) * perKey) : "inf";
         // Scaled integers (climate tenths) are labelled in the unit QGIS shows them in.

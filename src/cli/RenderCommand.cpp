@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -123,7 +122,7 @@ void WarnAboutSize(const RenderOptions& o) {
 void PrintLegend(const CMap& map) {
     std::cout << "Breakpoint\tR\tG\tB\n";
     for (int32_t i = 0; i < map.GetIntervalCount(); ++i) {
-        const int32_t start = map.GetIntervalStart(i);
+        const MapKey start = map.GetIntervalStart(i);
         const RgbQuad c = map.GetIntervalColor(start);
         std::cout << map.FormatKey(start) << '\t' << int{c.red} << '\t' << int{c.green} << '\t'
                   << int{c.blue} << '\n';
@@ -165,7 +164,10 @@ void Render(RenderOptions o) {
     // or device of that name is refused before anything is drawn.
     std::vector<ProtectedFile> inputs{{o.raster, "the raster drawn"}};
     if (!o.project.empty()) inputs.push_back({o.project, "the project file"});
-    if (auto refused = CheckWriteTarget(o.out, inputs)) Refuse(*refused);
+    if (!o.out.empty())
+        if (auto refused = CheckWriteTarget(o.out, inputs)) Refuse(*refused);
+    if (!o.qml.empty())
+        if (auto refused = CheckWriteTarget(o.qml, inputs)) Refuse(*refused);
 
     CMap map;
     map.m_strPath = o.raster;
@@ -185,10 +187,8 @@ void Render(RenderOptions o) {
     }
 
     if (!o.qml.empty()) {
-        std::ofstream style(o.qml, std::ios::binary | std::ios::trunc);
-        style << QgisStyleText(map, o.valueScale);
-        style.close();
-        if (!style) Refuse("cannot write " + o.qml);
+        if (auto failed = WriteTargetFile(o.qml, QgisStyleText(map, o.valueScale), inputs))
+            Refuse(*failed);
         std::cerr << "render: " << o.qml << " (" << map.GetIntervalCount()
                   << " colour classes for QGIS)\n";
         if (o.out.empty()) {
@@ -200,8 +200,10 @@ void Render(RenderOptions o) {
     if (!map.CopyBitmapTo(image)) Refuse("no image was made");
     if (ext == ".png") {
         if (auto failed = WritePng(o.out, image, inputs)) Refuse(*failed);
-    } else if (!WriteBitmapFile(o.out, image)) {
-        Refuse("cannot write " + o.out);
+    } else {
+        TargetFile target(o.out);
+        if (!WriteBitmapFile(target.TemporaryPath(), image)) Refuse("cannot write " + o.out);
+        if (auto failed = target.Commit()) Refuse(*failed);
     }
 
     if (o.legend) PrintLegend(map);

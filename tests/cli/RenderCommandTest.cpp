@@ -62,6 +62,31 @@ TEST_F(Render, WritesPngOfTheFittedSizeAndPrintsTheLegend) {
                      "9.00\t2\t255\t0\n13.50\t255\t251\t0\n");
 }
 
+// A fill whose key passes the 32-bit range at 6 and 8 decimals is listed as itself.
+TEST_F(Render, TheLegendListsAFillAsItselfAtEveryPrecision) {
+    const std::vector<float> v = {-999.0f, -0.0076f, 3000.5f, 0.0f};
+    std::ofstream(file("flow.bin"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size() * 4));
+    const struct {
+        int decimals;
+        const char* legend;
+    } cases[] = {
+        {2, "-999.00\t0\t0\t255\n-0.01\t0\t255\t254\n0.00\t2\t255\t0\n3000.50\t255\t251\t0\n"},
+        {6, "-999.000000\t0\t0\t255\n-0.007600\t0\t255\t254\n0.000000\t2\t255\t0\n"
+            "3000.500000\t255\t251\t0\n"},
+        {8, "-999.00000000\t0\t0\t255\n-0.00760000\t0\t255\t254\n0.00000000\t2\t255\t0\n"
+            "3000.50000000\t255\t251\t0\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunCli("render " + file("flow.bin") + " -o " + file("flow.png") +
+                                " --type 4 --pixels 4 --lines 1 --decimals " +
+                                std::to_string(c.decimals) + " --legend");
+        ASSERT_EQ(r.status, 0) << c.decimals;
+        EXPECT_EQ(r.out, std::string("Breakpoint\tR\tG\tB\n") + c.legend) << c.decimals;
+        std::filesystem::remove(file("flow.png"));
+    }
+}
+
 TEST_F(Render, WritesBitmapAndRefusesBadInput) {
     ASSERT_EQ(RunCli("render " + raster() + " -o " + file("map.bmp") + " --type 4 --pixels 40 --lines 30").status, 0);
     EXPECT_EQ(std::filesystem::file_size(file("map.bmp")), 14u + 40 + 1024 + 40 * 30);

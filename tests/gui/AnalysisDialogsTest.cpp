@@ -325,3 +325,23 @@ TEST(ListGraphDlg, DropPointsAddThemBackAndSaveOnlyTheGraph) {
 
 }  // namespace
 }  // namespace ostrel::gui::test
+
+namespace ostrel::gui::test {
+namespace {
+
+// A series whose values all lie just below zero (a base flow): every point is drawn inside
+// the axes.
+TEST(GraphCtl, PointsJustBelowZeroLieInsideThePlot) {
+    CGraphCtl graph;
+    graph.resize(400, 300);
+    graph.Reset(4);
+    const float values[] = {-0.0076f, -0.0051f, -0.0032f, -0.0013f};
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(graph.AddPoint(180 + i, values[i]));
+    const QRect plot = graph.PlotRect();
+    ASSERT_FALSE(plot.isEmpty());
+    for (int i = 0; i < graph.GetCount(); ++i)
+        EXPECT_TRUE(plot.contains(graph.PointPosition(i))) << i;
+}
+
+}  // namespace
+}  // namespace ostrel::gui::test

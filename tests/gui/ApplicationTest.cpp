@@ -20,6 +20,10 @@
 #include "ScriptedPlatform.h"
 #include "WizardFixture.h"
 #include "gui/app/AboutDlg.h"
+#include "gui/app/CommandTable.h"
+#include "gui/platform/ReadmeFile.h"
+#include <QFile>
+#include <QTemporaryDir>
 #include "gui/app/MainFrame.h"
 #include "gui/app/OstrelApp.h"
 #include "jobs/JobSettingsCheck.h"
@@ -77,12 +81,26 @@ TEST_F(Application, StartsWithoutProjectOrWindowAndFixesTheReadmePath) {
     EXPECT_EQ(app.MainFrame()->windowTitle(), "KOVA-Selvage V2.0.");
     EXPECT_EQ(app.m_strReadmePath, QDir::current().filePath("OSTREL Readme.txt"));
 
-    const QString fixed = app.m_strReadmePath;
+    // Not in the start folder, beside the executable or in the installed documentation:
+    // the user is told where the program looked.
+    app.MainFrame()->Action("viewReadme")->trigger();
+    EXPECT_TRUE(platform.opened.isEmpty());
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].contains(QDir::cleanPath(QDir::currentPath())));
+    EXPECT_TRUE(platform.messages[0].contains(QCoreApplication::applicationDirPath()));
+    EXPECT_TRUE(platform.messages[0].contains("share/doc/ostrel"));
+
+    // Found in a folder: the path is fixed at start and the desktop opens it, wherever the
+    // program has moved since.
+    QTemporaryDir folder;
+    QFile(folder.filePath("OSTREL Readme.txt")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(FindReadme(folder.path()), folder.filePath("OSTREL Readme.txt"));
+    app.m_strReadmePath = FindReadme(folder.path());
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(QDir::tempPath());
     app.MainFrame()->Action("viewReadme")->trigger();
     QDir::setCurrent(cwd);
-    EXPECT_EQ(platform.opened, QStringList{fixed});
+    EXPECT_EQ(platform.opened, QStringList{folder.filePath("OSTREL Readme.txt")});
 }
 
 TEST_F(Application, CancelYesOnFreshFirstPageDefinesTheProjectUnvalidated) {
@@ -311,9 +329,49 @@ TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {
     EXPECT_EQ(panes, (QStringList{"CAP", "NUM", "SCRL"}));
 }
 
+// The status-bar prompt and tool tip of every command that documents them, as documented
+// (a null tool tip: the command documents none of its own).
+TEST_F(Application, PromptsAndToolTipsAreTheDocumentedTexts) {
+    struct Documented {
+        CommandId id;
+        const char* prompt;
+        const char* toolTip;
+    };
+    const Documented rows[] = {
+        {CommandId::ProjectSettings, "View or Modify Project Settings", "Project Settings"},
+        {CommandId::FileOpen, "Open an existing document", "Open"},
+        {CommandId::FileSave, "Save the active document", "Save"},
+        {CommandId::FilePrint, "Print the active document", "Print"},
+        {CommandId::EditCopy, "Copy the selection and put it on the Clipboard", "Copy"},
+        {CommandId::MapData, "View Numeric Values", "Numeric Values"},
+        {CommandId::CursorControl, "View or Modify Cursor Position", "Cursor Control"},
+        {CommandId::ZoomOut, "Zoom Out", "Zoom Out"},
+        {CommandId::ZoomIn, "Zoom In", "Zoom In"},
+        {CommandId::IncreaseDecimal, "Reload and recolor map with increased decimal precision",
+         "Increase Decimal"},
+        {CommandId::DecreaseDecimal, "Reload and recolor map with decreased decimal precision",
+         "Decrease Decimal"},
+        {CommandId::About, "Display program information, version number and copyright",
+         "About"},
+        {CommandId::Unassigned, "", ""},
+        {CommandId::Animation, "Animate total output area changes over time", "Animate"},
+        {CommandId::SinglePoint, "Record all data for a Single Point", nullptr},
+    };
+    for (const Documented& row : rows) {
+        QAction* action = app.MainFrame()->CommandAction(row.id);
+        ASSERT_NE(action, nullptr) << static_cast<int>(row.id);
+        EXPECT_EQ(action->statusTip(), row.prompt) << static_cast<int>(row.id);
+        if (row.toolTip) EXPECT_EQ(action->toolTip(), row.toolTip) << static_cast<int>(row.id);
+    }
+}
+
 TEST(AboutBox, CaptionTextAndOkButtonOnly) {
     CAboutDlg about;
     EXPECT_EQ(about.windowTitle(), "About KOVA-Selvage V2.0.");
+    // Room for the whole caption beside the title bar's buttons.
+    QFont titleFont = about.font();
+    titleFont.setBold(true);
+    EXPECT_GE(about.width(), QFontMetrics(titleFont).horizontalAdvance(about.windowTitle()) + 100);
     QStringList texts;
     for (QLabel* label : about.findChildren<QLabel*>())
         if (!label->text().isEmpty()) texts << label->text();

@@ -48,7 +48,7 @@ protected:
         for (int day = 100; day <= 102; ++day)
             WriteRaster(Path(("Daily_NPP" + std::to_string(day) + ".bin").c_str()),
                         Grid<float>(20, 10, [day](int x, int) { return day + x; }));
-        ASSERT_TRUE(app.OnMapCommand(32846, 101));
+        ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, 101));
         view = app.ActiveView();
         ASSERT_NE(view, nullptr);
     }

@@ -42,6 +42,45 @@ protected:
     }
 };
 
+// A fill (-999) and values whose keys pass the 32-bit range at 6 and 8 decimals: the legend
+// and the colour table list each as itself, and the breakpoint column has room for it.
+TEST_F(ColorTable, FloatMapsListTheirFillAsItselfAtEveryPrecision) {
+    const struct {
+        int decimals;
+        const char* fill;
+        const char* large;
+    } cases[] = {{2, "-999.00", "3000.50"},
+                 {6, "-999.000000", "3000.500000"},
+                 {8, "-999.00000000", "3000.50000000"}};
+    DefineProject(8, 2);
+    WriteRaster(Path("flow.bin"), Grid<float>(8, 2, [](int x, int y) {
+                    return x == 0 && y == 0 ? -999.0f : x == 7 ? 3000.5f : -0.0076f + 0.001f * x;
+                }));
+    for (const auto& c : cases) {
+        COstrelChildFrame* frame = OpenKnown(Path("flow.bin"), 4, c.decimals, QSize(8, 2));
+        ASSERT_NE(frame, nullptr);
+        COstrelView* view = frame->GetActiveView();
+        view->OnLegendShow();
+        ASSERT_TRUE(view->m_legend.IsBuilt());
+        const int last = frame->GetDocument()->m_map.GetIntervalCount() - 1;
+        EXPECT_EQ(view->m_legend.Label(0), c.fill) << c.decimals;
+        EXPECT_EQ(view->m_legend.Label(last), c.large) << c.decimals;
+
+        app.OnColorTable();
+        ASSERT_NE(app.m_pColorTableDlg, nullptr);
+        CColorTableCtl* ctl = app.m_pColorTableDlg->Control();
+        EXPECT_EQ(ctl->BreakpointText(0), c.fill) << c.decimals;
+        EXPECT_EQ(ctl->BreakpointText(last), c.large) << c.decimals;
+        for (int i = 0; i <= last; ++i)
+            EXPECT_LE(ctl->fontMetrics().horizontalAdvance(ctl->BreakpointText(i)),
+                      ctl->BreakpointTextWidth())
+                << c.decimals << " row " << i;
+        app.m_pColorTableDlg->reject();
+        frame->close();
+        Process();
+    }
+}
+
 TEST_F(ColorTable, InsertDeleteAndRegroupWithTheirMessages) {
     COstrelChildFrame* frame = OpenTenValues("ten.bin");
     CMap& map = frame->GetDocument()->m_map;
@@ -183,49 +222,58 @@ TEST_F(Legend, TextsFitMessagesAndDragLimits) {
     CColorLegend legend;
     const int row = [&] {
         EXPECT_TRUE(legend.Build(&map, 1000, 1000));
-        return legend.m_nRowHeight;
+        return legend.RowHeight();
     }();
-    EXPECT_EQ(legend.m_labels[0], "0.00");
-    EXPECT_EQ(legend.m_labels[1], "15.00");
-    EXPECT_EQ(legend.m_labels[2], "30.00");
+    EXPECT_EQ(legend.Label(0), "0.00");
+    EXPECT_EQ(legend.Label(1), "15.00");
+    EXPECT_EQ(legend.Label(2), "30.00");
     EXPECT_TRUE(platform.messages.isEmpty());
 
     const QString partial = "Part or all of the Color Legend will not be visible at current window size.";
     const QString full = "Color Legend will be fully visible at current window size.";
     legend.Fit(1000, 2 * row);
-    EXPECT_EQ(legend.m_nRowsFit, 2);
+    EXPECT_EQ(legend.RowsFit(), 2);
     legend.Fit(1000, 2 * row + 1);
     EXPECT_EQ(platform.messages, QStringList{partial});
     legend.Fit(1000, 3 * row);
     EXPECT_EQ(platform.messages, (QStringList{partial, full}));
     // Narrower than box and texts: no row at all.
-    legend.Fit(legend.m_nBoxWidth + legend.m_nLabelWidth - 1, 3 * row);
-    EXPECT_EQ(legend.m_nRowsFit, 0);
+    legend.Fit(legend.BoxWidth() + legend.LabelWidth() - 1, 3 * row);
+    EXPECT_EQ(legend.RowsFit(), 0);
     EXPECT_EQ(platform.messages.last(), partial);
 
     // Drag: moves inside the host, stops at its border.
     legend.Fit(400, 400);
-    const QRect start = legend.m_rect;
+    const QRect start = legend.Rect();
     legend.OnLButtonDown(QPoint(2, 2));
     legend.OnMouseMove(QPoint(52, 42), nullptr);
-    EXPECT_EQ(legend.m_rect.topLeft(), QPoint(50, 40));
+    EXPECT_EQ(legend.Rect().topLeft(), QPoint(50, 40));
     legend.OnMouseMove(QPoint(1, 42), nullptr);  // the left edge would cross 0
-    EXPECT_EQ(legend.m_rect.topLeft(), QPoint(50, 40));
-    EXPECT_EQ(legend.m_bDragging, 0);
+    EXPECT_EQ(legend.Rect().topLeft(), QPoint(50, 40));
+    EXPECT_EQ(legend.IsDragging(), false);
     legend.OnMouseMove(QPoint(100, 100), nullptr);  // no longer dragging
-    EXPECT_EQ(legend.m_rect.topLeft(), QPoint(50, 40));
-    EXPECT_EQ(legend.m_rect.size(), start.size());
+    EXPECT_EQ(legend.Rect().topLeft(), QPoint(50, 40));
+    EXPECT_EQ(legend.Rect().size(), start.size());
+    // A legend exactly as tall as its host moves sideways, its bottom on the host's edge.
+    legend.Fit(400, 3 * row);
+    ASSERT_EQ(legend.Rect().height(), 3 * row);
+    legend.MoveTo(QPoint(0, 0));
+    legend.OnLButtonDown(QPoint(2, 2));
+    legend.OnMouseMove(QPoint(12, 2), nullptr);
+    EXPECT_EQ(legend.Rect().topLeft(), QPoint(10, 0));
+    EXPECT_EQ(legend.IsDragging(), true);
+    legend.OnLButtonUp();
 
     // Removing the widest row narrows the text column; adding it back restores its value.
     legend.SetLabel(0, "a much longer text than the others");
     legend.TextChanged(0);
     legend.RemoveEntry(0);
-    EXPECT_EQ(legend.m_nLabelWidth, legend.TextWidth("15.00") + 2);
+    EXPECT_EQ(legend.LabelWidth(), legend.TextWidth("15.00") + 2);
     legend.AddEntry(0);
-    EXPECT_EQ(legend.m_labels[0], "0.00");
+    EXPECT_EQ(legend.Label(0), "0.00");
     // Texts keep at most 255 characters.
     legend.SetLabel(1, std::string(400, 'x'));
-    EXPECT_EQ(legend.m_labels[1].size(), 255u);
+    EXPECT_EQ(legend.Label(1).size(), 255u);
 }
 
 TEST_F(Legend, ShowHideClearAndTheColourTableRebuild) {
@@ -235,18 +283,18 @@ TEST_F(Legend, ShowHideClearAndTheColourTableRebuild) {
     EXPECT_FALSE(view->m_legend.IsBuilt());
     view->OnLegendShow();
     EXPECT_TRUE(view->m_legend.IsVisible());
-    EXPECT_EQ(view->m_legend.m_nShownCount, 10);
+    EXPECT_EQ(view->m_legend.ShownCount(), 10);
     view->m_legend.SetLabel(3, "three");
-    view->m_legend.m_textColor = Qt::white;
-    view->m_legend.m_rect.moveTopLeft(QPoint(5, 0));
+    view->m_legend.SetTextColor(Qt::white);
+    view->m_legend.MoveTo(QPoint(5, 0));
     // A colour table change rebuilds it: start values, black texts, same place.
     app.OnColorTable();
     app.m_pColorTableDlg->IntervalsEdit()->setText("5");
     app.m_pColorTableDlg->OnReset();
-    EXPECT_EQ(view->m_legend.m_nShownCount, 5);
-    EXPECT_EQ(view->m_legend.m_labels[1], "2");
-    EXPECT_EQ(view->m_legend.m_textColor, QColor(Qt::black));
-    EXPECT_EQ(view->m_legend.m_rect.topLeft(), QPoint(5, 0));
+    EXPECT_EQ(view->m_legend.ShownCount(), 5);
+    EXPECT_EQ(view->m_legend.Label(1), "2");
+    EXPECT_EQ(view->m_legend.TextColor(), QColor(Qt::black));
+    EXPECT_EQ(view->m_legend.Rect().topLeft(), QPoint(5, 0));
     app.m_pColorTableDlg->reject();
     Process();
     view->OnLegendHide();
@@ -268,10 +316,10 @@ TEST_F(Legend, AReloadRebuildsTheLegendKeepingEditedTextsAndRemovedRows) {
     CMap& map = frame->GetDocument()->m_map;
     ASSERT_FALSE(map.HasError());
     ASSERT_EQ(map.GetIntervalCount(), 8);
-    EXPECT_EQ(view->m_legend.m_labels[3], "three");
-    EXPECT_EQ(view->m_legend.m_shown[5], 0);
-    EXPECT_EQ(view->m_legend.m_labels[4], "4");
-    EXPECT_EQ(view->m_legend.m_nShownCount, 7);
+    EXPECT_EQ(view->m_legend.Label(3), "three");
+    EXPECT_FALSE(view->m_legend.IsShown(5));
+    EXPECT_EQ(view->m_legend.Label(4), "4");
+    EXPECT_EQ(view->m_legend.ShownCount(), 7);
 }
 
 TEST_F(Legend, EditDialogUpdatesAddsRemovesAndRecolours) {
@@ -283,14 +331,14 @@ TEST_F(Legend, EditDialogUpdatesAddsRemovesAndRecolours) {
     EXPECT_EQ(dialog.TextEdit()->text(), "2");
     dialog.TextEdit()->setText("two");
     dialog.OnUpdate();
-    EXPECT_EQ(view->m_legend.m_labels[2], "two");
+    EXPECT_EQ(view->m_legend.Label(2), "two");
     dialog.OnRemove();
-    EXPECT_EQ(view->m_legend.m_nShownCount, 9);
+    EXPECT_EQ(view->m_legend.ShownCount(), 9);
     EXPECT_EQ(dialog.TextEdit()->text(), "");
     dialog.OnAdd();
-    EXPECT_EQ(view->m_legend.m_labels[2], "2");
+    EXPECT_EQ(view->m_legend.Label(2), "2");
     dialog.TextColorBox()->setCurrentText("White");
-    EXPECT_EQ(view->m_legend.m_textColor, QColor(Qt::white));
+    EXPECT_EQ(view->m_legend.TextColor(), QColor(Qt::white));
 }
 
 }  // namespace

@@ -75,12 +75,10 @@ protected:
     // Opens a raster of a known structure, as the map commands do, in a window whose map
     // fits `avail` pixels.
     COstrelChildFrame* OpenKnown(const QString& path, int type, int decimals, QSize avail) {
-        app.m_bOpenPending = 1;
-        app.m_nOpenDataType = type;
-        app.m_nOpenDecimals = decimals;
+        const MapOpenRequest request{app.m_settings.pixels, app.m_settings.lines, type,
+                                     decimals, QString()};
         app.m_rememberedAvail = avail;
-        COstrelChildFrame* frame = app.OpenDocumentFile(path);
-        app.m_bOpenPending = 0;
+        COstrelChildFrame* frame = app.OpenDocumentFile(path, &request);
         app.m_rememberedAvail = QSize();
         Process();
         return frame;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QWindow>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,8 +22,8 @@
 namespace ostrel::gui::test {
 namespace {
 
-constexpr int kDailyNpp = 32846;
-constexpr int kTotalNpp = 32932;
+constexpr CommandId kDailyNpp = CommandId::DailyNpp;
+constexpr CommandId kTotalNpp = CommandId::TotalNpp;
 
 QImage MapImage(const CMap& map) {
     DeviceBitmap bitmap;
@@ -59,9 +60,6 @@ TEST_F(MapWindows, DailyOutputOfTheChosenDayOpensOnceAndCarriesItsDay) {
     EXPECT_EQ(doc->m_map.GetDecimals(), 2);
     EXPECT_EQ(doc->m_map.m_strTitle, "Daily NPP (g C/m^2/day)");
     EXPECT_EQ(doc->m_map.m_strName, "Daily_NPP102.bin");
-    // The request is cleared after the open.
-    EXPECT_EQ(app.m_bOpenPending + app.m_nOpenDecimals + app.m_nOpenDataType, 0);
-    EXPECT_TRUE(app.m_strOpenTitle.isEmpty());
     EXPECT_TRUE(app.m_recentFiles.first().endsWith("Daily_NPP102.bin"));
 
     // The same day again: the window is activated, not duplicated.
@@ -75,7 +73,7 @@ TEST_F(MapWindows, DailyOutputOfTheChosenDayOpensOnceAndCarriesItsDay) {
 
 TEST_F(MapWindows, MenuItemsFollowTheProjectStateAndTheSoilFiles) {
     COstrelMFrame& frame = *app.MainFrame();
-    auto enabled = [&](int id) {
+    auto enabled = [&](CommandId id) {
         frame.UpdateCommandUI();
         return frame.MapCommandAction(id)->isEnabled();
     };
@@ -83,35 +81,42 @@ TEST_F(MapWindows, MenuItemsFollowTheProjectStateAndTheSoilFiles) {
         frame.UpdateCommandUI();
         return frame.PopupMenu(title)->menuAction()->isEnabled();
     };
-    EXPECT_FALSE(enabled(32812));  // DEM
+    EXPECT_FALSE(enabled(CommandId::Dem));  // DEM
     EXPECT_FALSE(enabled(kDailyNpp));
     EXPECT_FALSE(popup("Carbon Fluxes"));
     EXPECT_FALSE(popup("Soil Survey"));
+    // The interim outputs exist only after a model run.
+    EXPECT_FALSE(enabled(CommandId::SoilB));
+    EXPECT_FALSE(popup("Soil Param.."));
     EXPECT_FALSE(frame.Action("zoomIn")->isEnabled());
 
     DefineProject(4, 3);
     app.m_bModelReady = 0;
-    EXPECT_TRUE(enabled(32812));
+    EXPECT_TRUE(enabled(CommandId::Dem));
     EXPECT_TRUE(popup("Soil Survey"));
     EXPECT_FALSE(popup("Carbon Fluxes"));
     EXPECT_FALSE(popup("Climate Params.."));
+    EXPECT_FALSE(popup("Soil Param.."));
     EXPECT_FALSE(enabled(kDailyNpp));
     app.m_bModelReady = 1;
     EXPECT_TRUE(popup("Carbon Fluxes"));
     EXPECT_TRUE(enabled(kDailyNpp));
     EXPECT_TRUE(enabled(kTotalNpp));
+    EXPECT_TRUE(enabled(CommandId::SoilB));
+    EXPECT_TRUE(popup("Soil Param.."));
     // Entries without a command stay disabled.
-    for (int id : {32825, 32826, 32808}) EXPECT_FALSE(enabled(id)) << id;
+    for (CommandId id : {CommandId::SurfacePorosity, CommandId::SurfaceK0, CommandId::Awc})
+        EXPECT_FALSE(enabled(id)) << static_cast<int>(id);
 
     // Sand is offered only when its file is a raster of the project's size.
-    EXPECT_FALSE(enabled(32899));
+    EXPECT_FALSE(enabled(CommandId::Sand));
     SetPathField(app.m_settings.sandFile, Path("sand.bin").toStdString());
     WriteRaster(Path("sand.bin"), std::vector<float>(11, 1.0f));
-    EXPECT_FALSE(enabled(32899));
+    EXPECT_FALSE(enabled(CommandId::Sand));
     WriteRaster(Path("sand.bin"), std::vector<float>(12, 1.0f));
-    EXPECT_TRUE(enabled(32899));
+    EXPECT_TRUE(enabled(CommandId::Sand));
     SetPathField(app.m_settings.sandFile, dir.path().toStdString());
-    EXPECT_FALSE(enabled(32899));
+    EXPECT_FALSE(enabled(CommandId::Sand));
 }
 
 TEST_F(MapWindows, TotalsHaveNoDayAndAMissingDayFileLeavesNoWindow) {
@@ -127,7 +132,6 @@ TEST_F(MapWindows, TotalsHaveNoDayAndAMissingDayFileLeavesNoWindow) {
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].startsWith("Could not open new file!"));
     EXPECT_EQ(app.ChildFrames().size(), 1);
-    EXPECT_EQ(app.m_bOpenPending, 0);
 
     // Afterwards a file opened by hand asks for its structure again.
     bool asked = false;
@@ -267,6 +271,15 @@ TEST_F(MapWindows, CursorByClickAndKeysWithTheToolWindowsFollowing) {
     ASSERT_NE(app.m_pCursorControlDlg, nullptr);
 
     Click(view, QPoint(7, 5));  // pixel 4, line 3
+    // Both tool windows are owned by the main window and of a kind kept above their owner,
+    // so the click into the map leaves them in front.
+    for (QWidget* tool : {static_cast<QWidget*>(app.m_pMapDataWnd),
+                          static_cast<QWidget*>(app.m_pCursorControlDlg)}) {
+        ASSERT_NE(tool->windowHandle(), nullptr);
+        EXPECT_EQ(tool->windowHandle()->transientParent(), app.MainFrame()->windowHandle());
+        const Qt::WindowType kind = tool->windowType();
+        EXPECT_TRUE(kind == Qt::Tool || kind == Qt::Dialog) << tool->objectName().toStdString();
+    }
     EXPECT_EQ(view->m_cursorPoint, QPoint(7, 5));
     EXPECT_EQ(map.GetCursor(), (MapPoint{4, 3}));
     CCursorControlDlg* control = app.m_pCursorControlDlg;

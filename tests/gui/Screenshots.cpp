@@ -27,12 +27,14 @@
 #include "gui/project/ProjectSettingsDlg1A.h"
 #include "gui/project/ProjectSettingsDlg2.h"
 #include "gui/project/RawFileDlg.h"
+#include "gui/viewer/AnimationDlg.h"
 #include "gui/viewer/ColorTableDlg.h"
 #include "gui/viewer/CursorControlDlg.h"
 #include "gui/viewer/MapDataWnd.h"
 #include "gui/viewer/OstrelChildFrame.h"
 #include "gui/viewer/OstrelDoc.h"
 #include "gui/viewer/OstrelView.h"
+#include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 
 #include <QFileInfo>
@@ -257,13 +259,17 @@ TEST(Screenshots, MapWindows) {
         canvas.save(QDir(ShotDir()).filePath(QString(name) + ".png"));
     };
 
-    // Daily NPP of the last simulated day that has a file.
-    int day = app.m_settings.endDay;
-    while (day > app.m_settings.startDay &&
-           !QFileInfo::exists(QString::fromStdString(
-               BuildNumberedPath(PathField(app.m_settings.outputPaths[61]), day))))
-        --day;
-    ASSERT_TRUE(app.OnMapCommand(32846, day));
+    // The last simulated day that has a file of an output.
+    const auto lastDayOf = [&](int slot) {
+        int last = app.m_settings.endDay;
+        while (last > app.m_settings.startDay &&
+               !QFileInfo::exists(QString::fromStdString(
+                   BuildNumberedPath(PathField(app.m_settings.outputPaths[slot]), last))))
+            --last;
+        return last;
+    };
+    const int day = lastDayOf(kSlotNpp);
+    ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, day));
     COstrelView* npp = app.ActiveView();
     ASSERT_NE(npp, nullptr);
     // Zooming reloads and reclassifies the map: the zooms first.
@@ -281,7 +287,7 @@ TEST(Screenshots, MapWindows) {
     app.m_pColorTableDlg->accept();
     settle();
     npp->OnLegendShow();
-    npp->m_legend.m_textColor = Qt::white;
+    npp->m_legend.SetTextColor(Qt::white);
     Click(npp, QPoint(npp->GetDocument()->m_map.GetDisplaySize().width / 2,
                       npp->GetDocument()->m_map.GetDisplaySize().height / 2));
     shot(frame, "map-npp-legend");
@@ -308,11 +314,83 @@ TEST(Screenshots, MapWindows) {
     frame.mdiArea()->closeAllSubWindows();
     settle();
 
+    // The subsurface base flow (8 decimals) with its legend: the -999 fill listed as itself.
+    ASSERT_TRUE(app.OnMapCommand(CommandId::BaseFlow, lastDayOf(kSlotBaseflow)));
+    COstrelView* flow = app.ActiveView();
+    ASSERT_NE(flow, nullptr);
+    flow->OnLegendShow();
+    shot(frame, "map-baseflow-legend");
+    frame.mdiArea()->closeAllSubWindows();
+    settle();
+
+    // Three consecutive frames of an animation, as the map window shows them on the screen.
+    const int firstFrame = std::clamp(160, app.m_settings.startDay, day);
+    ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, firstFrame));
+    COstrelView* film = app.ActiveView();
+    ASSERT_NE(film, nullptr);
+    QTimer closer;  // presses OK on the frames' progress dialog
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&closer] {
+        auto* progress = qobject_cast<CProgressDlg*>(QApplication::activeModalWidget());
+        auto* button = progress ? progress->findChild<QPushButton*>("button") : nullptr;
+        if (!button || button->text() != "OK") return;
+        closer.stop();
+        button->click();
+    });
+    closer.start();
+    app.OnAnimation();
+    auto* animation = qobject_cast<CAnimationDlg*>(app.m_pAnimationDlg);
+    ASSERT_NE(animation, nullptr);
+    settle();
+    QList<QPair<QString, QImage>> strip;
+    auto onScreen = [film] {
+        QWidget* viewport = film->viewport();
+        const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+        const MapSize size = film->GetDocument()->m_map.GetDisplaySize();
+        return viewport->screen()
+            ->grabWindow(viewport->window()->winId(), at.x(), at.y(),
+                         std::min(size.width, viewport->width()),
+                         std::min(size.height, viewport->height()))
+            .toImage();
+    };
+    strip << qMakePair(QString::fromStdString(film->GetDocument()->m_map.m_strName), onScreen());
+    QObject::connect(animation, &CAnimationDlg::MapChanged, animation, [&] {
+        if (strip.size() < 3)
+            strip << qMakePair(QString::fromStdString(film->GetDocument()->m_map.m_strName),
+                               onScreen());
+    });
+    animation->SetWaitMs(300);
+    animation->OnPlayForward();
+    for (int i = 0; i < 400 && strip.size() < 3; ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    animation->OnPause();
+    ASSERT_EQ(strip.size(), 3);
+    {
+        const int bar = 22, gap = 8;
+        const QSize one = strip[0].second.size();
+        QImage picture(3 * one.width() + 2 * gap, one.height() + bar, QImage::Format_RGB32);
+        picture.fill(QColor(240, 240, 240));
+        QPainter painter(&picture);
+        for (int i = 0; i < 3; ++i) {
+            const int x = i * (one.width() + gap);
+            painter.fillRect(x, 0, one.width(), bar, QColor(200, 210, 225));
+            painter.drawText(x + 6, 16, strip[i].first);
+            painter.drawImage(x, bar, strip[i].second);
+        }
+        painter.end();
+        picture.save(QDir(ShotDir()).filePath("animation-strip.png"));
+    }
+    app.DestroyToolWindows();
+    frame.mdiArea()->closeAllSubWindows();
+    settle();
+
     // An input map at a reduced zoom, beside the output map: opened into a small area, it
     // is reduced to fit, then reduced once more.
-    ASSERT_TRUE(app.OnMapCommand(32846, day));
+    ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, day));
     app.m_rememberedAvail = QSize(240, 200);
-    ASSERT_TRUE(app.OnMapCommand(32812));
+    ASSERT_TRUE(app.OnMapCommand(CommandId::Dem));
     COstrelChildFrame* demFrame = app.ActiveChildFrame();
     demFrame->move(frame.mdiArea()->viewport()->width() - demFrame->width() - 10, 10);
     shot(frame, "map-dem-reduced");

@@ -10,7 +10,7 @@ namespace ostrel {
 namespace {
 
 constexpr long kBlockHeaderBytes = 8;
-constexpr long kBytesPerEntry = 5;
+constexpr long kBytesPerEntry = 9;
 
 // Bytes from `offset` to the end of the file; -1 when the file cannot be measured.
 long BytesAfter(std::FILE* file, long offset) {
@@ -22,12 +22,12 @@ long BytesAfter(std::FILE* file, long offset) {
 
 }  // namespace
 
-int32_t CHashTable::BucketOf(int32_t key) const {
-    // |key| taken in 32 bits: the most negative key is its own absolute value, 2^31, and
-    // falls into bucket 0 for every power of two.
-    const uint32_t magnitude =
-        key < 0 ? 0u - static_cast<uint32_t>(key) : static_cast<uint32_t>(key);
-    return static_cast<int32_t>(magnitude % static_cast<uint32_t>(m_bucketCount));
+int32_t CHashTable::BucketOf(MapKey key) const {
+    // |key| taken in 64 bits (the most negative key is its own absolute value and falls
+    // into bucket 0 for every power of two).
+    const uint64_t magnitude =
+        key < 0 ? 0u - static_cast<uint64_t>(key) : static_cast<uint64_t>(key);
+    return static_cast<int32_t>(magnitude % static_cast<uint64_t>(m_bucketCount));
 }
 
 bool CHashTable::Init(int32_t power) {
@@ -42,7 +42,7 @@ bool CHashTable::Init(int32_t power) {
     return true;
 }
 
-bool CHashTable::Contains(int32_t key) {
+bool CHashTable::Contains(MapKey key) {
     if (m_bucketCount <= 0) return false;
     m_iterBucket = BucketOf(key);
     for (int32_t node = m_buckets[m_iterBucket]; node >= 0; node = m_next[node]) {
@@ -55,17 +55,17 @@ bool CHashTable::Contains(int32_t key) {
     return false;
 }
 
-bool CHashTable::Lookup(int32_t key, uint8_t& colorClass) {
+bool CHashTable::Lookup(MapKey key, uint8_t& colorClass) {
     if (!Contains(key)) return false;
     colorClass = m_entries[m_iterNode].colorClass;
     return true;
 }
 
-HashEntry* CHashTable::Find(int32_t key) {
+HashEntry* CHashTable::Find(MapKey key) {
     return Contains(key) ? &m_entries[m_iterNode] : nullptr;
 }
 
-bool CHashTable::Append(int32_t bucket, int32_t key, uint8_t colorClass) {
+bool CHashTable::Append(int32_t bucket, MapKey key, uint8_t colorClass) {
     if (m_count == INT32_MAX) return false;
     try {
         m_entries.push_back({key, colorClass});
@@ -85,12 +85,12 @@ bool CHashTable::Append(int32_t bucket, int32_t key, uint8_t colorClass) {
     return true;
 }
 
-bool CHashTable::InsertAtLastBucket(int32_t key) {
+bool CHashTable::InsertAtLastBucket(MapKey key) {
     if (m_iterBucket < 0 || m_iterBucket >= m_bucketCount) return false;
     return Append(m_iterBucket, key, 0);
 }
 
-bool CHashTable::Insert(int32_t key, uint8_t colorClass) {
+bool CHashTable::Insert(MapKey key, uint8_t colorClass) {
     if (m_bucketCount <= 0) return false;
     return Append(BucketOf(key), key, colorClass);
 }
@@ -122,7 +122,7 @@ HashEntry* CHashTable::IterNext() {
 // side recurses and the larger one loops, so the stack stays shallow on any input.
 void CHashTable::SortRange(int32_t lo, int32_t hi) {
     while (lo < hi) {
-        const int32_t pivot = m_entries[m_sorted[lo + (hi - lo) / 2]].key;
+        const MapKey pivot = m_entries[m_sorted[lo + (hi - lo) / 2]].key;
         int32_t i = lo;
         int32_t j = hi;
         while (i <= j) {
@@ -189,8 +189,9 @@ bool CHashTable::Write(std::FILE* file, long offset) const {
     uint8_t* p = block.data() + kBlockHeaderBytes;
     for (int32_t k = 0; k < m_count; ++k, p += kBytesPerEntry) {
         const HashEntry& e = GetSorted(k);
-        le::Put32(p, static_cast<uint32_t>(e.key));
-        p[4] = e.colorClass;
+        le::Put32(p, static_cast<uint32_t>(static_cast<uint64_t>(e.key)));
+        le::Put32(p + 4, static_cast<uint32_t>(static_cast<uint64_t>(e.key) >> 32));
+        p[8] = e.colorClass;
     }
     return std::fwrite(block.data(), 1, block.size(), file) == block.size();
 }
@@ -226,7 +227,8 @@ bool CHashTable::Read(std::FILE* file, long offset) {
     }
     for (int32_t k = 0; k < count; ++k) {
         const uint8_t* p = body.data() + static_cast<std::size_t>(k) * kBytesPerEntry;
-        if (!Insert(static_cast<int32_t>(le::Get32(p)), p[4])) {
+        const uint64_t bits = le::Get32(p) | (static_cast<uint64_t>(le::Get32(p + 4)) << 32);
+        if (!Insert(static_cast<MapKey>(bits), p[8])) {
             Clear();
             return false;
         }
@@ -266,7 +268,7 @@ bool CHashTable::CopyFrom(const CHashTable& other) {
     return FinishBuild();
 }
 
-bool CHashTable::Build(int32_t power, const int32_t* values, int32_t rows, int32_t columns) {
+bool CHashTable::Build(int32_t power, const MapKey* values, int32_t rows, int32_t columns) {
     Clear();
     if (!values || rows < 0 || columns < 0 || !Init(power)) {
         Clear();
@@ -274,7 +276,7 @@ bool CHashTable::Build(int32_t power, const int32_t* values, int32_t rows, int32
     }
     const int64_t n = static_cast<int64_t>(rows) * columns;
     for (int64_t i = 0; i < n; ++i) {
-        const int32_t v = values[i];
+        const MapKey v = values[i];
         // Neighbouring pixels often share a value: skip the hash walk for a repeat.
         if (i > 0 && v == values[i - 1]) continue;
         if (!Contains(v) && !InsertAtLastBucket(v)) {
@@ -319,13 +321,13 @@ bool CHashTable::AssignClasses(int32_t& n) {
     return true;
 }
 
-bool CHashTable::MapValues(const int32_t* values, int32_t rows, int32_t columns, uint8_t* out) {
+bool CHashTable::MapValues(const MapKey* values, int32_t rows, int32_t columns, uint8_t* out) {
     if (!m_built || !values || !out || rows < 0 || columns < 0) return false;
     const int64_t n = static_cast<int64_t>(rows) * columns;
     std::fill(out, out + n, uint8_t{0});
     uint8_t cls = 0;
     for (int64_t i = 0; i < n; ++i) {
-        const int32_t v = values[i];
+        const MapKey v = values[i];
         if (i == 0 || v != values[i - 1]) {
             if (!Lookup(v, cls)) cls = ClassForValue(v);
         }
@@ -334,7 +336,7 @@ bool CHashTable::MapValues(const int32_t* values, int32_t rows, int32_t columns,
     return true;
 }
 
-uint8_t CHashTable::ClassForValue(int32_t value) const {
+uint8_t CHashTable::ClassForValue(MapKey value) const {
     const int32_t n = GetSortedCount();
     if (n == 0) return 0;
     if (value <= GetSorted(0).key) return GetSorted(0).colorClass;
@@ -342,15 +344,15 @@ uint8_t CHashTable::ClassForValue(int32_t value) const {
     // The first key not below the value: the value's own class when equal, otherwise the
     // class of the key before it (the nearest smaller key).
     const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), value,
-                                     [this](int32_t idx, int32_t v) { return m_entries[idx].key < v; });
+                                     [this](int32_t idx, MapKey v) { return m_entries[idx].key < v; });
     const auto k = static_cast<int32_t>(it - m_sorted.begin());
     if (GetSorted(k).key == value) return GetSorted(k).colorClass;
     return GetSorted(k - 1).colorClass;
 }
 
-int32_t CHashTable::IndexOf(int32_t key) const {
+int32_t CHashTable::IndexOf(MapKey key) const {
     const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), key,
-                                     [this](int32_t idx, int32_t v) { return m_entries[idx].key < v; });
+                                     [this](int32_t idx, MapKey v) { return m_entries[idx].key < v; });
     if (it == m_sorted.end() || m_entries[*it].key != key) return -1;
     return static_cast<int32_t>(it - m_sorted.begin());
 }

@@ -1,4 +1,5 @@
-// The distinct int32 values of a map with the colour class (0..255) of each. Values are
+// The distinct keys of a map (64-bit, so that no scaled value leaves the key range) with the
+// colour class (0..255) of each. Values are
 // found by hashing (|key| mod bucket count, chains newest first); grouping into classes,
 // the colour intervals and the colour file work on the entries sorted by key.
 //
@@ -13,8 +14,11 @@
 
 namespace ostrel {
 
+// A map's value as a key: an integer raster's value, or a float's value x 10^decimals.
+using MapKey = int64_t;
+
 struct HashEntry {
-    int32_t key;
+    MapKey key;
     uint8_t colorClass;
 };
 
@@ -23,13 +27,13 @@ public:
     CHashTable() = default;
 
     bool Init(int32_t power);
-    bool Contains(int32_t key);
-    bool Lookup(int32_t key, uint8_t& colorClass);
-    HashEntry* Find(int32_t key);
+    bool Contains(MapKey key);
+    bool Lookup(MapKey key, uint8_t& colorClass);
+    HashEntry* Find(MapKey key);
     // Inserts {key, class 0} at the head of the bucket found by the preceding Contains.
-    bool InsertAtLastBucket(int32_t key);
+    bool InsertAtLastBucket(MapKey key);
     // Inserts without a duplicate check.
-    bool Insert(int32_t key, uint8_t colorClass);
+    bool Insert(MapKey key, uint8_t colorClass);
 
     bool IterBegin();
     HashEntry* IterNext();  // null after the last entry
@@ -39,26 +43,26 @@ public:
     bool FinishBuild();
     void Clear();
 
-    // The table block of the colour file: power, count, then key and class of each sorted
-    // entry, little-endian, at `offset`.
+    // The table block of the colour file: power, count, then key (64 bits) and class of each
+    // sorted entry, little-endian, at `offset`.
     bool Write(std::FILE* file, long offset) const;
     bool Read(std::FILE* file, long offset);
     bool CopyTo(CHashTable& other) const;
     bool CopyFrom(const CHashTable& other);
 
-    bool Build(int32_t power, const int32_t* values, int32_t rows, int32_t columns);
+    bool Build(int32_t power, const MapKey* values, int32_t rows, int32_t columns);
     bool AssignClasses();
     bool AssignClasses(int32_t& n);
-    bool MapValues(const int32_t* values, int32_t rows, int32_t columns, uint8_t* out);
-    uint8_t ClassForValue(int32_t value) const;
-    int32_t IndexOf(int32_t key) const;
+    bool MapValues(const MapKey* values, int32_t rows, int32_t columns, uint8_t* out);
+    uint8_t ClassForValue(MapKey value) const;
+    int32_t IndexOf(MapKey key) const;
 
     bool IsBuilt() const { return m_built; }
     int32_t GetPower() const { return m_power; }
     int32_t GetBucketCount() const { return m_bucketCount; }
     int32_t GetCount() const { return m_count; }
-    int32_t GetMin() const { return m_min; }
-    int32_t GetMax() const { return m_max; }
+    MapKey GetMin() const { return m_min; }
+    MapKey GetMax() const { return m_max; }
     // Number of sorted entries (0 until BuildSortedArray succeeded) and the k-th of them.
     int32_t GetSortedCount() const { return static_cast<int32_t>(m_sorted.size()); }
     const HashEntry& GetSorted(int32_t k) const { return m_entries[m_sorted[k]]; }
@@ -69,8 +73,8 @@ public:
     static constexpr int32_t kMaxPower = 20;
 
 private:
-    int32_t BucketOf(int32_t key) const;
-    bool Append(int32_t bucket, int32_t key, uint8_t colorClass);
+    int32_t BucketOf(MapKey key) const;
+    bool Append(int32_t bucket, MapKey key, uint8_t colorClass);
     void SortRange(int32_t lo, int32_t hi);
 
     bool m_built = false;
@@ -83,8 +87,8 @@ private:
     std::vector<int32_t> m_sorted;   // entry indices ascending by key
     std::vector<HashEntry> m_entries;
     std::vector<int32_t> m_next;     // next entry of the same chain, -1 at the end
-    int32_t m_min = 0;
-    int32_t m_max = 0;
+    MapKey m_min = 0;
+    MapKey m_max = 0;
 };
 
 }  // namespace ostrel

@@ -29,9 +29,22 @@ int64_t FileSize(std::FILE* f) {
     return static_cast<int64_t>(ftello(f));
 }
 
-// One element at `p` (little-endian) as the key the classification uses.
+// A scaled value beyond the int32 range as a key: the product in double, rounded ties to
+// even in 64 bits. NaN is the lowest key; products beyond +-2^62 are held there, in order.
+MapKey WideKey(double product) {
+    constexpr double kLimit = 4611686018427387904.0;  // 2^62
+    if (std::isnan(product)) return std::numeric_limits<MapKey>::min();
+    if (product >= kLimit) return static_cast<MapKey>(kLimit);
+    if (product <= -kLimit) return -static_cast<MapKey>(kLimit);
+    return static_cast<MapKey>(std::nearbyint(product));
+}
+
+// One element at `p` (little-endian) as the key the classification uses. Scaled floats
+// whose product lies in the int32 range keep the single-precision rounding they always had;
+// a larger product (a fill such as -999 at 8 decimals) gets its own key from WideKey
+// instead of collapsing onto one shared key.
 template <int Type>
-inline int32_t ElementKey(const uint8_t* p, int32_t factor10) {
+inline MapKey ElementKey(const uint8_t* p, int32_t factor10) {
     if constexpr (Type == kUInt8) {
         return p[0];
     } else if constexpr (Type == kUInt16) {
@@ -43,16 +56,20 @@ inline int32_t ElementKey(const uint8_t* p, int32_t factor10) {
     } else if constexpr (Type == kFloat32) {
         // int x float multiplies in single precision.
         const float v = std::bit_cast<float>(le::Get32(p));
-        return RoundToInt(static_cast<float>(factor10) * v);
+        const float product = static_cast<float>(factor10) * v;
+        if (std::fabs(product) < 2147483648.0f) return RoundToInt(product);
+        return WideKey(static_cast<double>(factor10) * static_cast<double>(v));
     } else {
         const uint64_t bits = static_cast<uint64_t>(le::Get32(p)) |
                               (static_cast<uint64_t>(le::Get32(p + 4)) << 32);
         // The product is formed in double, then narrowed to float32 before rounding.
         const double product = static_cast<double>(factor10) * std::bit_cast<double>(bits);
-        // Beyond the int32 range (or NaN) the key is INT32_MIN whatever the narrowing gives;
-        // this also keeps a product beyond the float range from being narrowed at all.
-        if (!(std::fabs(product) < 2147483648.0)) return std::numeric_limits<int32_t>::min();
-        return RoundToInt(static_cast<float>(product));
+        // Beyond the int32 range (or NaN) the product is never narrowed; one that the
+        // narrowing carries out of the range is rounded in 64 bits as well.
+        if (!(std::fabs(product) < 2147483648.0)) return WideKey(product);
+        const float narrowed = static_cast<float>(product);
+        if (std::fabs(narrowed) < 2147483648.0f) return RoundToInt(narrowed);
+        return WideKey(product);
     }
 }
 
@@ -71,12 +88,12 @@ inline double ElementValue(const uint8_t* p) {
 
 // Converts `count` elements spaced `stride` bytes apart.
 template <int Type>
-void ConvertElements(const uint8_t* src, int64_t stride, int32_t count, int32_t* dst,
+void ConvertElements(const uint8_t* src, int64_t stride, int32_t count, MapKey* dst,
                      int32_t factor10) {
     for (int32_t i = 0; i < count; ++i, src += stride) dst[i] = ElementKey<Type>(src, factor10);
 }
 
-using ConvertFn = void (*)(const uint8_t*, int64_t, int32_t, int32_t*, int32_t);
+using ConvertFn = void (*)(const uint8_t*, int64_t, int32_t, MapKey*, int32_t);
 
 ConvertFn ConverterFor(int32_t type) {
     switch (type) {
@@ -206,10 +223,15 @@ int32_t CMap::GetFactor10() const {
     return static_cast<int32_t>(f);
 }
 
-std::string CMap::FormatKey(int32_t key) const {
+double CMap::KeyValue(MapKey key) const {
+    return static_cast<double>(key) / GetFactor10();
+}
+
+std::string CMap::FormatKey(MapKey key) const { return FormatValue(KeyValue(key), m_decimals); }
+
+std::string CMap::FormatValue(double value, int32_t decimals) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", m_decimals,
-                  static_cast<double>(key) / GetFactor10());
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
 
@@ -282,6 +304,29 @@ void CMap::FitZoom() {
     } else if (!FitReduceByWidth(aw, ah)) {
         FitReduceByHeight(aw, ah);
     }
+}
+
+std::string CMap::ZoomInRefusal() const {
+    const int64_t f = m_zoomFactor;
+    if (m_zoomMode == 1 && f == 1) return "Can not zoom in further. Alreadt at 100%";
+    if (m_zoomMode == -1 &&
+        (m_pixels * (f + 1) > kMaxDisplaySide || m_lines * (f + 1) > kMaxDisplaySide))
+        return "Can not zoom in further. Map would be too large.";
+    return {};
+}
+
+std::string CMap::ZoomOutRefusal() const {
+    const int64_t f = m_zoomFactor;
+    if (m_zoomMode == 1) {
+        const int64_t limit = std::min(m_lines, m_pixels) / 2;
+        // The next reduction must still leave an image at least 4 pixels wide.
+        const int64_t nextWidth = 4 * (m_pixels / (4 * (f + 1)));
+        if (f >= limit || nextWidth < 4 || m_lines / (f + 1) < 1)
+            return "Can not zoom out further. Map would be too small.";
+    } else if (f == 1) {
+        return "Can not zoom out further. Already at 100%.";
+    }
+    return {};
 }
 
 bool CMap::ZoomIn() {
@@ -361,7 +406,7 @@ bool CMap::Load(const std::string& path, bool fitZoom) {
     }
     SetDefaultHeaderAndPalette();
 
-    std::vector<int32_t> values;
+    std::vector<MapKey> values;
     std::vector<uint8_t> classes;
     try {
         values.resize(static_cast<std::size_t>(DisplayArea()));
@@ -384,7 +429,7 @@ bool CMap::Load(const std::string& path, bool fitZoom) {
     return ok && !m_error;
 }
 
-bool CMap::ReadRaster(const std::string& path, int32_t* values) {
+bool CMap::ReadRaster(const std::string& path, MapKey* values) {
     if (m_error) return false;
     const int32_t size = ElementSize(m_dataType);
     const ConvertFn convert = ConverterFor(m_dataType);
@@ -429,7 +474,7 @@ bool CMap::ReadRaster(const std::string& path, int32_t* values) {
             return true;
         }
         std::vector<uint8_t> chunk(static_cast<std::size_t>(chunkRows * rowBytes));
-        std::vector<int32_t> sourceRow(m_zoomMode == 1 ? 0 : static_cast<std::size_t>(m_pixels));
+        std::vector<MapKey> sourceRow(m_zoomMode == 1 ? 0 : static_cast<std::size_t>(m_pixels));
         int64_t k = 0;  // next output row from the top
         for (int64_t first = 0; first < m_lines && k < m_displayHeight; first += chunkRows) {
             const int64_t rows = std::min(chunkRows, m_lines - first);
@@ -447,13 +492,13 @@ bool CMap::ReadRaster(const std::string& path, int32_t* values) {
                 }
                 // Enlarged: each value f times side by side, the row repeated f times.
                 convert(src, size, m_pixels, sourceRow.data(), factor10);
-                int32_t* dst = outRow(k);
+                MapKey* dst = outRow(k);
                 int64_t x = 0;
                 for (int32_t i = 0; i < m_pixels && x < width; ++i) {
                     for (int32_t j = 0; j < f && x < width; ++j) dst[x++] = sourceRow[i];
                 }
                 for (int32_t j = 1; j < f && k + j < m_displayHeight; ++j) {
-                    std::memcpy(outRow(k + j), dst, static_cast<std::size_t>(width) * sizeof(int32_t));
+                    std::memcpy(outRow(k + j), dst, static_cast<std::size_t>(width) * sizeof(MapKey));
                 }
                 k += f;
             }
@@ -467,7 +512,7 @@ bool CMap::ReadRaster(const std::string& path, int32_t* values) {
 bool CMap::Recolor(const std::string& path, uint8_t* classes) {
     if (m_error || !classes) return false;
     if (!m_hashTable.IsBuilt() && !ReadColorFile(m_strColorFile, false, true)) return false;
-    std::vector<int32_t> values;
+    std::vector<MapKey> values;
     try {
         values.resize(static_cast<std::size_t>(DisplayArea()));
     } catch (const std::bad_alloc&) {
@@ -624,7 +669,7 @@ bool CMap::ReadNeighbourhood(std::span<double> grid, int32_t columns, int32_t ro
 bool CMap::ComputeLabelWidths() {
     if (m_hashTable.GetSortedCount() == 0) return false;
     const int32_t extra = (m_dataType == kFloat32 || m_dataType == kFloat64) ? 1 : 0;
-    const auto width = [](int32_t key) { return static_cast<int32_t>(std::to_string(key).size()); };
+    const auto width = [](MapKey key) { return static_cast<int32_t>(std::to_string(key).size()); };
     m_minLabelWidth = width(m_hashTable.GetSorted(0).key) + extra;
     m_maxLabelWidth = width(m_hashTable.GetSorted(m_hashTable.GetSortedCount() - 1).key) + extra;
     return true;
@@ -693,14 +738,14 @@ bool CMap::WriteColorFile(const std::string& path, bool palette, bool table) {
     return true;
 }
 
-uint8_t CMap::ClassOfInterval(int32_t value) const {
+uint8_t CMap::ClassOfInterval(MapKey value) const {
     for (int32_t i = 0; i < m_intervalCount; ++i) {
         if (m_intervalStart[i] == value) return m_intervalClass[i];
     }
     return 0;
 }
 
-RgbQuad CMap::GetIntervalColor(int32_t value) const {
+RgbQuad CMap::GetIntervalColor(MapKey value) const {
     return m_bitmapInfo ? m_bitmapInfo->palette[ClassOfInterval(value)] : RgbQuad{};
 }
 
@@ -732,13 +777,13 @@ bool CMap::EndColorEdit(bool keep) {
     return ok;
 }
 
-bool CMap::SetIntervalColor(int32_t value, uint8_t red, uint8_t green, uint8_t blue) {
+bool CMap::SetIntervalColor(MapKey value, uint8_t red, uint8_t green, uint8_t blue) {
     if (!IsColorEditing() || !m_hashTable.IsBuilt()) return false;
     m_bitmapInfo->palette[ClassOfInterval(value)] = {blue, green, red, 0};
     return Redraw();
 }
 
-int32_t CMap::InsertInterval(int32_t value) {
+int32_t CMap::InsertInterval(MapKey value) {
     if (!IsColorEditing() || !m_hashTable.IsBuilt() || m_intervalCount >= 256 ||
         m_intervalCount < 1) {
         return -1;
@@ -776,7 +821,7 @@ int32_t CMap::InsertInterval(int32_t value) {
     return Redraw() ? pos : -1;
 }
 
-int32_t CMap::DeleteInterval(int32_t value) {
+int32_t CMap::DeleteInterval(MapKey value) {
     if (!IsColorEditing() || !m_hashTable.IsBuilt()) return -1;
     const int32_t first = m_hashTable.IndexOf(value);
     if (first < 0) return -1;

@@ -1,5 +1,5 @@
 // One raster loaded for display. The map reads a headerless raster of any element type,
-// reduces or enlarges it to fit the window, turns every displayed value into an int32 key
+// reduces or enlarges it to fit the window, turns every displayed value into a 64-bit key
 // (floats scaled by 10^decimals and rounded half to even), groups the distinct keys into at
 // most 256 colour classes, and keeps a 256-colour palette and an 8-bit image of the result.
 // The classification and the palette travel through the map's colour file, so recolouring,
@@ -76,8 +76,8 @@ public:
     // table). Nothing when in error.
     bool Serialize(bool storing);
     bool Load(const std::string& path, bool fitZoom);
-    // Fills m_displayWidth x m_displayHeight int32 keys, rows bottom-up.
-    bool ReadRaster(const std::string& path, int32_t* values);
+    // Fills m_displayWidth x m_displayHeight keys, rows bottom-up.
+    bool ReadRaster(const std::string& path, MapKey* values);
     // Classifies the raster at `path` (the map's structure) with the current classes.
     bool Recolor(const std::string& path, uint8_t* classes);
     // Replaces the image by the class index image (display size) and the current palette.
@@ -113,15 +113,25 @@ public:
     std::string GetErrorReason() const;
 
     // ---- Zoom and precision
+    // The largest side an enlarged map may reach.
+    static constexpr int64_t kMaxDisplaySide = 16384;
     void FitZoom();
+    // Why the next zoom step cannot be taken (the message the user reads); empty when it
+    // can. Reduction stops before the image would be narrower than 4 pixels, enlargement
+    // before a side would pass kMaxDisplaySide.
+    std::string ZoomInRefusal() const;
+    std::string ZoomOutRefusal() const;
     bool ZoomIn();
     bool ZoomOut();
     bool IncreaseDecimals();
     bool DecreaseDecimals();
     // 10^decimals as an integer: the keys of float rasters are values x this.
     int32_t GetFactor10() const;
-    // A key as the user reads it: key / 10^decimals with `decimals` digits ("%.*f").
-    std::string FormatKey(int32_t key) const;
+    // A key in the user's units (key / 10^decimals), and as the user reads it: with
+    // `decimals` digits ("%.*f"). Every window and the command line format keys here.
+    double KeyValue(MapKey key) const;
+    std::string FormatKey(MapKey key) const;
+    static std::string FormatValue(double value, int32_t decimals);
 
     // ---- Cursor: data coordinates, 1-based, line 1 at the top
     MapPoint GetCursor() const { return m_cursor; }
@@ -142,11 +152,11 @@ public:
     bool ReadColorFile(const std::string& path, bool palette, bool table);
     bool WriteColorFile(const std::string& path, bool palette, bool table);
     int32_t GetIntervalCount() const { return m_intervalCount; }
-    int32_t GetIntervalStart(int32_t i) const { return m_intervalStart[i]; }
+    MapKey GetIntervalStart(int32_t i) const { return m_intervalStart[i]; }
     uint8_t GetIntervalClass(int32_t i) const { return m_intervalClass[i]; }
     // The class of the interval starting at `value`; 0 when none starts there.
-    uint8_t ClassOfInterval(int32_t value) const;
-    RgbQuad GetIntervalColor(int32_t value) const;
+    uint8_t ClassOfInterval(MapKey value) const;
+    RgbQuad GetIntervalColor(MapKey value) const;
     // The distinct keys with their classes, ascending (filled while editing colours).
     const CHashTable& GetHashTable() const { return m_hashTable; }
 
@@ -154,9 +164,9 @@ public:
     bool BeginColorEdit();
     bool EndColorEdit(bool keep);
     bool IsColorEditing() const { return static_cast<bool>(m_classBuffer); }
-    bool SetIntervalColor(int32_t value, uint8_t red, uint8_t green, uint8_t blue);
-    int32_t InsertInterval(int32_t value);
-    int32_t DeleteInterval(int32_t value);
+    bool SetIntervalColor(MapKey value, uint8_t red, uint8_t green, uint8_t blue);
+    int32_t InsertInterval(MapKey value);
+    int32_t DeleteInterval(MapKey value);
     bool SetClassCount(int32_t& n);
     bool ResetColors();
 
@@ -175,7 +185,7 @@ private:
     }
 
     mutable std::mutex m_lock;  // guards m_bitmap
-    std::array<int32_t, 256> m_intervalStart{};
+    std::array<MapKey, 256> m_intervalStart{};
     std::array<uint8_t, 256> m_intervalClass{};
     int32_t m_intervalCount = 0;
     std::unique_ptr<uint8_t[]> m_classBuffer;  // exists only while colours are edited

@@ -18,8 +18,11 @@ AxisScale NiceScale(double low, double high, int maxTicks) {
     while (!(2.0 * std::pow(10.0, p) > range) && p < 400) ++p;
     const double unit = std::pow(10.0, p - 1);
 
+    // The low end moves down (a negative low one unit further), also from inside (-unit, 0),
+    // where the truncation alone would land on 0 above the lowest point.
+    const bool negative = low < 0.0;
     low -= std::fmod(low, unit);
-    if (low < 0.0) low -= unit;
+    if (negative) low -= unit;
     high -= std::fmod(high, unit);
     if (high >= 0.0) high += unit;
 

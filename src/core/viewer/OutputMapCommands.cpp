@@ -14,47 +14,49 @@ namespace {
 using K = OutputFileKind;
 
 constexpr OutputMapCommand kCommands[] = {
-    {32855, kSlotSoilB, K::Static, 2, kFloat32, "Soil B"},
-    {32859, kSlotSatDeficit, K::Day, 2, kFloat32, "Saturation Deficit"},
-    {32862, kSlotMaxDepthZ, K::Static, 2, kFloat32, "Max Depth Z"},
-    {32939, kSlotRadDirect, K::Day, 2, kInt16, "Incoming Direct Radiation (W/m^2/day)"},
-    {32941, kSlotRadDiffuse, K::Day, 0, kInt16, "Incoming Diffused Radiation (W/m^2/day)"},
-    {32864, kSlotTmin, K::Day, 2, kInt16, "Min. Temp. (0 C)"},
-    {32865, kSlotTmax, K::Day, 2, kInt16, "Max. Temp. (0 C)"},
-    {32866, kSlotPrecip, K::Day, 2, kInt16, "Precipitation (mm/day)"},
-    {32867, kSlotDewPoint, K::Day, 2, kInt16, "Dew Point (0 C)"},
-    {32908, kSlotGpp, K::Day, 2, kFloat32, "Daily GPP (g C/m^2/day)"},
-    {32846, kSlotNpp, K::Day, 2, kFloat32, "Daily NPP (g C/m^2/day)"},
-    {32919, kSlotNep, K::Day, 2, kFloat32, "Daily NEP (g C/m^2/day)"},
-    {32910, kSlotRa, K::Day, 2, kFloat32, "Daily Ra (g C/m^2/day)"},
-    {32911, kSlotRh, K::Day, 2, kFloat32, "Daily Rh (g C/m^2/day)"},
-    {32931, kSlotGpp, K::Total, 2, kFloat32, ""},
-    {32932, kSlotNpp, K::Total, 2, kFloat32, ""},
-    {32933, kSlotNep, K::Total, 2, kFloat32, ""},
-    {32913, kSlotNetRadiation, K::Day, 2, kFloat32, "Daily Average Net Radiation Flux (W .m^-2)"},
-    {32914, kSlotSensibleHeat, K::Day, 2, kFloat32, "Daily Average Sensible Heat Flux (W m^-2)"},
-    {32915, kSlotLatentHeat, K::Day, 2, kFloat32, "Daily Average Latent Heat Flux (W m^-2)"},
-    {32916, kSlotSnowSwe, K::Day, 2, kFloat32, ""},
-    {32917, kSlotSnowDensity, K::Day, 2, kFloat32, ""},
-    {32918, kSlotSnowDepth, K::Day, 2, kFloat32, ""},
-    {32847, kSlotEt, K::Day, 2, kFloat32, "Total Evapotranspiration (mm/day)"},
-    {32935, kSlotEt, K::Total, 2, kFloat32, ""},
-    {32849, kSlotRunoffTotal, K::Day, 2, kFloat32, "Total Runoff (mm/day)"},
-    {32891, kSlotInflow, K::Day, 2, kFloat32, "Total Inflow (mm/day)"},
-    {32892, kSlotOutflow, K::Day, 2, kFloat32, "Total Outflow (mm/day)"},
-    {32887, kSlotBaseflow, K::Day, 8, kFloat32, "Base Flow (mm/day)"},
-    {32860, kSlotUnsatStorage, K::Day, 2, kFloat32, "Unsaturated Storage"},
-    {32861, kSlotWaterTable, K::Day, 2, kFloat32, "Water Table (m/day)"},
-    {32890, kSlotPercolation, K::Day, 5, kFloat32, "Percolation (units)"},
-    {32875, kSlotSoilEvap, K::Day, 2, kFloat32, "Soil Evaporation (mm/day)"},
-    {32869, kSlotCanopyEvap, K::Day, 2, kFloat32, "Evaporation (mm/day)"},
-    {32870, kSlotTranspUnsat, K::Day, 2, kFloat32, "Transp. Unsat. (mm/day)"},
-    {32871, kSlotTranspSat, K::Day, 2, kFloat32, "Transp. Sat. (mm/day)"},
-    {32873, kSlotLitterEvap, K::Day, 2, kFloat32, "Litter Evaporation (mm/day)"},
-    {32848, kSlotUt, K::Day, 2, kFloat32, "Uderstory Transpiration (mm/day)"},
-    {32888, kSlotCapillaryRise, K::Day, 5, kFloat32, "Capillary Rise (units)"},
-    {32872, kSlotCanopyIntercepted, K::Day, 2, kFloat32, "Interception (mm/day)"},
-    {32874, kSlotMossTransp, K::Day, 2, kFloat32, "Moss Transp. (mm/day)"},
+    {kSlotSoilB, K::Static, 2, kFloat32, "Soil B"},
+    {kSlotSatDeficit, K::Day, 2, kFloat32, "Saturation Deficit"},
+    {kSlotMaxDepthZ, K::Static, 2, kFloat32, "Max Depth Z"},
+    // The climate rasters hold tenths of their unit in 16-bit integers: one decimal shows
+    // them in their unit, on the map, in its data window and in a series.
+    {kSlotRadDirect, K::Day, 1, kInt16, "Incoming Direct Radiation (W/m^2/day)"},
+    {kSlotRadDiffuse, K::Day, 1, kInt16, "Incoming Diffused Radiation (W/m^2/day)"},
+    {kSlotTmin, K::Day, 1, kInt16, "Min. Temp. (0 C)"},
+    {kSlotTmax, K::Day, 1, kInt16, "Max. Temp. (0 C)"},
+    {kSlotPrecip, K::Day, 1, kInt16, "Precipitation (mm/day)"},
+    {kSlotDewPoint, K::Day, 1, kInt16, "Dew Point (0 C)"},
+    {kSlotGpp, K::Day, 2, kFloat32, "Daily GPP (g C/m^2/day)"},
+    {kSlotNpp, K::Day, 2, kFloat32, "Daily NPP (g C/m^2/day)"},
+    {kSlotNep, K::Day, 2, kFloat32, "Daily NEP (g C/m^2/day)"},
+    {kSlotRa, K::Day, 2, kFloat32, "Daily Ra (g C/m^2/day)"},
+    {kSlotRh, K::Day, 2, kFloat32, "Daily Rh (g C/m^2/day)"},
+    {kSlotGpp, K::Total, 2, kFloat32, ""},
+    {kSlotNpp, K::Total, 2, kFloat32, ""},
+    {kSlotNep, K::Total, 2, kFloat32, ""},
+    {kSlotNetRadiation, K::Day, 2, kFloat32, "Daily Average Net Radiation Flux (W .m^-2)"},
+    {kSlotSensibleHeat, K::Day, 2, kFloat32, "Daily Average Sensible Heat Flux (W m^-2)"},
+    {kSlotLatentHeat, K::Day, 2, kFloat32, "Daily Average Latent Heat Flux (W m^-2)"},
+    {kSlotSnowSwe, K::Day, 2, kFloat32, ""},
+    {kSlotSnowDensity, K::Day, 2, kFloat32, ""},
+    {kSlotSnowDepth, K::Day, 2, kFloat32, ""},
+    {kSlotEt, K::Day, 2, kFloat32, "Total Evapotranspiration (mm/day)"},
+    {kSlotEt, K::Total, 2, kFloat32, ""},
+    {kSlotRunoffTotal, K::Day, 2, kFloat32, "Total Runoff (mm/day)"},
+    {kSlotInflow, K::Day, 2, kFloat32, "Total Inflow (mm/day)"},
+    {kSlotOutflow, K::Day, 2, kFloat32, "Total Outflow (mm/day)"},
+    {kSlotBaseflow, K::Day, 8, kFloat32, "Base Flow (mm/day)"},
+    {kSlotUnsatStorage, K::Day, 2, kFloat32, "Unsaturated Storage"},
+    {kSlotWaterTable, K::Day, 2, kFloat32, "Water Table (m/day)"},
+    {kSlotPercolation, K::Day, 5, kFloat32, "Percolation (units)"},
+    {kSlotSoilEvap, K::Day, 2, kFloat32, "Soil Evaporation (mm/day)"},
+    {kSlotCanopyEvap, K::Day, 2, kFloat32, "Evaporation (mm/day)"},
+    {kSlotTranspUnsat, K::Day, 2, kFloat32, "Transp. Unsat. (mm/day)"},
+    {kSlotTranspSat, K::Day, 2, kFloat32, "Transp. Sat. (mm/day)"},
+    {kSlotLitterEvap, K::Day, 2, kFloat32, "Litter Evaporation (mm/day)"},
+    {kSlotUt, K::Day, 2, kFloat32, "Uderstory Transpiration (mm/day)"},
+    {kSlotCapillaryRise, K::Day, 5, kFloat32, "Capillary Rise (units)"},
+    {kSlotCanopyIntercepted, K::Day, 2, kFloat32, "Interception (mm/day)"},
+    {kSlotMossTransp, K::Day, 2, kFloat32, "Moss Transp. (mm/day)"},
 };
 
 std::string Lower(std::string s) {
@@ -72,12 +74,6 @@ const OutputMapCommand* FindOutputMapCommand(int slot, OutputFileKind kind) {
     return nullptr;
 }
 
-const OutputMapCommand* FindOutputMapCommandById(int commandId) {
-    for (const OutputMapCommand& c : kCommands) {
-        if (c.commandId == commandId) return &c;
-    }
-    return nullptr;
-}
 
 int FindOutputSlotByName(const std::string& name) {
     const std::string wanted = Lower(name);

@@ -1,5 +1,5 @@
-// How the viewer opens the model's output rasters: for each output map command, the slot of
-// the output catalogue, whether the file is the template itself, a day file or the annual
+// How the viewer opens the model's output rasters: for each output map, the slot of the
+// output catalogue, whether the file is the template itself, a day file or the annual
 // total, and the element type, decimal precision and title the map is opened with.
 #pragma once
 
@@ -12,7 +12,6 @@ namespace ostrel {
 enum class OutputFileKind { Static, Day, Total };
 
 struct OutputMapCommand {
-    int commandId;
     int slot;
     OutputFileKind kind;
     int decimals;
@@ -22,9 +21,6 @@ struct OutputMapCommand {
 
 // The command of `slot` opening the given kind of file; null when there is none.
 const OutputMapCommand* FindOutputMapCommand(int slot, OutputFileKind kind);
-
-// The command of the given menu id; null when no output command has that id.
-const OutputMapCommand* FindOutputMapCommandById(int commandId);
 
 // The output slot whose catalogue file prefix equals `name` ("Daily_NPP", "ET", case
 // ignored); -1 when none does.

@@ -195,7 +195,10 @@ bool Averager::AverageDay(std::FILE* day, int32_t dayNumber, float& average) {
         m_job.Fail("day " + std::to_string(dayNumber) + ": no active pixel in the region");
         return false;
     }
-    average = static_cast<float>(sum / static_cast<double>(count));
+    // The 16-bit outputs are the climate rasters, in tenths of their unit: the series is
+    // given in the unit, as the map and the point record show them.
+    const double divisor = m_p.m_nSeriesType == kInt16 ? 10.0 : 1.0;
+    average = static_cast<float>(sum / static_cast<double>(count) / divisor);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The time series of a daily output: for every simulated day that has a file, the average of
 // the output over a rectangle of the grid, counting only active pixels (watershed mask not 0
-// and land cover not 0; inactive pixels hold fill values). The averaging runs as a job
+// and land cover not 0; inactive pixels hold fill values), in the output's unit (the 16-bit
+// climate outputs, stored in tenths, divided by 10). The averaging runs as a job
 // (job kind 2); the text file of a series holds one line "%d\t%.10f\n" per point.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "gui/app/AboutDlg.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -39,7 +40,12 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     layout->addLayout(top);
     layout->addSpacing(8);
     layout->addWidget(buttons);
-    setFixedSize(sizeHint());
+    // Wide enough for the caption: the window manager shortens a title that does not fit
+    // (room is left for the title bar's icon and buttons).
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 160;
+    setFixedSize(sizeHint().expandedTo(QSize(captionWidth, 0)));
 }
 
 }  // namespace ostrel::gui

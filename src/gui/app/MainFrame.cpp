@@ -11,7 +11,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "gui/app/MapCommands.h"
+#include "gui/app/CommandTable.h"
 #include "gui/app/OstrelApp.h"
 #include "gui/platform/Icons.h"
 #include "gui/platform/MapIcons.h"
@@ -39,7 +39,6 @@ COstrelMFrame::COstrelMFrame(COstrelApp& app) : m_app(app) {
     setCentralWidget(m_mdiArea);
 
     CreateMenus();
-    CreateMapMenus();
     CreateWindowMenu();
     CreateToolBar();
     CreateStatusBar();
@@ -50,105 +49,123 @@ COstrelMFrame::COstrelMFrame(COstrelApp& app) : m_app(app) {
     UpdateCommandUI();
 }
 
-QAction* COstrelMFrame::MakeAction(const char* name, const QString& text, const QString& prompt,
-                                   const QString& toolTip) {
-    auto* action = new QAction(text, this);
-    action->setObjectName(name);
-    action->setStatusTip(prompt);
-    if (!toolTip.isEmpty()) action->setToolTip(toolTip);
-    return action;
-}
-
 QAction* COstrelMFrame::Action(const char* name) const {
     return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
+QAction* COstrelMFrame::CommandAction(CommandId id) const {
+    for (const auto& [row, action] : m_commands)
+        if (row->id == id) return action;
+    return nullptr;
+}
+
+QAction* COstrelMFrame::MapCommandAction(CommandId id) const { return CommandAction(id); }
+
+QMenu* COstrelMFrame::PopupMenu(const QString& title) const {
+    return findChild<QMenu*>(title);
+}
+
+QMenu* COstrelMFrame::MenuAt(const QString& path) {
+    if (QMenu* menu = m_menus.value(path)) return menu;
+    const int slash = path.lastIndexOf('/');
+    const QString title = path.mid(slash + 1);
+    QMenu* menu = slash < 0 ? new QMenu(title, this) : MenuAt(path.left(slash))->addMenu(title);
+    menu->setObjectName(QString(title).remove('&'));
+    m_menus.insert(path, menu);
+    return menu;
+}
+
+QAction* COstrelMFrame::MakeCommand(const CommandRow& row) {
+    auto* action = new QAction(QString::fromLatin1(row.label), this);
+    action->setObjectName(*row.name ? QString::fromLatin1(row.name)
+                                    : QString("map%1").arg(static_cast<int>(row.id)));
+    action->setStatusTip(QString::fromLatin1(row.prompt));
+    if (*row.toolTip) action->setToolTip(QString::fromLatin1(row.toolTip));
+    if (*row.keys) action->setShortcuts(QKeySequence::listFromString(row.keys));
+    if (row.icon) action->setIcon(row.icon());
+    switch (row.kind) {
+        case CommandKind::App:
+            connect(action, &QAction::triggered, &m_app, row.appHandler);
+            break;
+        case CommandKind::View:
+            connect(action, &QAction::triggered, this, [this, handler = row.viewHandler] {
+                if (COstrelView* view = m_app.ActiveView()) (view->*handler)();
+            });
+            break;
+        case CommandKind::MapOpen:
+            connect(action, &QAction::triggered, this, [this, id = row.id] { m_app.OnMapCommand(id); });
+            break;
+        case CommandKind::Frame:
+            ConnectFrameCommand(row.id, action);
+            break;
+        default:
+            action->setEnabled(false);
+            break;
+    }
+    m_commands.push_back({&row, action});
+    return action;
+}
+
+void COstrelMFrame::ConnectFrameCommand(CommandId id, QAction* action) {
+    switch (id) {
+        case CommandId::Exit:
+            connect(action, &QAction::triggered, this, &QWidget::close);
+            break;
+        case CommandId::NextPane:
+            connect(action, &QAction::triggered, m_mdiArea, &QMdiArea::activateNextSubWindow);
+            addAction(action);
+            break;
+        case CommandId::PrevPane:
+            connect(action, &QAction::triggered, m_mdiArea, &QMdiArea::activatePreviousSubWindow);
+            addAction(action);
+            break;
+        case CommandId::FilePrintSetup:
+            connect(action, &QAction::triggered, this, [this] {
+                // The page set-up of the printer the map windows print on.
+                QPageSetupDialog dialog(&SharedPrinter(), this);
+                dialog.exec();
+            });
+            break;
+        case CommandId::WriteSidecars:
+            action->setCheckable(true);
+            connect(action, &QAction::toggled, this, [this](bool on) { m_app.m_bWriteSidecars = on; });
+            break;
+        default:
+            break;
+    }
+}
+
 void COstrelMFrame::CreateMenus() {
-    QAction* settings = MakeAction("projectSettings", "Project Settings...",
-                                   "View or Modify Project Settings", "Project Settings");
-    settings->setIcon(ProjectSettingsIcon());
-    settings->setShortcut(QKeySequence("Ctrl+T"));
-    connect(settings, &QAction::triggered, &m_app, &COstrelApp::OnProjectSettings);
+    for (const char* path : MenuBarMenus()) menuBar()->addMenu(MenuAt(path));
+    m_windowMenu = MenuAt("&Window");
+    m_viewMenu = MenuAt("&View");
+    for (const CommandRow& row : CommandTable()) {
+        const QString path = QString::fromLatin1(row.menuPath);
+        switch (row.kind) {
+            case CommandKind::Separator:
+                MenuAt(path)->addSeparator();
+                break;
+            case CommandKind::Popup:
+                m_popups.push_back({&row, MenuAt(path + '/' + row.label)});
+                break;
+            case CommandKind::RecentFiles:
+                AddRecentFileEntries(MenuAt(path));
+                break;
+            default: {
+                QAction* action = MakeCommand(row);
+                if (!path.isEmpty()) MenuAt(path)->addAction(action);
+                break;
+            }
+        }
+    }
+    connect(MenuAt("&File"), &QMenu::aboutToShow, this, &COstrelMFrame::UpdateRecentFileMenu);
+    // The enable rules are applied whenever a menu opens, as well as on state changes.
+    for (QMenu* menu : m_menus)
+        if (menu != m_windowMenu)
+            connect(menu, &QMenu::aboutToShow, this, &COstrelMFrame::UpdateCommandUI);
+}
 
-    QAction* exit = MakeAction("exit", "E&xit", "Quit the application");
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    QAction* climate = MakeAction("runClimate", "&Climate Interpolation",
-                                  "Interpolate the base station's daily climate over the terrain");
-    climate->setIcon(ClimateIcon());
-    connect(climate, &QAction::triggered, &m_app, &COstrelApp::OnRunClimate);
-
-    QAction* model = MakeAction("runModel", "&KOVA-Selvage V2.0. ",
-                                "Run the KOVA-Selvage model for the project's days");
-    model->setIcon(ModelRunIcon());
-    connect(model, &QAction::triggered, &m_app, &COstrelApp::OnRunModel);
-
-    QAction* sidecars = MakeAction("runSidecars", "Write .hdr &Sidecars",
-                                   "Write an ESRI .hdr beside every raster the runs write, so "
-                                   "that GIS tools open them directly");
-    sidecars->setCheckable(true);
-    connect(sidecars, &QAction::toggled, this, [this](bool on) { m_app.m_bWriteSidecars = on; });
-    QAction* resume = MakeAction("resumeModel", "&Resume KOVA-Selvage V2.0. Run...",
-                                 "Continue an interrupted run at a day from the state on disk");
-    connect(resume, &QAction::triggered, &m_app, &COstrelApp::OnResumeModel);
-    QAction* distributed = MakeAction("copyDistributedRun", "Copy &Distributed Run Command",
-                                      "Copy the command line that runs the project on a "
-                                      "cluster with MPI");
-    connect(distributed, &QAction::triggered, &m_app, &COstrelApp::OnCopyDistributedRunCommand);
-
-    QAction* readme = MakeAction("viewReadme", "View &ReadMe File", "Open the read-me file");
-    connect(readme, &QAction::triggered, &m_app, &COstrelApp::OnViewReadme);
-
-    QAction* about = MakeAction("about", "&About Varnholt Ostrel...",
-                                "Display program information, version number and copyright",
-                                "About");
-    about->setIcon(AboutIcon());
-    connect(about, &QAction::triggered, &m_app, &COstrelApp::OnAppAbout);
-
-    // F6 and Shift+F6 move between the panes (map windows) of the frame.
-    QAction* next = MakeAction("nextPane", "Next Pane", "Switch to the next window pane");
-    next->setShortcut(QKeySequence(Qt::Key_F6));
-    connect(next, &QAction::triggered, m_mdiArea, &QMdiArea::activateNextSubWindow);
-    QAction* prev = MakeAction("prevPane", "Previous Pane",
-                               "Switch back to the previous window pane");
-    prev->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
-    connect(prev, &QAction::triggered, m_mdiArea, &QMdiArea::activatePreviousSubWindow);
-    addAction(next);
-    addAction(prev);
-
-    QAction* open = MakeAction("fileOpen", "&Open Binary File...\tCtrl+O",
-                               "Open an existing document", "Open");
-    open->setIcon(OpenIcon());
-    open->setShortcut(QKeySequence("Ctrl+O"));
-    connect(open, &QAction::triggered, &m_app, &COstrelApp::OnFileOpen);
-    QAction* save = MakeAction("fileSave", "&Save\tCtrl+S", "Save the active document", "Save");
-    save->setIcon(SaveIcon());
-    save->setShortcut(QKeySequence("Ctrl+S"));
-    connect(save, &QAction::triggered, &m_app, &COstrelApp::OnFileSave);
-    QAction* print = ViewCommand("filePrint", "&Print...\tCtrl+P", "Print the active document",
-                                 &COstrelView::OnFilePrint, "Print");
-    print->setIcon(PrintIcon());
-    print->setShortcut(QKeySequence("Ctrl+P"));
-    QAction* preview = ViewCommand("filePrintPreview", "Print Pre&view",
-                                   "Display full pages", &COstrelView::OnFilePrintPreview);
-    QAction* printSetup = MakeAction("filePrintSetup", "P&rint Setup...",
-                                     "Change the printer and printing options");
-    connect(printSetup, &QAction::triggered, this, [this] {
-        // The page set-up of the printer the map windows print on.
-        QPageSetupDialog dialog(&SharedPrinter(), this);
-        dialog.exec();
-    });
-
-    m_fileMenu = menuBar()->addMenu("&File");
-    QMenu* file = m_fileMenu;
-    file->addAction(settings);
-    file->addSeparator();
-    file->addAction(open);
-    file->addAction(save);
-    file->addSeparator();
-    file->addAction(print);
-    file->addAction(preview);
-    file->addAction(printSetup);
+void COstrelMFrame::AddRecentFileEntries(QMenu* file) {
     m_recentSeparator = file->addSeparator();
     for (int i = 0; i < COstrelApp::kRecentFileCount; ++i) {
         QAction* recent = file->addAction(QString());
@@ -159,260 +176,11 @@ void COstrelMFrame::CreateMenus() {
         });
         m_recentActions << recent;
     }
-    file->addSeparator();
-    file->addAction(exit);
-    connect(file, &QMenu::aboutToShow, this, &COstrelMFrame::UpdateRecentFileMenu);
-
-    // Edit: the picture of the active map and its colours.
-    QAction* copy = ViewCommand("editCopy", "&Copy To Clipboard\tCtrl+C",
-                                "Copy the selection and put it on the Clipboard",
-                                &COstrelView::OnEditCopy, "Copy");
-    copy->setIcon(CopyIcon());
-    copy->setShortcuts({QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Insert")});
-    QAction* exportImage = ViewCommand("exportImage", "&Export Image to File",
-                                       "Save the map as a bitmap or PNG file",
-                                       &COstrelView::OnExportImage);
-    QAction* colorTable = MakeAction("colorTable", "Color &Table",
-                                     "Edit the colour intervals of the active map");
-    connect(colorTable, &QAction::triggered, &m_app, &COstrelApp::OnColorTable);
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    edit->addAction(copy);
-    edit->addAction(exportImage);
-    edit->addSeparator();
-    edit->addAction(colorTable);
-    QMenu* legend = edit->addMenu("Legend");
-    legend->setObjectName("Legend");
-    legend->addAction(ViewCommand("legendShow", "Show", "Show the colour legend",
-                                  &COstrelView::OnLegendShow));
-    legend->addAction(ViewCommand("legendHide", "Hide", "Hide the colour legend",
-                                  &COstrelView::OnLegendHide));
-    legend->addAction(ViewCommand("legendEdit", "Edit Map", "Edit the rows of the colour legend",
-                                  &COstrelView::OnLegendEdit));
-    legend->addAction(ViewCommand("legendClear", "Clear", "Clear the colour legend",
-                                  &COstrelView::OnLegendClear));
-
-    // View: zoom, precision and the tool windows.
-    QAction* zoomIn = ViewCommand("zoomIn", "Zoom &In", "Zoom In", &COstrelView::OnZoomIn,
-                                  "Zoom In");
-    zoomIn->setIcon(ZoomInIcon());
-    QAction* zoomOut = ViewCommand("zoomOut", "Zoom &Out", "Zoom Out", &COstrelView::OnZoomOut,
-                                   "Zoom Out");
-    zoomOut->setIcon(ZoomOutIcon());
-    QAction* increase = ViewCommand(
-        "increaseDecimal", "Increase Decimal",
-        "Reload and recolor map with increased decimal precision",
-        &COstrelView::OnIncreaseDecimal, "Increase Decimal");
-    increase->setIcon(IncreaseDecimalIcon());
-    QAction* decrease = ViewCommand(
-        "decreaseDecimal", "Decrease Decimal",
-        "Reload and recolor map with decreased decimal precision",
-        &COstrelView::OnDecreaseDecimal, "Decrease Decimal");
-    decrease->setIcon(DecreaseDecimalIcon());
-    QAction* mapData = ViewCommand("mapData", "&Map Data", "View Numeric Values",
-                                   &COstrelView::OnMapData, "Numeric Values");
-    mapData->setIcon(MapDataIcon());
-    QAction* cursor = ViewCommand("cursorControl", "Couror&Control",
-                                  "View or Modify Cursor Position",
-                                  &COstrelView::OnCursorControl, "Cursor Control");
-    cursor->setIcon(CursorControlIcon());
-    QMenu* view = menuBar()->addMenu("&View");
-    view->setObjectName("View");
-    view->addAction(zoomIn);
-    view->addAction(zoomOut);
-    view->addSeparator();
-    view->addAction(increase);
-    view->addAction(decrease);
-    view->addSeparator();
-    view->addAction(mapData);
-    view->addAction(cursor);
-    view->addSeparator();
-    // The analysis commands: offered for daily output maps once their windows exist.
-    QMenu* series = view->addMenu("Time Series");
-    series->setObjectName("Time Series");
-    series->addAction(MakeAction("timeSeriesRegion", "Entire Region",
-                                 "Time series of the region's average"));
-    series->addAction(MakeAction("timeSeriesSubRegion", "Sub Region",
-                                 "Time series of a sub-region's average"));
-    series->addAction(MakeAction("timeSeriesPoint", "Point", "Time series of one point"));
-    view->addAction(MakeAction("animation", "Animation", "Animate the daily maps"));
-    view->addSeparator();
-    m_viewMenu = view;
-
-    file->menuAction()->setObjectName("File");
-    m_runMenu = new QMenu("&Run", this);
-    QMenu* run = m_runMenu;
-    run->addAction(climate);
-    run->addAction(model);
-    run->addAction(resume);
-    run->addAction(distributed);
-    run->addSeparator();
-    run->addAction(sidecars);
-
-    m_helpMenu = new QMenu("&Help", this);
-    QMenu* help = m_helpMenu;
-    help->addAction(readme);
-    help->addSeparator();
-    help->addAction(about);
-
-    // The enable rules are applied whenever a menu opens, as well as on state changes.
-    for (QMenu* menu : {file, edit, view, run, help})
-        connect(menu, &QMenu::aboutToShow, this, &COstrelMFrame::UpdateCommandUI);
-}
-
-QAction* COstrelMFrame::ViewCommand(const char* name, const QString& text, const QString& prompt,
-                                    void (COstrelView::*handler)(), const QString& toolTip) {
-    QAction* action = MakeAction(name, text, prompt, toolTip);
-    connect(action, &QAction::triggered, this, [this, handler] {
-        if (COstrelView* view = m_app.ActiveView()) (view->*handler)();
-    });
-    return action;
-}
-
-QAction* COstrelMFrame::MapCommand(QMenu* menu, int commandId, const QString& text) {
-    QAction* action = menu->addAction(text);
-    action->setObjectName(QString("map%1").arg(commandId));
-    action->setProperty("commandId", commandId);
-    MapCommandInfo info;
-    if (FindMapCommand(commandId, info)) {
-        connect(action, &QAction::triggered, this, [this, commandId] { m_app.OnMapCommand(commandId); });
-        m_mapCommands << action;
-    } else {
-        // A menu entry without a command behind it.
-        action->setEnabled(false);
-    }
-    return action;
-}
-
-QAction* COstrelMFrame::MapCommandAction(int commandId) const {
-    return findChild<QAction*>(QString("map%1").arg(commandId));
-}
-
-QMenu* COstrelMFrame::PopupMenu(const QString& title) const {
-    return findChild<QMenu*>(title);
-}
-
-void COstrelMFrame::CreateMapMenus() {
-    auto popup = [this](QMenu* parent, const char* title) {
-        QMenu* menu = parent->addMenu(title);
-        menu->setObjectName(title);
-        return menu;
-    };
-    QMenu* input = menuBar()->addMenu("&Input");
-    input->setObjectName("Input");
-    MapCommand(input, 32809, "Land Cover");
-    MapCommand(input, 32810, "LAI");
-    MapCommand(input, 32811, "Watershed");
-    MapCommand(input, 32812, "DEM");
-    MapCommand(input, 32814, "Slope");
-    MapCommand(input, 32815, "Aspect");
-    QMenu* survey = popup(input, "Soil Survey");
-    MapCommand(survey, 32824, "Texture Name");
-    MapCommand(survey, 32827, "Initial Z");
-    MapCommand(survey, 32828, "Soil Depth");
-    MapCommand(survey, kSurfacePorosityId, "Surface Porosity");
-    MapCommand(survey, kSurfaceK0Id, "Surface K0");
-    MapCommand(survey, kAwcId, "AWC");
-    input->addSeparator();
-    MapCommand(input, 32899, "Sand");
-    MapCommand(input, 32900, "Silt");
-    MapCommand(input, 32901, "Clay");
-    MapCommand(input, 32902, "Organic Matter");
-    input->addSeparator();
-    input->addAction(MakeAction("singlePoint", "Single Point",
-                                "Record every daily value of one point"));
-    // Analysis tools: the time series of a whole map or its cursor point, the animation, the
-    // single point record and the scaling module.
-    QAction* scaling = MakeAction("scalingModule", "**SCALING MODULE**",
-                                  "Scale the project's inputs to a coarser grid");
-    input->addAction(scaling);
-    connect(scaling, &QAction::triggered, &m_app, &COstrelApp::OnScalingModule);
-    const std::pair<const char*, void (COstrelApp::*)()> analysis[] = {
-        {"timeSeriesRegion", &COstrelApp::OnTimeSeriesRegion},
-        {"timeSeriesPoint", &COstrelApp::OnTimeSeriesPoint},
-        {"timeSeriesSubRegion", &COstrelApp::OnTimeSeriesSubRegion},
-        {"animation", &COstrelApp::OnAnimation},
-        {"singlePoint", &COstrelApp::OnSinglePoint},
-    };
-    for (const auto& [name, handler] : analysis) {
-        QAction* action = Action(name);
-        action->setProperty("handled", true);
-        connect(action, &QAction::triggered, &m_app, handler);
-    }
-
-    QMenu* interim = menuBar()->addMenu("I&nterim Outputs");
-    interim->setObjectName("Interim Outputs");
-    QMenu* soilParams = popup(interim, "Soil Param..");
-    MapCommand(soilParams, 32855, "Soil B");
-    MapCommand(soilParams, 32859, "Saturation Deficit");
-    MapCommand(soilParams, 32862, "Max Depth Z");
-    QMenu* climate = popup(interim, "Climate Params..");
-    MapCommand(climate, 32939, "Direct Radiation");
-    MapCommand(climate, 32941, "Diffused Radiation");
-    MapCommand(climate, 32864, "TI");
-    MapCommand(climate, 32865, "TM");
-    MapCommand(climate, 32866, "PREC x10");
-    MapCommand(climate, 32867, "DEW");
-
-    QMenu* major = menuBar()->addMenu("&Major Outputs");
-    major->setObjectName("Major Outputs");
-    QMenu* carbon = popup(major, "Carbon Fluxes");
-    MapCommand(carbon, 32908, "Daily GPP (gC/day)");
-    MapCommand(carbon, 32846, "Daily NPP (gC/day)");
-    MapCommand(carbon, 32919, "Daily NEP (gC/day)");
-    MapCommand(carbon, 32910, "Daily Ra  (gC/day)");
-    MapCommand(carbon, 32911, "Daily Rh  (gC/day)");
-    carbon->addSeparator();
-    MapCommand(carbon, 32931, "Total GPP (gC/year)");
-    MapCommand(carbon, 32932, "Total NPP (gC/year)");
-    MapCommand(carbon, 32933, "Total NEP (gC/year)");
-    QMenu* energy = popup(major, "Energy Fluxes");
-    MapCommand(energy, 32913, "Net Radiation");
-    MapCommand(energy, 32914, "Sensible Heat");
-    MapCommand(energy, 32915, "latent Heat");
-    QMenu* snow = popup(major, "Snow");
-    MapCommand(snow, 32916, "Snow Water Equivalent");
-    MapCommand(snow, 32917, "Snow Density");
-    MapCommand(snow, 32918, "Snow Depth");
-    QMenu* et = popup(major, "Evapotranspiration");
-    MapCommand(et, 32847, "Daily ET(mm/day)");
-    MapCommand(et, 32935, "Total ET(mm/year)");
-    QMenu* runoff = popup(major, "Runoff");
-    MapCommand(runoff, 32849, "Net Surface Water Runoff (m/day)");
-    MapCommand(runoff, 32891, "Subsurface Inflow (m3/day)");
-    MapCommand(runoff, 32892, "Subsurface Outflow (m3/day)");
-    MapCommand(runoff, 32887, "Subsurface Base Flow (m/day)");
-    QMenu* soil = popup(major, "Soil");
-    MapCommand(soil, 32860, "Unsaturated Storage ");
-    MapCommand(soil, 32861, "Water Table (m/day)");
-    MapCommand(soil, 32890, "Percolation");
-    MapCommand(soil, 32875, "Soil Evaporation");
-    QMenu* overstory = popup(major, "Overstory");
-    MapCommand(overstory, 32869, "Evaporation");
-    MapCommand(overstory, 32870, "Transpiration Unsaturated ");
-    MapCommand(overstory, 32871, "Transpiration Saturated ");
-    QMenu* understory = popup(major, "Understory");
-    MapCommand(understory, 32873, "Under-Evap");
-    // Daily output commands without a menu entry; reachable as actions of the window.
-    for (int id : {32848, 32888, 32872, 32874}) {
-        auto* hidden = new QAction(this);
-        hidden->setObjectName(QString("map%1").arg(id));
-        hidden->setProperty("commandId", id);
-        connect(hidden, &QAction::triggered, this, [this, id] { m_app.OnMapCommand(id); });
-        m_mapCommands << hidden;
-    }
-    m_outputPopups = {carbon, energy, snow, et, runoff, soil, overstory, understory, climate};
-
-    for (QMenu* menu : {input, interim, major})
-        connect(menu, &QMenu::aboutToShow, this, &COstrelMFrame::UpdateCommandUI);
-    menuBar()->addMenu(m_runMenu);
 }
 
 void COstrelMFrame::CreateWindowMenu() {
-    m_windowMenu = menuBar()->addMenu("&Window");
-    m_windowMenu->setObjectName("Window");
     connect(m_windowMenu, &QMenu::aboutToShow, this, &COstrelMFrame::UpdateWindowMenu);
     UpdateWindowMenu();
-    menuBar()->addMenu(m_helpMenu);
 }
 
 void COstrelMFrame::UpdateWindowMenu() {
@@ -463,28 +231,12 @@ void COstrelMFrame::CreateToolBar() {
     m_toolBar->setFloatable(true);
     m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_toolBar->addAction(Action("projectSettings"));
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(Action("fileOpen"));
-    m_toolBar->addAction(Action("fileSave"));
-    m_toolBar->addAction(Action("filePrint"));
-    m_toolBar->addAction(Action("editCopy"));
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(Action("mapData"));
-    m_toolBar->addAction(Action("cursorControl"));
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(Action("zoomOut"));
-    m_toolBar->addAction(Action("zoomIn"));
-    m_toolBar->addAction(Action("increaseDecimal"));
-    m_toolBar->addAction(Action("decreaseDecimal"));
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(Action("about"));
-    // The last button belongs to a command that nothing serves: always disabled, with
-    // neither a tool tip nor a prompt.
-    QAction* unassigned = MakeAction("unassigned", QString(), QString());
-    unassigned->setIcon(UnassignedIcon());
-    unassigned->setEnabled(false);
-    m_toolBar->addAction(unassigned);
+    for (CommandId id : ToolBarCommands()) {
+        if (id == CommandId::None)
+            m_toolBar->addSeparator();
+        else
+            m_toolBar->addAction(CommandAction(id));
+    }
     addToolBar(Qt::TopToolBarArea, m_toolBar);
     m_viewMenu->addAction(m_toolBar->toggleViewAction());
     m_toolBar->toggleViewAction()->setText("&Toolbar");
@@ -530,51 +282,29 @@ void COstrelMFrame::UpdateCommandUI() {
     else
         setWindowTitle(kProgramTitle);
 
-    Action("runClimate")->setEnabled(m_app.CanRunClimate());
-    Action("runModel")->setEnabled(m_app.CanRunModel());
-    Action("resumeModel")->setEnabled(m_app.CanRunModel());
+    for (const auto& [row, action] : m_commands)
+        if (row->kind != CommandKind::Inert) action->setEnabled(IsEnabled(*row));
+    // A pop-up is greyed as a whole by its own rule.
+    for (const auto& [row, menu] : m_popups) menu->menuAction()->setEnabled(IsEnabled(*row));
+}
 
-    // Map window commands: only while a map window is active.
-    COstrelView* view = m_app.ActiveView();
-    const bool active = view != nullptr;
-    for (const char* name : {"fileSave", "filePrint", "filePrintPreview", "editCopy",
-                             "exportImage", "colorTable", "legendShow", "legendHide",
-                             "legendEdit", "legendClear", "zoomIn", "zoomOut", "mapData",
-                             "cursorControl"})
-        Action(name)->setEnabled(active);
-    const int type = active ? view->GetDocument()->m_map.GetDataType() : -1;
-    Action("increaseDecimal")->setEnabled(type == kFloat32 || type == kFloat64);
-    Action("decreaseDecimal")->setEnabled(type == kFloat32 || type == kFloat64);
-    // Time series, animation and the point record are offered once a handler is connected
-    // to them (the action's "handled" property); time series and animation need a daily
-    // output map.
-    const bool daily = active && view->GetDocument()->m_nDay != -1;
-    for (const char* name : {"timeSeriesRegion", "timeSeriesSubRegion", "timeSeriesPoint",
-                             "animation"}) {
-        QAction* action = Action(name);
-        action->setEnabled(daily && action->property("handled").toBool());
+bool COstrelMFrame::IsEnabled(const CommandRow& row) const {
+    const COstrelView* view = m_app.ActiveView();
+    const bool project = m_app.m_bProjectDefined != 0;
+    switch (row.rule) {
+        case EnableRule::Always: return true;
+        case EnableRule::ProjectDefined: return project;
+        case EnableRule::ClimateReady: return m_app.CanRunModel();
+        case EnableRule::ModelReady: return project && m_app.m_bModelReady != 0;
+        case EnableRule::InputFileValid: return m_app.IsInputFileValid(row.id);
+        case EnableRule::MapWindow: return view != nullptr;
+        case EnableRule::FloatMap: {
+            const int type = view ? view->GetDocument()->m_map.GetDataType() : -1;
+            return type == kFloat32 || type == kFloat64;
+        }
+        case EnableRule::DailyMap: return view && view->GetDocument()->m_nDay != -1;
     }
-    QAction* point = Action("singlePoint");
-    point->setEnabled(m_app.m_bProjectDefined && point->property("handled").toBool());
-    Action("scalingModule")->setEnabled(m_app.m_bProjectDefined != 0);
-
-    for (QAction* action : m_mapCommands) {
-        const int id = action->property("commandId").toInt();
-        MapCommandInfo info;
-        FindMapCommand(id, info);
-        // Inside the output pop-ups only the daily carbon commands carry a rule of their own;
-        // the pop-up as a whole follows the model's outputs.
-        const bool carbonDaily = id == 32908 || id == 32846 || id == 32919 || id == 32910 ||
-                                 id == 32911 || id == 32848;
-        if (info.kind == MapCommandKind::Input || carbonDaily)
-            action->setEnabled(m_app.IsMapCommandEnabled(id));
-        else
-            action->setEnabled(true);
-    }
-    const bool outputs = m_app.m_bProjectDefined && m_app.m_bModelReady;
-    for (QMenu* popup : m_outputPopups) popup->menuAction()->setEnabled(outputs);
-    if (QMenu* survey = PopupMenu("Soil Survey"))
-        survey->menuAction()->setEnabled(m_app.m_bProjectDefined != 0);
+    return false;
 }
 
 void COstrelMFrame::closeEvent(QCloseEvent* event) {

@@ -3,7 +3,12 @@
 // windows.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <utility>
+#include <vector>
+
+#include "gui/app/CommandTable.h"
 
 class QAction;
 class QLabel;
@@ -27,15 +32,12 @@ public:
     // Applies the commands' enable rules to menus and tool bar.
     void UpdateCommandUI();
 
-    // The program's actions, by name ("projectSettings", "runClimate", "runModel",
-    // "viewReadme", "about", "exit", "nextPane", "prevPane", "unassigned", "fileOpen",
-    // "fileSave", "filePrint", "filePrintPreview", "editCopy", "exportImage", "colorTable",
-    // "legendShow", "legendHide", "legendEdit", "legendClear", "zoomIn", "zoomOut",
-    // "increaseDecimal", "decreaseDecimal", "mapData", "cursorControl", "timeSeriesRegion",
-    // "timeSeriesSubRegion", "timeSeriesPoint", "animation", "singlePoint").
+    // The program's actions, by the names of the command table ("projectSettings", "zoomIn").
     QAction* Action(const char* name) const;
+    // The action of a command of the table.
+    QAction* CommandAction(CommandId id) const;
     // The action of a map command of the Input, Interim Outputs and Major Outputs menus.
-    QAction* MapCommandAction(int commandId) const;
+    QAction* MapCommandAction(CommandId id) const;
     // The pop-up menus by title ("Soil Survey", "Carbon Fluxes", ...).
     QMenu* PopupMenu(const QString& title) const;
 
@@ -44,31 +46,29 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QAction* MakeAction(const char* name, const QString& text, const QString& prompt,
-                        const QString& toolTip = QString());
+    // The menu at `path` ("&Input/Soil Survey"), created on first use.
+    QMenu* MenuAt(const QString& path);
+    QAction* MakeCommand(const CommandRow& row);
+    void ConnectFrameCommand(CommandId id, QAction* action);
+    void AddRecentFileEntries(QMenu* file);
+    bool IsEnabled(const CommandRow& row) const;
     void CreateMenus();
-    void CreateMapMenus();
     void CreateWindowMenu();
     void UpdateRecentFileMenu();
     void UpdateWindowMenu();
-    QAction* MapCommand(QMenu* menu, int commandId, const QString& text);
-    QAction* ViewCommand(const char* name, const QString& text, const QString& prompt,
-                         void (COstrelView::*handler)(), const QString& toolTip = QString());
     void CreateToolBar();
     void CreateStatusBar();
     void UpdateKeyIndicators();
 
     COstrelApp& m_app;
     QMdiArea* m_mdiArea = nullptr;
-    QMenu* m_fileMenu = nullptr;
+    QHash<QString, QMenu*> m_menus;  // by path
+    std::vector<std::pair<const CommandRow*, QAction*>> m_commands;
+    std::vector<std::pair<const CommandRow*, QMenu*>> m_popups;
     QMenu* m_viewMenu = nullptr;
-    QMenu* m_runMenu = nullptr;
-    QMenu* m_helpMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QAction* m_recentSeparator = nullptr;
     QList<QAction*> m_recentActions;
-    QList<QAction*> m_mapCommands;
-    QList<QMenu*> m_outputPopups;  // enabled with the model's outputs
     QToolBar* m_toolBar = nullptr;
     QLabel* m_capsIndicator = nullptr;
     QLabel* m_numIndicator = nullptr;

@@ -17,6 +17,7 @@
 #include "gui/viewer/ColorTableDlg.h"
 #include "gui/viewer/CursorControlDlg.h"
 #include "gui/viewer/MapDataWnd.h"
+#include "gui/viewer/MapSession.h"
 #include "gui/viewer/OstrelChildFrame.h"
 #include "gui/viewer/OstrelDoc.h"
 #include "gui/viewer/OstrelView.h"
@@ -73,7 +74,8 @@ QSize COstrelApp::AvailableSizeForNewWindow() const {
             std::max(1, size.height() - titleHeight * 3 / 2 - 2 * frameWidth - 12)};
 }
 
-COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path) {
+COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path,
+                                                const MapOpenRequest* request) {
     if (!m_pMainFrame || path.isEmpty()) return nullptr;
     for (COstrelChildFrame* frame : ChildFrames()) {
         if (SameFile(frame->GetDocument()->GetPathName(), path)) {
@@ -92,10 +94,10 @@ COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path) {
         return nullptr;
     }
     QSize avail = AvailableSizeForNewWindow();
-    if (m_bOpenPending && !m_rememberedAvail.isEmpty()) avail = m_rememberedAvail;
+    if (request && !m_rememberedAvail.isEmpty()) avail = m_rememberedAvail;
 
     auto document = std::make_unique<COstrelDoc>();
-    if (!document->OnOpenDocument(path, avail.width(), avail.height(), m_pMainFrame))
+    if (!document->OnOpenDocument(path, avail.width(), avail.height(), request, m_pMainFrame))
         return nullptr;
     COstrelDoc* doc = document.get();
     auto* frame = new COstrelChildFrame(std::move(document));
@@ -113,6 +115,7 @@ COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path) {
     const QSize room = area->viewport()->size() - QSize(corner.x(), corner.y());
     frame->move(corner);
     frame->ShrinkToFit(room.expandedTo(QSize(120, 120)));
+    FollowSession(frame);
     m_pMainFrame->mdiArea()->setActiveSubWindow(frame);
     frame->GetActiveView()->setFocus();
     AddToRecentFileList(QFileInfo(path).absoluteFilePath());
@@ -151,21 +154,15 @@ void COstrelApp::AddToRecentFileList(const QString& path) {
 
 // ---------------------------------------------------------------- map commands
 
-bool COstrelApp::IsMapCommandEnabled(int commandId) const {
-    MapCommandInfo info;
-    if (!FindMapCommand(commandId, info) || !m_bProjectDefined) return false;
-    if (info.kind == MapCommandKind::Input) {
-        if (!info.checkFile) return true;
-        const std::string path = MapCommandPath(m_settings, commandId, 0);
-        return !path.empty() &&
-               IsValidRasterFile(path, m_settings.lines, m_settings.pixels, 4);
-    }
-    return m_bModelReady != 0;
+bool COstrelApp::IsInputFileValid(CommandId id) const {
+    if (!m_bProjectDefined) return false;
+    const std::string path = MapCommandPath(m_settings, id, 0);
+    return !path.empty() && IsValidRasterFile(path, m_settings.lines, m_settings.pixels, 4);
 }
 
-bool COstrelApp::OnMapCommand(int commandId, int day) {
+bool COstrelApp::OnMapCommand(CommandId id, int day) {
     MapCommandInfo info;
-    if (!FindMapCommand(commandId, info)) return false;
+    if (!FindMapCommand(id, info)) return false;
     if (info.kind == MapCommandKind::Day && day < 0) {
         const std::optional<int> chosen =
             CSelectSimDayDlg::Ask(m_settings.startDay, m_settings.endDay, m_pMainFrame);
@@ -173,19 +170,13 @@ bool COstrelApp::OnMapCommand(int commandId, int day) {
         day = *chosen;
     }
     const QString path =
-        QString::fromStdString(MapCommandPath(m_settings, commandId, std::max(0, day)));
-    m_bOpenPending = 1;
-    m_nOpenDecimals = info.decimals;
-    m_nOpenDataType = info.typeCode;
-    m_strOpenTitle = info.title;
-    COstrelChildFrame* frame = path.isEmpty() ? nullptr : OpenDocumentFile(path);
+        QString::fromStdString(MapCommandPath(m_settings, id, std::max(0, day)));
+    const MapOpenRequest request{m_settings.pixels, m_settings.lines, info.typeCode,
+                                 info.decimals, info.title};
+    COstrelChildFrame* frame = path.isEmpty() ? nullptr : OpenDocumentFile(path, &request);
     if (path.isEmpty())
         CurrentPlatform().MessageBox(m_pMainFrame, "Could not open new file!", kProgramTitle,
                                      Buttons::Ok, Icon::Warning);
-    m_bOpenPending = 0;
-    m_nOpenDecimals = 0;
-    m_nOpenDataType = 0;
-    m_strOpenTitle.clear();
     if (!frame) return false;
     if (info.kind == MapCommandKind::Day) {
         if (COstrelDoc* doc = ActiveDocument()) doc->m_nDay = day;
@@ -196,18 +187,27 @@ bool COstrelApp::OnMapCommand(int commandId, int day) {
 
 // ---------------------------------------------------------------- tool windows
 
-void COstrelApp::EndAnimationOf(const CMap* map) {
-    if (auto* animation = qobject_cast<CAnimationDlg*>(m_pAnimationDlg);
-        animation && map && animation->Map() == map)
-        animation->MapWindowClosing();
+void COstrelApp::FollowSession(COstrelChildFrame* frame) {
+    CMapSession& session = frame->Session();
+    connect(&session, &CMapSession::Closing, this, [this, frame] { OnChildFrameClosing(frame); });
+    connect(&session, &CMapSession::MapDataRequested, this, [this] {
+        SetMapDataOn(true);
+        UpdateMapData();
+    });
+    connect(&session, &CMapSession::CursorControlRequested, this,
+            &COstrelApp::UpdateCursorControl);
 }
 
 void COstrelApp::OnColorTable() {
     COstrelChildFrame* frame = ActiveChildFrame();
     if (!frame) return;
-    if (COstrelView* view = frame->GetActiveView()) EndAnimationOf(&view->GetDocument()->m_map);
+    // The colour table changes the map's image: an animation of it ends first.
+    emit frame->Session().AnimationMustEnd();
     if (!m_pColorTableDlg) {
         m_pColorTableDlg = new CColorTableDlg(m_pMainFrame);
+        ForgetWhenGone(m_pColorTableDlg, m_pColorTableDlg);
+        connect(m_pColorTableDlg, &CColorTableDlg::Closed, this,
+                [this] { m_pColorTableDlg = nullptr; });
         m_pColorTableDlg->show();
     }
     if (!m_pColorTableDlg->SetTarget(frame)) {
@@ -233,6 +233,11 @@ void COstrelApp::UpdateMapData() {
             return;
         }
         m_pMapDataWnd = window;
+        ForgetWhenGone(m_pMapDataWnd, m_pMapDataWnd);
+        connect(window, &CMapDataWnd::Closed, this, [this] {
+            m_pMapDataWnd = nullptr;
+            SetMapDataOn(false);
+        });
         window->show();
     }
     if (!m_pMapDataWnd->Update(&map, view))
@@ -245,6 +250,9 @@ void COstrelApp::UpdateCursorControl() {
     if (!view) return;
     if (!m_pCursorControlDlg) {
         m_pCursorControlDlg = new CCursorControlDlg(m_pMainFrame);
+        ForgetWhenGone(m_pCursorControlDlg, m_pCursorControlDlg);
+        connect(m_pCursorControlDlg, &CCursorControlDlg::Closed, this,
+                [this] { m_pCursorControlDlg = nullptr; });
         m_pCursorControlDlg->show();
     }
     m_pCursorControlDlg->SetTarget(view);
@@ -267,18 +275,11 @@ void COstrelApp::DestroyToolWindows() {
 }
 
 void COstrelApp::OnChildFrameClosing(COstrelChildFrame* frame) {
+    // The colour table, cursor control, sub-region and animation windows follow the
+    // window's session themselves; the map data window shows the active map.
     if (m_pLastActiveFrame == frame) m_pLastActiveFrame = nullptr;
-    if (m_pColorTableDlg && m_pColorTableDlg->m_pFrame == frame) delete m_pColorTableDlg;
-    COstrelView* view = frame->GetActiveView();
-    if (m_pCursorControlDlg && m_pCursorControlDlg->m_pView == view)
-        m_pCursorControlDlg->SetTarget(nullptr);
-    if (m_pMapDataWnd && m_pMapDataWnd->m_pView == view) m_pMapDataWnd->Detach();
-    // The sub-region dialog works on one map window only: it goes with it.
-    if (m_pAreaSelectDlg && m_pAreaSelectDlg->View() == view) delete m_pAreaSelectDlg;
-    // An animation in this window ends before the window's map goes.
-    if (auto* animation = qobject_cast<CAnimationDlg*>(m_pAnimationDlg);
-        animation && animation->Frame() == frame)
-        animation->MapWindowClosing();
+    if (m_pMapDataWnd && m_pMapDataWnd->m_pView == frame->GetActiveView())
+        m_pMapDataWnd->Detach();
     bool others = false;
     for (COstrelChildFrame* f : ChildFrames())
         if (f != frame) others = true;

@@ -22,6 +22,7 @@
 #include "gui/viewer/OstrelView.h"
 #include "gui/viewer/TimeSeriesCommand.h"
 #include "gui/platform/Platform.h"
+#include "gui/platform/ReadmeFile.h"
 #include "gui/project/SettingsWizard.h"
 #include "jobs/JobSettingsCheck.h"
 
@@ -60,15 +61,11 @@ bool COstrelApp::InitInstance(const QStringList& arguments, bool show) {
 
     m_pMainFrame = new COstrelMFrame(*this);
 
-    // The read-me is found in the directory the program was started in, fixed now. A program
-    // started from the desktop menu has none there: the installed copy serves.
+    // The read-me is looked for in the directory the program was started in, beside the
+    // executable and in the installed documentation; the path is fixed now.
     const QString cwd = QDir::currentPath();
     if (cwd.isEmpty()) return false;
-    m_strReadmePath = QDir(cwd).filePath("OSTREL Readme.txt");
-    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                              "/../share/doc/ostrel/OSTREL Readme.txt");
-    if (!QFileInfo::exists(m_strReadmePath) && QFileInfo::exists(installed))
-        m_strReadmePath = installed;
+    m_strReadmePath = FindReadme(cwd);
 
     if (show) {
         m_pMainFrame->show();
@@ -171,8 +168,7 @@ void COstrelApp::OnCopyDistributedRunCommand() {
 }
 
 void COstrelApp::OnViewReadme() {
-    // Nothing is reported when the desktop cannot open it.
-    CurrentPlatform().ShellOpen(m_strReadmePath);
+    OpenReadme(m_pMainFrame, m_strReadmePath);
 }
 
 void COstrelApp::OnAppAbout() {
@@ -228,6 +224,13 @@ void COstrelApp::OnTimeSeriesSubRegion() {
     if (!view || view->GetDocument()->m_nDay == -1) return;
     if (!m_pAreaSelectDlg) {
         m_pAreaSelectDlg = new CAreaSelectDlg(m_pMainFrame);
+        m_pAreaSelectDlg->SetGraphHandler([this](COstrelView* target, int x0, int y0, int x1,
+                                                 int y1) {
+            return TimeSeriesOfView(target, x0, y0, x1, y1);
+        });
+        ForgetWhenGone(m_pAreaSelectDlg, m_pAreaSelectDlg);
+        connect(m_pAreaSelectDlg, &CAreaSelectDlg::Released, this,
+                [this] { m_pAreaSelectDlg = nullptr; });
         m_pAreaSelectDlg->show();
     }
     m_pAreaSelectDlg->Attach(view);

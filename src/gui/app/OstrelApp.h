@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/app/CommandTable.h"
 #include "jobs/Job.h"
 #include "project/ProjectSettings.h"
 
@@ -31,6 +32,7 @@ class CColorTableDlg;
 class CCursorControlDlg;
 class CMapDataWnd;
 class CAreaSelectDlg;
+struct MapOpenRequest;
 
 class COstrelApp : public QObject {
     Q_OBJECT
@@ -95,12 +97,6 @@ public:
     int RunJob(int32_t kind, int resumeDay = 0);
 
     // ---- Map windows
-    // Pending-open request: set by the input and output commands around one open, so the
-    // document takes the raster's structure from here instead of asking for it.
-    int32_t m_bOpenPending = 0;
-    int32_t m_nOpenDecimals = 0;
-    QString m_strOpenTitle;
-    int32_t m_nOpenDataType = 0;
     // Available size of the first map window activated while no other was; (0, 0) when no
     // map window is open.
     QSize m_rememberedAvail{0, 0};
@@ -115,15 +111,19 @@ public:
     CMapDataWnd* m_pMapDataWnd = nullptr;
     int32_t m_bMapDataOn = 0;
 
-    // Opens `path` as a map window, or activates the window that shows it already. Null
-    // when the open failed (the user has been told).
-    COstrelChildFrame* OpenDocumentFile(const QString& path);
+    // Opens `path` as a map window, or activates the window that shows it already. The map
+    // commands pass what they know of the raster; without it the user is asked for its
+    // structure. Null when the open failed (the user has been told).
+    COstrelChildFrame* OpenDocumentFile(const QString& path,
+                                        const MapOpenRequest* request = nullptr);
     void OnFileOpen();                    // "&Open Binary File...\tCtrl+O"
     void OnFileSave();                    // rewrites the active map's colour file
     // An input or output map command of the Input, Interim Outputs and Major Outputs menus.
     // `day` skips the day dialog (tests, scripts); -1 asks.
-    bool OnMapCommand(int commandId, int day = -1);
-    bool IsMapCommandEnabled(int commandId) const;
+    bool OnMapCommand(CommandId id, int day = -1);
+    // Whether an Input command's file is a raster of the project's size (sand, silt, clay,
+    // organic matter are offered only then).
+    bool IsInputFileValid(CommandId id) const;
     void OnColorTable();                  // "Color &Table"
 
     COstrelChildFrame* ActiveChildFrame() const;
@@ -137,11 +137,11 @@ public:
     void UpdateCursorControl();
     // Closes every modeless tool window (the main window closing, the last map closed).
     void DestroyToolWindows();
-    // Zoom, a precision change and the colour table change a map's image: an animation of
-    // `map` ends first and gives the map its own image back, so frames and map never differ.
-    void EndAnimationOf(const CMap* map);
     // Called by the child frame and the main window's area.
     void OnChildFrameClosing(COstrelChildFrame* frame);
+    // Follows the session of a new map window: its closing, and the tool windows its view
+    // asks for.
+    void FollowSession(COstrelChildFrame* frame);
     void OnChildFrameActivated(QMdiSubWindow* window);
     void AddToRecentFileList(const QString& path);
 
@@ -150,6 +150,13 @@ signals:
     void StateChanged();
 
 private:
+    // Clears `pointer` when `window` is destroyed.
+    template <typename Window>
+    void ForgetWhenGone(Window* window, Window*& pointer) {
+        connect(window, &QObject::destroyed, this, [&pointer, window] {
+            if (pointer == window) pointer = nullptr;
+        });
+    }
     void TimeSeriesOfActiveMap(bool point);
     bool PrepareOutputDirectories(bool modelRun);
     void LoadRecentFiles();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QColor>
+#include <Qt>
 #include <QImage>
 #include <QString>
 #include <optional>
@@ -94,6 +95,13 @@ private:
 
 // The program's look: tool tips appear after 200 ms. Called once by the program's main.
 void InstallProgramStyle();
+
+// A modeless tool window owned by the main window: it stays above its owner (a window of the
+// normal kind falls behind the main window at the first click into a map), with a caption,
+// a system menu, minimise, maximise and close boxes.
+inline constexpr Qt::WindowFlags kOwnedToolWindow =
+    Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+    Qt::WindowCloseButtonHint;
 
 // The program's title, shown in captions of message boxes and of the main window.
 inline const char* kProgramTitle = "KOVA-Selvage V2.0.";

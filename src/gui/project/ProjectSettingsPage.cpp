@@ -13,6 +13,7 @@
 
 #include "gui/platform/Icons.h"
 #include "gui/platform/Platform.h"
+#include "gui/platform/ReadmeFile.h"
 #include "gui/project/DialogText.h"
 #include "project/SettingsChecks.h"
 
@@ -108,7 +109,7 @@ void CProjectSettingsPage::OnCancel() {
     }
 }
 
-void CProjectSettingsPage::OnAnyNotes() { CurrentPlatform().ShellOpen(m_strReadmePath); }
+void CProjectSettingsPage::OnAnyNotes() { OpenReadme(this, m_strReadmePath); }
 
 bool CProjectSettingsPage::StorePath(char (&field)[kPathSize], const QLineEdit* edit,
                                      const QString& label) {

@@ -14,6 +14,9 @@
 #include <filesystem>
 
 #include "gui/platform/Platform.h"
+#include "gui/viewer/MapSession.h"
+#include "gui/viewer/OstrelChildFrame.h"
+#include "gui/viewer/OstrelView.h"
 #include "project/PathRoutines.h"
 #include "viewer/Map.h"
 
@@ -104,10 +107,8 @@ void CAnimationDlg::RestoreMap() {
         m_pMap->m_strPath = m_strSavedPath;
         m_pMap->m_strName = m_strSavedName;
     }
-    if (m_pFrame) {
-        m_pFrame->setWindowTitle(m_strSavedTitle);
-        m_pFrame->update();
-    }
+    if (m_pFrame) m_pFrame->setWindowTitle(m_strSavedTitle);
+    RepaintMap();
     m_pMap = nullptr;
     m_savedBitmap = DeviceBitmap();
     m_strSavedPath.clear();
@@ -168,6 +169,19 @@ bool CAnimationDlg::Start(int firstDay, int lastDay, CMap* map, QWidget* frame,
         m_pMap = nullptr;
         close();
     });
+    // A zoom, a precision change or the colour table on this map, and its window closing,
+    // end the animation first.
+    for (QMetaObject::Connection& c : m_sessionLinks) disconnect(c);
+    m_sessionLinks.clear();
+    m_pView = nullptr;
+    if (auto* child = qobject_cast<COstrelChildFrame*>(frame)) {
+        m_pView = child->GetActiveView();
+        CMapSession& session = child->Session();
+        m_sessionLinks << connect(&session, &CMapSession::AnimationMustEnd, this,
+                                  &CAnimationDlg::MapWindowClosing);
+        m_sessionLinks << connect(&session, &CMapSession::Closing, this,
+                                  &CAnimationDlg::MapWindowClosing);
+    }
     m_szTemplate = outputTemplate;
 
     m_nWaitIndex = 0;
@@ -322,16 +336,23 @@ void CAnimationDlg::PlaybackWorker(int mode) {
     m_workerRunning = false;
 }
 
+void CAnimationDlg::RepaintMap() {
+    // The map is drawn by the view's viewport: repainting the window frame around it would
+    // leave the previous picture on the screen.
+    if (m_pView)
+        m_pView->viewport()->repaint();
+    else if (m_pFrame)
+        m_pFrame->repaint();
+}
+
 void CAnimationDlg::OnFrameShown(int index) {
     if (!m_pMap || index < 0 || index >= m_nFrames) return;
     const std::string dayFile = BuildNumberedPath(m_szTemplate, m_frameNames[index].day);
     const std::string name = FileNameOfPath(dayFile);
     m_pMap->m_strPath = dayFile;
     m_pMap->m_strName = name;
-    if (m_pFrame) {
-        m_pFrame->setWindowTitle(QString::fromStdString(name));
-        m_pFrame->repaint();
-    }
+    if (m_pFrame) m_pFrame->setWindowTitle(QString::fromStdString(name));
+    RepaintMap();
     UpdateCaption(name, index);
     emit MapChanged();
 }

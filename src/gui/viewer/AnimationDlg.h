@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <atomic>
 #include <condition_variable>
@@ -32,6 +33,8 @@ class CMap;
 }
 
 namespace ostrel::gui {
+
+class COstrelView;
 
 class CAnimationDlg : public QDialog {
     Q_OBJECT
@@ -101,6 +104,8 @@ private:
     void OnPlaybackError();
     void StopAndJoin();
     void RestoreMap();
+    // Shows the map's present image in its window.
+    void RepaintMap();
     void DeleteFrames(const std::vector<AnimationFrame>& keep);
     void ActivateMapWindow();
     void UpdateCaption(const std::string& name, int index);
@@ -110,7 +115,9 @@ private:
     int m_nLastDay = 0;
     CMap* m_pMap = nullptr;
     QPointer<QWidget> m_pFrame;
+    QPointer<COstrelView> m_pView;  // the view inside m_pFrame that draws the map
     QMetaObject::Connection m_frameGone;
+    QList<QMetaObject::Connection> m_sessionLinks;
     std::string m_szTemplate;
     std::vector<AnimationFrame> m_frameNames;
     int m_nBufferWidth = 0;

@@ -10,9 +10,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "gui/app/OstrelApp.h"
 #include "gui/platform/Platform.h"
-#include "gui/viewer/CursorControlDlg.h"
+#include "gui/viewer/MapSession.h"
 #include "gui/viewer/OstrelDoc.h"
 #include "gui/viewer/OstrelView.h"
 #include "gui/viewer/TimeSeriesCommand.h"
@@ -95,8 +94,9 @@ void CAreaSelectDlg::Release() {
         m_pView->Repaint();
     }
     m_pView = nullptr;
-    if (COstrelApp* app = TheApp(); app && app->m_pAreaSelectDlg == this)
-        app->m_pAreaSelectDlg = nullptr;
+    for (QMetaObject::Connection& c : m_connections) QObject::disconnect(c);
+    m_connections.clear();
+    emit Released();
 }
 
 void CAreaSelectDlg::closeEvent(QCloseEvent* event) {
@@ -126,8 +126,19 @@ void CAreaSelectDlg::Attach(COstrelView* view) {
         m_pView->m_bShowSubRegion = false;
         m_pView->Repaint();
     }
+    for (QMetaObject::Connection& c : m_connections) QObject::disconnect(c);
+    m_connections.clear();
     m_pView = view;
     if (!view) return;
+    // The dialog works on this map window only: it follows its cursor and goes with it.
+    m_connections << connect(&view->Session(), &CMapSession::CursorMoved, this,
+                             [this](QObject* source) {
+                                 if (source != this) OnCursorMoved();
+                             });
+    m_connections << connect(&view->Session(), &CMapSession::Closing, this, [this] {
+        Release();
+        deleteLater();
+    });
     const CMap& map = view->Map();
     setWindowTitle(QString::fromStdString(map.m_strName));
     const MapPoint cursor = map.GetCursor();
@@ -171,8 +182,7 @@ void CAreaSelectDlg::OnFixPoint(int corner) {
 }
 
 void CAreaSelectDlg::OnViewDataAtPoint(int corner) {
-    if (!m_pView || !TheApp()) return;
-    COstrelApp* app = TheApp();
+    if (!m_pView) return;
     // The map data window shows the map's cursor: put it on the corner first.
     CMap& map = m_pView->Map();
     const MapPoint cursor = map.GetCursor();
@@ -182,9 +192,9 @@ void CAreaSelectDlg::OnViewDataAtPoint(int corner) {
         m_pView->m_cursorPoint = QPoint(d.x, d.y);
         m_pView->Repaint();
         OnCursorMoved();
+        emit m_pView->Session().CursorMoved(this);
     }
-    app->SetMapDataOn(true);
-    app->UpdateMapData();
+    emit m_pView->Session().MapDataRequested();
 }
 
 bool CAreaSelectDlg::ValidateEdit(int edit) {
@@ -211,19 +221,14 @@ bool CAreaSelectDlg::ValidateEdit(int edit) {
     m_pView->m_cursorPoint = QPoint(d.x, d.y);
     m_pView->Repaint();
     OnCursorMoved();
-    if (COstrelApp* app = TheApp()) {
-        if (app->IsMapDataOn()) app->UpdateMapData();
-        if (app->m_pCursorControlDlg && app->m_pCursorControlDlg->m_pView == m_pView)
-            app->m_pCursorControlDlg->SetTarget(m_pView);
-    }
+    emit m_pView->Session().CursorMoved(this);
     return true;
 }
 
 void CAreaSelectDlg::OnGraph() {
-    COstrelApp* app = TheApp();
-    if (!m_pView || !app) return;
+    if (!m_pView || !m_graph) return;
     const QPoint tl = m_data[kTopLeft], br = m_data[kBottomRight];
-    if (!app->TimeSeriesOfView(m_pView, tl.x() - 1, tl.y() - 1, br.x() - 1, br.y() - 1))
+    if (!m_graph(m_pView, tl.x() - 1, tl.y() - 1, br.x() - 1, br.y() - 1))
         CurrentPlatform().MessageBox(this, kSubRegionFailed, kProgramTitle, Buttons::Ok,
                                      Icon::Warning);
 }

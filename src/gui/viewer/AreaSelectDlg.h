@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <functional>
 #include <QPoint>
 #include <QPointer>
 
@@ -36,6 +38,10 @@ public:
     bool ValidateEdit(int edit);
     void OnGraph();
     void OnExit();
+    // What "Graph" runs: the series of the view's columns x0..x1 and lines y0..y1
+    // (zero-based); false when it failed.
+    using GraphHandler = std::function<bool(COstrelView*, int x0, int y0, int x1, int y1)>;
+    void SetGraphHandler(GraphHandler handler) { m_graph = std::move(handler); }
 
     COstrelView* View() const { return m_pView; }
     int ActiveCorner() const { return m_nActive; }
@@ -47,6 +53,10 @@ public:
     QPushButton* FixButton(int corner) const { return m_fix[corner]; }
     QLabel* ScreenLabel(int corner, int axis) const { return m_screenLabels[corner][axis]; }
 
+signals:
+    // The dialog let its map window go (closed, or the window closing).
+    void Released();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,10 +67,12 @@ private:
     void EnableCorners();
     void FieldsToControls();
     void UpdateRectangle();
-    // Hides the view's rectangle and makes the application forget this dialog.
+    // Hides the view's rectangle and lets the map window go.
     void Release();
 
     QPointer<COstrelView> m_pView;
+    QList<QMetaObject::Connection> m_connections;
+    GraphHandler m_graph;
     QPoint m_data[2];    // 1-based column and row of each corner
     QPoint m_screen[2];  // position of each corner on the displayed image
     int m_nActive = kTopLeft;

@@ -20,9 +20,9 @@ CColorBPointInsertDlg::CColorBPointInsertDlg(const ostrel::CMap& map, QWidget* p
     m_bInitialized = table.IsBuilt() && table.GetSortedCount() > 0;
     if (m_bInitialized) {
         for (int32_t k = 0; k < table.GetSortedCount(); ++k) {
-            const int32_t key = table.GetSorted(k).key;
+            const MapKey key = table.GetSorted(k).key;
             auto* item = new QListWidgetItem(QString::fromStdString(map.FormatKey(key)), m_list);
-            item->setData(Qt::UserRole, key);
+            item->setData(Qt::UserRole, static_cast<qlonglong>(key));
         }
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -35,13 +35,13 @@ CColorBPointInsertDlg::CColorBPointInsertDlg(const ostrel::CMap& map, QWidget* p
     resize(260, 360);
 }
 
-std::optional<int32_t> CColorBPointInsertDlg::ChosenKey() const {
+std::optional<int64_t> CColorBPointInsertDlg::ChosenKey() const {
     const QListWidgetItem* item = m_list->currentItem();
     if (!item || !item->isSelected()) return std::nullopt;
-    return item->data(Qt::UserRole).toInt();
+    return item->data(Qt::UserRole).toLongLong();
 }
 
-std::optional<int32_t> CColorBPointInsertDlg::Ask(const ostrel::CMap& map, QWidget* parent) {
+std::optional<int64_t> CColorBPointInsertDlg::Ask(const ostrel::CMap& map, QWidget* parent) {
     CColorBPointInsertDlg dialog(map, parent);
     if (!dialog.IsInitialized()) {
         CurrentPlatform().MessageBox(

@@ -22,10 +22,10 @@ public:
     bool IsInitialized() const { return m_bInitialized; }
     QListWidget* List() const { return m_list; }
     // The chosen key after OK with a selection.
-    std::optional<int32_t> ChosenKey() const;
+    std::optional<int64_t> ChosenKey() const;
 
     // Runs the dialog; the chosen key on OK, nothing otherwise.
-    static std::optional<int32_t> Ask(const ostrel::CMap& map, QWidget* parent);
+    static std::optional<int64_t> Ask(const ostrel::CMap& map, QWidget* parent);
 
 private:
     const ostrel::CMap& m_map;

@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "gui/platform/Platform.h"
 #include "viewer/Map.h"
@@ -16,7 +18,6 @@ CColorLegend::CColorLegend() : m_font(QApplication::font("QMessageBox")) { Clear
 
 void CColorLegend::Clear() {
     m_pMap = nullptr;
-    m_nFactor = 1;
     m_nDecimals = 0;
     m_shown.fill(0);
     for (std::string& label : m_labels) label.clear();
@@ -36,11 +37,7 @@ int CColorLegend::TextWidth(const std::string& text) const {
 
 std::string CColorLegend::DefaultLabel(int i) const {
     if (!m_pMap || i < 0 || i >= m_pMap->GetIntervalCount()) return {};
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", m_nDecimals,
-                  static_cast<double>(m_pMap->GetIntervalStart(i)) /
-                      static_cast<double>(m_nFactor));
-    return text;
+    return m_pMap->FormatKey(m_pMap->GetIntervalStart(i));
 }
 
 void CColorLegend::SetLabel(int i, const std::string& text) {
@@ -57,14 +54,11 @@ bool CColorLegend::Build(CMap* map, int32_t hostWidth, int32_t hostHeight) {
     m_pMap = map;
     m_nShownCount = map->GetIntervalCount();
     m_nDecimals = map->GetDecimals();
-    double factor = 1.0;
-    for (int i = 0; i < m_nDecimals; ++i) factor *= 10.0;
-    m_nFactor = static_cast<int32_t>(factor);
     int widest = 0;
     for (int i = 0; i < m_nShownCount; ++i) {
         m_shown[i] = 1;
         m_labels[i] = DefaultLabel(i);
-        m_values[i] = static_cast<double>(map->GetIntervalStart(i)) / m_nFactor;
+        m_values[i] = map->KeyValue(map->GetIntervalStart(i));
         m_hasValue[i] = 1;
         widest = std::max(widest, TextWidth(m_labels[i]));
     }
@@ -75,6 +69,43 @@ bool CColorLegend::Build(CMap* map, int32_t hostWidth, int32_t hostHeight) {
     m_bVisible = 1;
     Fit(hostWidth, hostHeight);
     return true;
+}
+
+void CColorLegend::RebuildKeepingTexts() {
+    if (!IsBuilt()) return;
+    // What the user changed, by the start value (in the user's units) of the row's interval.
+    struct Row {
+        double value;
+        bool shown;
+        std::string label;
+        std::string original;
+    };
+    std::vector<Row> changed;
+    for (int i = 0; i < 256; ++i) {
+        if (!m_hasValue[i]) continue;
+        const std::string text = CMap::FormatValue(m_values[i], m_nDecimals);
+        const bool edited = m_shown[i] && m_labels[i] != text;
+        if (edited || !m_shown[i])
+            changed.push_back({m_values[i], m_shown[i] != 0,
+                               m_labels[i], text});
+    }
+    const QColor textColor = m_textColor;
+    if (!Rebuild()) return;
+    m_textColor = textColor;
+    for (const Row& row : changed) {
+        for (int j = 0; j < 256; ++j) {
+            if (!m_hasValue[j]) continue;
+            const double v = m_values[j];
+            if (std::abs(v - row.value) > 1e-9 * std::max(1.0, std::abs(row.value))) continue;
+            if (row.shown) {
+                SetLabel(j, row.label);
+                TextChanged(j);
+            } else {
+                RemoveEntry(j);
+            }
+            break;
+        }
+    }
 }
 
 bool CColorLegend::Rebuild() {
@@ -163,9 +194,11 @@ void CColorLegend::OnMouseMove(QPoint p, QWidget* window) {
     if (!m_bDragging || !m_bBuilt || !m_bVisible) return;
     QRect moved = m_rect;
     moved.moveTopLeft(p - m_grabOffset);
+    // A legend whose right or bottom edge lies on the host's edge is still inside: one as
+    // tall as its host can be dragged sideways.
     const bool outside = moved.left() < 0 || moved.top() < 0 ||
-                         moved.left() + moved.width() > m_nHostWidth - 1 ||
-                         moved.top() + moved.height() > m_nHostHeight - 1 || p.x() < 0 ||
+                         moved.left() + moved.width() > m_nHostWidth ||
+                         moved.top() + moved.height() > m_nHostHeight || p.x() < 0 ||
                          p.y() < 0 || p.x() > m_nHostWidth - 1 || p.y() > m_nHostHeight - 1;
     if (outside) {
         m_bDragging = 0;

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,10 @@ public:
 
     bool Build(CMap* map, int32_t hostWidth, int32_t hostHeight);
     bool Rebuild();
+    // After a reload changed the intervals: rebuilds a built legend from the new intervals,
+    // keeping the texts the user edited (and the rows removed) where their interval still
+    // starts at the same value.
+    void RebuildKeepingTexts();
     void Fit(int32_t hostWidth, int32_t hostHeight);
     void Show(bool on);
     bool IsVisible() const { return m_bVisible != 0; }
@@ -54,8 +59,25 @@ public:
     // Text width in pixels with the legend's font.
     int TextWidth(const std::string& text) const;
 
+    // What the legend shows.
+    CMap* Map() const { return m_pMap; }
+    const std::string& Label(int i) const { return m_labels[static_cast<std::size_t>(i)]; }
+    bool IsShown(int i) const { return m_shown[static_cast<std::size_t>(i)] != 0; }
+    int ShownCount() const { return m_nShownCount; }
+    QColor TextColor() const { return m_textColor; }
+    void SetTextColor(QColor color) { m_textColor = color; }
+    QRect Rect() const { return m_rect; }
+    void MoveTo(QPoint topLeft) { m_rect.moveTopLeft(topLeft); }
+    bool IsDragging() const { return m_bDragging != 0; }
+    int RowsFit() const { return m_nRowsFit; }
+    int RowHeight() const { return m_nRowHeight; }
+    int BoxWidth() const { return m_nBoxWidth; }
+    int LabelWidth() const { return m_nLabelWidth; }
+    // The window the fit messages are shown over.
+    void SetMessageParent(QWidget* parent) { m_pMessageParent = parent; }
+
+private:
     CMap* m_pMap = nullptr;
-    int32_t m_nFactor = 1;
     int32_t m_nDecimals = 0;
     std::array<uint8_t, 256> m_shown{};
     std::array<std::string, 256> m_labels;

@@ -56,20 +56,17 @@ CColorLegendEditDlg::CColorLegendEditDlg(COstrelView* view, CColorLegend* legend
     layout->addWidget(m_colorBox, 3, 1, 1, 2);
     resize(380, 420);
 
-    if (m_pLegend && m_pLegend->m_pMap) {
-        CMap* map = m_pLegend->m_pMap;
+    if (m_pLegend && m_pLegend->Map()) {
+        CMap* map = m_pLegend->Map();
         for (int i = 0; i < map->GetIntervalCount(); ++i) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%.*f", m_pLegend->m_nDecimals,
-                          static_cast<double>(map->GetIntervalStart(i)) / m_pLegend->m_nFactor);
             auto* item = new QTreeWidgetItem(m_list);
-            item->setText(0, text);
-            if (m_pLegend->m_shown[i])
-                item->setText(1, QString::fromStdString(m_pLegend->m_labels[i]));
+            item->setText(0, QString::fromStdString(map->FormatKey(map->GetIntervalStart(i))));
+            if (m_pLegend->IsShown(i))
+                item->setText(1, QString::fromStdString(m_pLegend->Label(i)));
         }
         m_list->resizeColumnToContents(0);
         m_list->resizeColumnToContents(1);
-        m_colorBox->setCurrentText(m_pLegend->m_textColor == QColor(Qt::black) ? "Black"
+        m_colorBox->setCurrentText(m_pLegend->TextColor() == QColor(Qt::black) ? "Black"
                                                                                 : "White");
     }
     connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
@@ -85,7 +82,7 @@ void CColorLegendEditDlg::SelectRow(int row) {
     if (row < 0 || row == m_nCurrent || !m_pLegend) return;
     m_nCurrent = row;
     if (QTreeWidgetItem* item = m_list->topLevelItem(row)) m_list->setCurrentItem(item);
-    m_edit->setText(QString::fromStdString(m_pLegend->m_labels[row]));
+    m_edit->setText(QString::fromStdString(m_pLegend->Label(row)));
 }
 
 bool CColorLegendEditDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -98,7 +95,7 @@ bool CColorLegendEditDlg::eventFilter(QObject* watched, QEvent* event) {
             next = focused + 1;
         if (next >= 0) {
             m_nCurrent = next;
-            m_edit->setText(QString::fromStdString(m_pLegend->m_labels[next]));
+            m_edit->setText(QString::fromStdString(m_pLegend->Label(next)));
         }
     }
     // Enter ends the dialog (it has no OK button); every change is already in the legend.
@@ -117,26 +114,26 @@ void CColorLegendEditDlg::RepaintView() {
 }
 
 void CColorLegendEditDlg::OnUpdate() {
-    if (!m_pLegend || m_nCurrent < 0 || !m_pLegend->m_shown[m_nCurrent]) return;
+    if (!m_pLegend || m_nCurrent < 0 || !m_pLegend->IsShown(m_nCurrent)) return;
     // A row keeps at most 255 characters; a longer text is cut.
     m_pLegend->SetLabel(m_nCurrent, m_edit->text().toStdString());
     m_list->topLevelItem(m_nCurrent)->setText(
-        1, QString::fromStdString(m_pLegend->m_labels[m_nCurrent]));
+        1, QString::fromStdString(m_pLegend->Label(m_nCurrent)));
     m_pLegend->TextChanged(m_nCurrent);
     RepaintView();
 }
 
 void CColorLegendEditDlg::OnAdd() {
-    if (!m_pLegend || m_nCurrent < 0 || m_pLegend->m_shown[m_nCurrent]) return;
+    if (!m_pLegend || m_nCurrent < 0 || m_pLegend->IsShown(m_nCurrent)) return;
     m_pLegend->AddEntry(m_nCurrent);
     RepaintView();
-    const QString text = QString::fromStdString(m_pLegend->m_labels[m_nCurrent]);
+    const QString text = QString::fromStdString(m_pLegend->Label(m_nCurrent));
     m_edit->setText(text);
     m_list->topLevelItem(m_nCurrent)->setText(1, text);
 }
 
 void CColorLegendEditDlg::OnRemove() {
-    if (!m_pLegend || m_nCurrent < 0 || !m_pLegend->m_shown[m_nCurrent]) return;
+    if (!m_pLegend || m_nCurrent < 0 || !m_pLegend->IsShown(m_nCurrent)) return;
     m_pLegend->RemoveEntry(m_nCurrent);
     RepaintView();
     m_edit->clear();
@@ -145,7 +142,7 @@ void CColorLegendEditDlg::OnRemove() {
 
 void CColorLegendEditDlg::OnTextColor(const QString& text) {
     if (!m_pLegend) return;
-    m_pLegend->m_textColor = text == "Black" ? QColor(Qt::black) : QColor(Qt::white);
+    m_pLegend->SetTextColor(text == "Black" ? QColor(Qt::black) : QColor(Qt::white));
     RepaintView();
 }
 

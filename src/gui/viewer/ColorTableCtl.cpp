@@ -22,10 +22,19 @@ void CColorTableCtl::UpdateLayout() {
     const QFontMetrics metrics(font());
     m_nCharWidth = std::max(1, metrics.averageCharWidth());
     m_nRowHeight = metrics.height() + metrics.leading() + 4;
-    const int labels = m_pMap ? std::max(m_pMap->GetMinLabelWidth(), m_pMap->GetMaxLabelWidth()) : 0;
-    m_nBreakpointWidth = std::max(12, labels + 2) * m_nCharWidth;
+    // As wide as the widest breakpoint text really is: digits are often wider than the
+    // font's average character, so a width counted in characters would cut long keys.
+    int widest = 0;
+    for (int i = 0; m_pMap && i < m_pMap->GetIntervalCount(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(BreakpointText(i)));
+    m_nBreakpointWidth = std::max(12 * m_nCharWidth, widest + 2 * m_nCharWidth + 8);
     m_nColumnWidth = 6 * m_nCharWidth;
     UpdateScrollBars();
+}
+
+QString CColorTableCtl::BreakpointText(int index) const {
+    if (!m_pMap || index < 0 || index >= m_pMap->GetIntervalCount()) return {};
+    return QString::fromStdString(m_pMap->FormatKey(m_pMap->GetIntervalStart(index)));
 }
 
 QSize CColorTableCtl::sizeHint() const {
@@ -109,14 +118,14 @@ void CColorTableCtl::paintEvent(QPaintEvent*) {
     for (int i = first, r = 1; i < m_pMap->GetIntervalCount(); ++i, ++r) {
         const int y = r * m_nRowHeight;
         if (y > viewport()->height()) break;
-        const int32_t start = m_pMap->GetIntervalStart(i);
+        const MapKey start = m_pMap->GetIntervalStart(i);
         const RgbQuad c = m_pMap->GetIntervalColor(start);
         p.fillRect(QRect(3, y + 2, m_nColumnWidth - 6, m_nRowHeight - 4),
                    QColor(c.red, c.green, c.blue));
         p.setPen(palette().color(QPalette::Text));
         x = m_nColumnWidth;
         p.drawText(QRect(x + 4, y, m_nBreakpointWidth - 8, m_nRowHeight),
-                   Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(m_pMap->FormatKey(start)));
+                   Qt::AlignRight | Qt::AlignVCenter, BreakpointText(i));
         x += m_nBreakpointWidth;
         for (int component : {int(c.red), int(c.green), int(c.blue)}) {
             p.drawText(QRect(x, y, m_nColumnWidth - 6, m_nRowHeight),

@@ -22,6 +22,10 @@ public:
     int Selection() const { return m_nSel; }
     int RowHeight() const { return m_nRowHeight; }
     int HeaderHeight() const { return m_nRowHeight; }
+    // The room the breakpoint column gives its text (the row's text is drawn right-aligned
+    // in it), and the text of row i.
+    int BreakpointTextWidth() const { return m_nBreakpointWidth - 8; }
+    QString BreakpointText(int index) const;
     // Selects the interval at a viewport position, as a click does; -1 when none is there.
     int IntervalAt(QPoint viewportPoint) const;
     QSize sizeHint() const override;

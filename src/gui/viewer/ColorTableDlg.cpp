@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/app/OstrelApp.h"
 #include "gui/platform/Platform.h"
+#include "gui/viewer/MapSession.h"
 #include "gui/viewer/ColorBPointInsertDlg.h"
 #include "gui/viewer/ColorTableCtl.h"
 #include "gui/viewer/OstrelChildFrame.h"
@@ -40,6 +40,7 @@ QPushButton* Button(QWidget* parent, const char* text, const char* name) {
 }  // namespace
 
 CColorTableDlg::CColorTableDlg(QWidget* parent) : QDialog(parent) {
+    s_open = this;
     setObjectName("CColorTableDlg");
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -129,9 +130,12 @@ CColorTableDlg::~CColorTableDlg() {
     // Destroyed while a map is edited (its window or the program closing): editing ends
     // without writing the colour file.
     if (m_pMap) m_pMap->EndColorEdit(false);
-    if (COstrelApp* app = TheApp(); app && app->m_pColorTableDlg == this)
-        app->m_pColorTableDlg = nullptr;
+    if (s_open == this) s_open = nullptr;
 }
+
+CColorTableDlg* CColorTableDlg::s_open = nullptr;
+
+bool CColorTableDlg::IsOpen() { return s_open != nullptr; }
 
 void CColorTableDlg::keyPressEvent(QKeyEvent* event) {
     // A tool window: Enter and Escape neither confirm nor close it.
@@ -207,6 +211,10 @@ bool CColorTableDlg::SetTarget(COstrelChildFrame* frame) {
         m_pFrame = frame;
         m_pView = view;
         m_pMap = map;
+        // Editing a map whose window closes ends with the window, without writing colours.
+        disconnect(m_frameClosing);
+        m_frameClosing = connect(&frame->Session(), &CMapSession::Closing, this,
+                                 [this] { delete this; });
         m_nIntervals = map->GetIntervalCount();
         setWindowTitle(QString::fromStdString(map->m_strName));
     } else {
@@ -221,7 +229,7 @@ bool CColorTableDlg::SetTarget(COstrelChildFrame* frame) {
 void CColorTableDlg::ShowSelection(int index) {
     m_nSel = index;
     if (m_pMap && index >= 0 && index < m_pMap->GetIntervalCount()) {
-        const int32_t start = m_pMap->GetIntervalStart(index);
+        const MapKey start = m_pMap->GetIntervalStart(index);
         m_strBreakpoint = QString::fromStdString(m_pMap->FormatKey(start));
         const RgbQuad c = m_pMap->GetIntervalColor(start);
         m_nRed = c.red;
@@ -277,7 +285,7 @@ void CColorTableDlg::OnReset() {
 
 void CColorTableDlg::OnInsert() {
     if (!m_pMap) return;
-    const std::optional<int32_t> key = CColorBPointInsertDlg::Ask(*m_pMap, this);
+    const std::optional<int64_t> key = CColorBPointInsertDlg::Ask(*m_pMap, this);
     if (!key) return;
     int index = -1;
     {
@@ -380,9 +388,9 @@ void CColorTableDlg::closeEvent(QCloseEvent* event) {
     if (!m_bEnding) RevertAndEnd();
     m_bEnding = true;
     // From now on the program has no colour table open (the window is deleted later).
-    if (COstrelApp* app = TheApp(); app && app->m_pColorTableDlg == this)
-        app->m_pColorTableDlg = nullptr;
+    if (s_open == this) s_open = nullptr;
     event->accept();
+    emit Closed();
 }
 
 }  // namespace ostrel::gui

@@ -26,6 +26,10 @@ public:
     explicit CColorTableDlg(QWidget* parent = nullptr);
     ~CColorTableDlg() override;
 
+    // Whether a colour table is open (the program keeps at most one): zoom and precision
+    // wait until its editing has ended.
+    static bool IsOpen();
+
     // Makes the dialog edit the map of `frame`.
     bool SetTarget(COstrelChildFrame* frame);
     void ShowSelection(int index);
@@ -53,6 +57,10 @@ public:
     int32_t m_nRed = 0, m_nGreen = 0, m_nBlue = 0;
     int32_t m_nSel = -1;
 
+signals:
+    // Closed by the user (the window is deleted later).
+    void Closed();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -74,6 +82,9 @@ private:
     QLabel* m_breakpoint = nullptr;
     QLabel* m_sample = nullptr;
     bool m_bEnding = false;
+
+    QMetaObject::Connection m_frameClosing;
+    static CColorTableDlg* s_open;
 };
 
 }  // namespace ostrel::gui

@@ -10,9 +10,8 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
-#include "gui/app/OstrelApp.h"
 #include "gui/platform/Platform.h"
-#include "gui/viewer/OstrelChildFrame.h"
+#include "gui/viewer/MapSession.h"
 #include "gui/viewer/OstrelDoc.h"
 #include "gui/viewer/OstrelView.h"
 #include "viewer/Map.h"
@@ -75,10 +74,7 @@ CCursorControlDlg::CCursorControlDlg(QWidget* parent) : QDialog(parent) {
     FieldsToControls();
 }
 
-CCursorControlDlg::~CCursorControlDlg() {
-    if (COstrelApp* app = TheApp(); app && app->m_pCursorControlDlg == this)
-        app->m_pCursorControlDlg = nullptr;
-}
+CCursorControlDlg::~CCursorControlDlg() = default;
 
 void CCursorControlDlg::keyPressEvent(QKeyEvent* event) {
     // Enter and Escape never close the tool window.
@@ -89,9 +85,21 @@ void CCursorControlDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CCursorControlDlg::closeEvent(QCloseEvent* event) {
-    if (COstrelApp* app = TheApp(); app && app->m_pCursorControlDlg == this)
-        app->m_pCursorControlDlg = nullptr;
     event->accept();
+    emit Closed();
+}
+
+void CCursorControlDlg::Follow(COstrelView* view) {
+    for (QMetaObject::Connection& c : m_connections) QObject::disconnect(c);
+    m_connections.clear();
+    if (!view) return;
+    CMapSession& session = view->Session();
+    m_connections << connect(&session, &CMapSession::CursorMoved, this, [this](QObject* source) {
+        if (source != this) SetTarget(m_pView);
+    });
+    m_connections << connect(&session, &CMapSession::MapReloaded, this,
+                             [this] { SetTarget(m_pView); });
+    m_connections << connect(&session, &CMapSession::Closing, this, [this] { SetTarget(nullptr); });
 }
 
 void CCursorControlDlg::SetMode(int mode) {
@@ -114,6 +122,7 @@ void CCursorControlDlg::FieldsToControls() {
 }
 
 void CCursorControlDlg::SetTarget(COstrelView* view) {
+    if (view != m_pView || !view) Follow(view);
     m_bChanged = 1;
     m_pView = view;
     m_pMap = view ? &view->GetDocument()->m_map : nullptr;
@@ -174,7 +183,7 @@ void CCursorControlDlg::OnRecomputeData() {
         m_pView->Repaint();
         m_bChanged = 1;
     }
-    if (COstrelApp* app = TheApp(); app && app->IsMapDataOn()) app->UpdateMapData();
+    emit m_pView->Session().CursorMoved(this);
 }
 
 void CCursorControlDlg::OnRecomputeScreen() {
@@ -190,21 +199,21 @@ void CCursorControlDlg::OnRecomputeScreen() {
     m_nDataPixel = m_pMap->GetCursor().x;
     m_nDataLine = m_pMap->GetCursor().y;
     FieldsToControls();
-    if (COstrelApp* app = TheApp(); app && app->IsMapDataOn()) app->UpdateMapData();
+    emit m_pView->Session().CursorMoved(this);
     m_bChanged = 1;
 }
 
 void CCursorControlDlg::OnSynchronize() {
-    if (!m_pMap || !m_pView || !TheApp()) return;
-    for (COstrelChildFrame* frame : TheApp()->ChildFrames()) {
-        COstrelDoc* doc = frame->GetDocument();
-        if (doc == m_pView->GetDocument()) continue;
+    if (!m_pMap || !m_pView) return;
+    for (CMapSession* session : CMapSession::OpenSessions()) {
+        COstrelDoc* doc = &session->Document();
+        if (doc == m_pView->GetDocument() || !session->View()) continue;
         CMap& map = doc->m_map;
         if (map.GetPixels() != m_pMap->GetPixels() || map.GetLines() != m_pMap->GetLines())
             continue;
         map.SetCursor(m_nDataPixel, m_nDataLine);
         if (m_bChanged) {
-            COstrelView* view = frame->GetActiveView();
+            COstrelView* view = session->View();
             const MapPoint p = map.CursorToDisplay();
             view->m_cursorPoint = QPoint(p.x, p.y);
             view->Repaint();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <cstdint>
 
 class QLineEdit;
@@ -45,6 +46,10 @@ public:
     int32_t m_nMode = 0;
     int32_t m_bChanged = 0;
 
+signals:
+    // Closed by the user (the window is deleted later).
+    void Closed();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -54,6 +59,10 @@ private:
     // the message shown) when a value is refused. Nothing changes then.
     bool ReadAndValidate(int32_t values[4]);
     void FieldsToControls();
+    // Follows the cursor, reloads and closing of `view`'s map (none for null).
+    void Follow(COstrelView* view);
+
+    QList<QMetaObject::Connection> m_connections;
 
     QLineEdit* m_edits[4] = {};  // data pixel, data line, screen pixel, screen line
     QRadioButton* m_dataMode = nullptr;

@@ -104,6 +104,13 @@ QPoint CGraphCtl::PointPosition(int index) {
     return {layout.x[index], layout.y[index]};
 }
 
+QRect CGraphCtl::PlotRect() {
+    PainterCanvas metrics(nullptr, GraphFont());
+    const GraphLayout layout = m_graph.Layout(width(), height(), metrics);
+    if (!layout.valid) return {};
+    return QRect(QPoint(layout.left, layout.top), QPoint(layout.right, layout.bottom));
+}
+
 void CGraphCtl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

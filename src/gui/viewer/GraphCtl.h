@@ -25,6 +25,8 @@ public:
 
     // Where point `index` is drawn; (-1, -1) when it is not drawn.
     QPoint PointPosition(int index);
+    // The rectangle the axes enclose (empty when the graph cannot be laid out).
+    QRect PlotRect();
 
 signals:
     // A click selected another point.

@@ -17,7 +17,7 @@
 
 namespace ostrel::gui {
 
-CListGraphDlg::CListGraphDlg(QWidget* parent) : QDialog(parent, Qt::Window) {
+CListGraphDlg::CListGraphDlg(QWidget* parent) : QDialog(parent, kOwnedToolWindow) {
     setObjectName("CListGraphDlg");
     setAttribute(Qt::WA_DeleteOnClose);
     m_list = new QListWidget(this);

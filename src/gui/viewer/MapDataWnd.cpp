@@ -9,32 +9,42 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 
-#include "gui/app/OstrelApp.h"
-#include "gui/viewer/AreaSelectDlg.h"
-#include "gui/viewer/CursorControlDlg.h"
+#include "gui/platform/Platform.h"
+#include "gui/viewer/MapSession.h"
 #include "gui/viewer/OstrelView.h"
 #include "project/RasterConventions.h"
 #include "viewer/Map.h"
 
 namespace ostrel::gui {
 
-CMapDataWnd::CMapDataWnd(QWidget* parent) : QWidget(parent, Qt::Window) {
+CMapDataWnd::CMapDataWnd(QWidget* parent) : QWidget(parent, kOwnedToolWindow) {
     setObjectName("QX_MapDataWndClass");
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-CMapDataWnd::~CMapDataWnd() {
-    if (COstrelApp* app = TheApp(); app && app->m_pMapDataWnd == this)
-        app->m_pMapDataWnd = nullptr;
-}
+CMapDataWnd::~CMapDataWnd() = default;
 
 void CMapDataWnd::closeEvent(QCloseEvent* event) {
     // Closed by the user: it stays closed until "Map Data" is chosen again.
-    if (COstrelApp* app = TheApp()) {
-        if (app->m_pMapDataWnd == this) app->m_pMapDataWnd = nullptr;
-        app->SetMapDataOn(false);
-    }
     event->accept();
+    emit Closed();
+}
+
+void CMapDataWnd::Follow(COstrelView* view) {
+    if (view == m_pView) return;
+    QObject::disconnect(m_cursorMoved);
+    QObject::disconnect(m_reloaded);
+    if (!view) return;
+    const auto refresh = [this] {
+        if (m_pView && !Update(&m_pView->Map(), m_pView))
+            CurrentPlatform().MessageBox(parentWidget(), "Could not retrieve point data!",
+                                         kProgramTitle, Buttons::Ok, Icon::Warning);
+    };
+    m_cursorMoved = connect(&view->Session(), &CMapSession::CursorMoved, this,
+                            [this, refresh](QObject* source) {
+                                if (source != this) refresh();
+                            });
+    m_reloaded = connect(&view->Session(), &CMapSession::MapReloaded, this, refresh);
 }
 
 bool CMapDataWnd::Create(ostrel::CMap* map) {
@@ -85,6 +95,7 @@ bool CMapDataWnd::Layout(ostrel::CMap* map) {
 }
 
 void CMapDataWnd::Detach() {
+    Follow(nullptr);
     m_pMap = nullptr;
     m_pView = nullptr;
     m_bDataRead = 0;
@@ -107,6 +118,7 @@ bool CMapDataWnd::Update(ostrel::CMap* map, COstrelView* view) {
         m_bDataRead = 1;
         m_centre = QPoint(centre.x, centre.y);
     }
+    Follow(view);
     m_pView = view;
     update();
     const QPoint cursor = view ? view->m_cursorPoint : QPoint();
@@ -246,12 +258,7 @@ void CMapDataWnd::mousePressEvent(QMouseEvent* event) {
         m_pView->m_cursorPoint = QPoint(d.x, d.y);
         m_pView->Repaint();
     }
-    if (COstrelApp* app = TheApp(); app && app->m_pCursorControlDlg && m_pView &&
-                                    app->m_pCursorControlDlg->m_pView == m_pView)
-        app->m_pCursorControlDlg->SetTarget(m_pView);
-    if (COstrelApp* app = TheApp();
-        app && app->m_pAreaSelectDlg && m_pView && app->m_pAreaSelectDlg->View() == m_pView)
-        app->m_pAreaSelectDlg->OnCursorMoved();
+    if (m_pView) emit m_pView->Session().CursorMoved(this);
     setFocus();
 }
 

@@ -33,6 +33,12 @@ public:
     // Forgets the map and view (their window is closing).
     void Detach();
 
+signals:
+    // Closed by the user (the window is deleted later).
+    void Closed();
+
+public:
+
     // The cell (column, row) at a position of the window; (-1, -1) outside the table.
     QPoint CellAt(QPoint p) const;
     // The pixel and line numbers a cell shows (0 when it shows none).
@@ -65,7 +71,12 @@ private:
     bool Layout(ostrel::CMap* map);
     double Grid(int row, int column) const;
     QSize CellsSize() const { return {m_nCols * m_nCellWidth, m_nRows * m_nCellHeight}; }
+    // Follows the cursor and the reloads of `view`'s map (none for null).
+    void Follow(COstrelView* view);
+
     bool m_bCorrecting = false;  // a size correction is on its way
+    QMetaObject::Connection m_cursorMoved;
+    QMetaObject::Connection m_reloaded;
 };
 
 }  // namespace ostrel::gui

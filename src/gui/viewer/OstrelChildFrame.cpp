@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
-#include "gui/app/OstrelApp.h"
+#include "gui/viewer/MapSession.h"
 #include "gui/viewer/OstrelDoc.h"
 #include "gui/viewer/OstrelView.h"
 
@@ -14,7 +14,9 @@ COstrelChildFrame::COstrelChildFrame(std::unique_ptr<COstrelDoc> document, QWidg
     : QMdiSubWindow(parent), m_document(std::move(document)) {
     setObjectName("COstrelChildFrame");
     setAttribute(Qt::WA_DeleteOnClose);
-    m_view = new COstrelView(*m_document, this);
+    m_session = new CMapSession(*m_document, this);
+    m_view = new COstrelView(*m_document, *m_session, this);
+    m_session->SetView(m_view);
     setWidget(m_view);
     setFocusProxy(m_view);
 }
@@ -41,7 +43,7 @@ void COstrelChildFrame::ShrinkToFit(QSize maximum) {
 }
 
 void COstrelChildFrame::closeEvent(QCloseEvent* event) {
-    if (COstrelApp* app = TheApp()) app->OnChildFrameClosing(this);
+    emit m_session->Closing();
     QMdiSubWindow::closeEvent(event);
 }
 

@@ -1,5 +1,5 @@
-// A map window: an MDI child frame holding one view of one document. It owns the document;
-// closing it ends the tool windows that work on it.
+// A map window: an MDI child frame holding one view of one document and the session the
+// tool windows follow. It owns the document; closing it tells the session's subscribers.
 #pragma once
 
 #include <QMdiSubWindow>
@@ -7,6 +7,7 @@
 
 namespace ostrel::gui {
 
+class CMapSession;
 class COstrelDoc;
 class COstrelView;
 
@@ -18,6 +19,7 @@ public:
 
     COstrelDoc* GetDocument() const { return m_document.get(); }
     COstrelView* GetActiveView() const { return m_view; }
+    CMapSession& Session() const { return *m_session; }
 
     // Sizes the frame to show the whole map when the area allows, never larger than
     // `maximum` (the frame's outer size).
@@ -28,6 +30,7 @@ protected:
 
 private:
     std::unique_ptr<COstrelDoc> m_document;
+    CMapSession* m_session = nullptr;
     COstrelView* m_view = nullptr;
 };
 

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include "gui/app/OstrelApp.h"
 #include "gui/platform/Platform.h"
 #include "gui/project/RawFileDlg.h"
 #include "viewer/SessionTempDirectory.h"
@@ -23,20 +22,19 @@ bool COstrelDoc::OpenWithLayout(const QString& path, int32_t availWidth, int32_t
 }
 
 bool COstrelDoc::OnOpenDocument(const QString& path, int32_t availWidth, int32_t availHeight,
-                                QWidget* dialogParent) {
-    COstrelApp* app = TheApp();
+                                const MapOpenRequest* request, QWidget* dialogParent) {
     std::optional<RawFileLayout> layout;
     QString title;
-    if (app && app->m_bOpenPending) {
-        RawFileLayout pending;
-        pending.headerBytes = 0;
-        pending.pixels = app->m_settings.pixels;
-        pending.lines = app->m_settings.lines;
-        pending.typeCode = app->m_nOpenDataType;
-        pending.byteOrder = 0;
-        pending.decimals = app->m_nOpenDecimals;
-        layout = pending;
-        title = app->m_strOpenTitle;
+    if (request) {
+        RawFileLayout known;
+        known.headerBytes = 0;
+        known.pixels = request->pixels;
+        known.lines = request->lines;
+        known.typeCode = request->typeCode;
+        known.byteOrder = 0;
+        known.decimals = request->decimals;
+        layout = known;
+        title = request->title;
     } else {
         layout = CRawFileDlg::Ask(QFileInfo(path).fileName(), RawFileLayout(), dialogParent);
     }

@@ -14,6 +14,16 @@ namespace ostrel::gui {
 
 struct RawFileLayout;
 
+// What a map command knows of the raster it opens (the project's size, the element type,
+// the precision and the title), so that the document asks for no structure.
+struct MapOpenRequest {
+    int32_t pixels = 0;
+    int32_t lines = 0;
+    int32_t typeCode = 0;
+    int32_t decimals = 0;
+    QString title;
+};
+
 class COstrelDoc {
 public:
     COstrelDoc() = default;
@@ -21,10 +31,10 @@ public:
     COstrelDoc& operator=(const COstrelDoc&) = delete;
 
     // Opens `path` as a map fitted into `available` (width, height) pixels. The structure
-    // comes from the application's pending-open request when one is set, otherwise from
-    // the raw file structure dialog. On failure "Could not open new file!" has been shown.
+    // comes from `request` when there is one, otherwise from the raw file structure dialog.
+    // On failure "Could not open new file!" has been shown.
     bool OnOpenDocument(const QString& path, int32_t availWidth, int32_t availHeight,
-                        QWidget* dialogParent);
+                        const MapOpenRequest* request, QWidget* dialogParent);
     // Opens with a structure already known (the raw dialog's answer, tests).
     bool OpenWithLayout(const QString& path, int32_t availWidth, int32_t availHeight,
                         const RawFileLayout& layout, const QString& title);

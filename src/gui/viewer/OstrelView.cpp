@@ -15,11 +15,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "gui/app/OstrelApp.h"
 #include "gui/platform/Platform.h"
-#include "gui/viewer/AreaSelectDlg.h"
+#include "gui/viewer/ColorTableDlg.h"
 #include "gui/viewer/ColorLegendEditDlg.h"
 #include "gui/viewer/MapPainter.h"
+#include "gui/viewer/MapSession.h"
 #include "gui/viewer/OstrelDoc.h"
 #include "viewer/BitmapFiles.h"
 #include "project/RasterConventions.h"
@@ -28,9 +28,6 @@
 namespace ostrel::gui {
 
 namespace {
-
-// The largest side an enlarged map may reach.
-constexpr int64_t kMaxDisplaySide = 16384;
 
 class WaitCursor {
 public:
@@ -47,13 +44,14 @@ QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
 
 }  // namespace
 
-COstrelView::COstrelView(COstrelDoc& document, QWidget* parent)
-    : QAbstractScrollArea(parent), m_bkBrush(ButtonFace()), m_document(document) {
+COstrelView::COstrelView(COstrelDoc& document, CMapSession& session, QWidget* parent)
+    : QAbstractScrollArea(parent), m_bkBrush(ButtonFace()), m_document(document),
+      m_session(session) {
     setObjectName("COstrelView");
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    m_legend.m_pMessageParent = this;
+    m_legend.SetMessageParent(this);
 }
 
 CMap& COstrelView::Map() const { return m_document.m_map; }
@@ -135,12 +133,7 @@ void COstrelView::DrawCursor(QPainter& painter) const {
 }
 
 void COstrelView::CursorChanged() {
-    COstrelApp* app = TheApp();
-    if (!app) return;
-    if (app->IsMapDataOn()) app->UpdateMapData();
-    if (app->m_pCursorControlDlg) app->UpdateCursorControl();
-    if (app->m_pAreaSelectDlg && app->m_pAreaSelectDlg->View() == this)
-        app->m_pAreaSelectDlg->OnCursorMoved();
+    emit m_session.CursorMoved(this);
     setFocus();
 }
 
@@ -199,7 +192,7 @@ void COstrelView::resizeEvent(QResizeEvent* event) {
 // ---------------------------------------------------------------- zoom and precision
 
 bool COstrelView::RefuseWhileColorEditing(const char* message) {
-    if (!TheApp() || !TheApp()->m_pColorTableDlg) return false;
+    if (!CColorTableDlg::IsOpen()) return false;
     Message(this, message);
     return true;
 }
@@ -210,68 +203,22 @@ void COstrelView::AfterReload() {
     UpdateScrollSizes();
     RebuildLegendKeepingTexts();
     viewport()->update();
-    if (COstrelApp* app = TheApp()) {
-        if (app->IsMapDataOn()) app->UpdateMapData();
-        if (app->m_pCursorControlDlg) app->UpdateCursorControl();
-    }
+    emit m_session.MapReloaded();
 }
 
-void COstrelView::RebuildLegendKeepingTexts() {
-    if (!m_legend.IsBuilt()) return;
-    // What the user changed, by the start value (in the user's units) of the row's interval.
-    struct Row {
-        double value;
-        bool shown;
-        std::string label;
-        std::string original;
-    };
-    std::vector<Row> changed;
-    for (int i = 0; i < 256; ++i) {
-        if (!m_legend.m_hasValue[i]) continue;
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f", m_legend.m_nDecimals, m_legend.m_values[i]);
-        const bool edited = m_legend.m_shown[i] && m_legend.m_labels[i] != text;
-        if (edited || !m_legend.m_shown[i])
-            changed.push_back({m_legend.m_values[i], m_legend.m_shown[i] != 0,
-                               m_legend.m_labels[i], text});
-    }
-    const QColor textColor = m_legend.m_textColor;
-    if (!m_legend.Rebuild()) return;
-    m_legend.m_textColor = textColor;
-    for (const Row& row : changed) {
-        for (int j = 0; j < 256; ++j) {
-            if (!m_legend.m_hasValue[j]) continue;
-            const double v = m_legend.m_values[j];
-            if (std::abs(v - row.value) > 1e-9 * std::max(1.0, std::abs(row.value))) continue;
-            if (row.shown) {
-                m_legend.SetLabel(j, row.label);
-                m_legend.TextChanged(j);
-            } else {
-                m_legend.RemoveEntry(j);
-            }
-            break;
-        }
-    }
-}
+void COstrelView::RebuildLegendKeepingTexts() { m_legend.RebuildKeepingTexts(); }
 
 void COstrelView::OnZoomIn() {
     if (RefuseWhileColorEditing("Cannot zoom while Color Table is being edited.\nYou must "
                                 "finish Color Table editing first."))
         return;
     CMap& map = Map();
-    const int32_t f = map.GetZoomFactor();
-    if (map.GetZoomMode() == 1 && f == 1) {
-        Message(this, "Can not zoom in further. Alreadt at 100%");
-        return;
-    }
-    if (map.GetZoomMode() == -1 &&
-        (static_cast<int64_t>(map.GetPixels()) * (f + 1) > kMaxDisplaySide ||
-         static_cast<int64_t>(map.GetLines()) * (f + 1) > kMaxDisplaySide)) {
-        Message(this, "Can not zoom in further. Map would be too large.");
+    if (const std::string refusal = map.ZoomInRefusal(); !refusal.empty()) {
+        Message(this, QString::fromStdString(refusal));
         return;
     }
     // An animation of this map ends first: its frames have the map's present size.
-    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
+    emit m_session.AnimationMustEnd();
     bool ok = false;
     {
         WaitCursor wait;
@@ -288,21 +235,12 @@ void COstrelView::OnZoomOut() {
                                 "finish Color Table editing first."))
         return;
     CMap& map = Map();
-    const int32_t f = map.GetZoomFactor();
-    if (map.GetZoomMode() == 1) {
-        const int32_t limit = std::min(map.GetLines(), map.GetPixels()) / 2;
-        // The next reduction must still leave an image at least 4 pixels wide.
-        const int64_t nextWidth = 4 * (map.GetPixels() / (4 * static_cast<int64_t>(f + 1)));
-        if (f >= limit || nextWidth < 4 || map.GetLines() / (f + 1) < 1) {
-            Message(this, "Can not zoom out further. Map would be too small.");
-            return;
-        }
-    } else if (f == 1) {
-        Message(this, "Can not zoom out further. Already at 100%.");
+    if (const std::string refusal = map.ZoomOutRefusal(); !refusal.empty()) {
+        Message(this, QString::fromStdString(refusal));
         return;
     }
     // An animation of this map ends first: its frames have the map's present size.
-    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
+    emit m_session.AnimationMustEnd();
     bool ok = false;
     {
         WaitCursor wait;
@@ -337,7 +275,7 @@ void COstrelView::ChangeDecimals(int32_t target, bool (CMap::*change)()) {
                 Buttons::YesNo, Icon::Question) != kYes)
         return;
     // An animation of this map ends first: its frames have the map's present size.
-    if (COstrelApp* app = TheApp()) app->EndAnimationOf(&map);
+    emit m_session.AnimationMustEnd();
     bool ok = false;
     {
         WaitCursor wait;
@@ -404,15 +342,12 @@ void COstrelView::OnLegendClear() {
 }
 
 void COstrelView::OnMapData() {
-    if (COstrelApp* app = TheApp()) {
-        app->SetMapDataOn(true);
-        app->UpdateMapData();
-    }
+    emit m_session.MapDataRequested();
     setFocus();
 }
 
 void COstrelView::OnCursorControl() {
-    if (COstrelApp* app = TheApp()) app->UpdateCursorControl();
+    emit m_session.CursorControlRequested();
     setFocus();
 }
 

@@ -20,6 +20,7 @@ class CMap;
 
 namespace ostrel::gui {
 
+class CMapSession;
 class COstrelDoc;
 
 // The printer every map window prints on, so that "Print Setup..." applies to all.
@@ -28,9 +29,10 @@ QPrinter& SharedPrinter();
 class COstrelView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit COstrelView(COstrelDoc& document, QWidget* parent = nullptr);
+    COstrelView(COstrelDoc& document, CMapSession& session, QWidget* parent = nullptr);
 
     COstrelDoc* GetDocument() const { return &m_document; }
+    CMapSession& Session() const { return m_session; }
     CMap& Map() const;
 
     // Scroll sizes follow the map's display size.
@@ -86,7 +88,7 @@ protected:
 
 private:
     void DrawCursor(QPainter& painter) const;
-    // Refreshes the tool windows that follow the cursor.
+    // Tells the tool windows that follow the cursor.
     void CursorChanged();
     // Asks which area to take and, for the client area, the background colour. Returns
     // false when the user cancelled.
@@ -98,6 +100,7 @@ private:
     void PaintPage(QPrinter* printer);
 
     COstrelDoc& m_document;
+    CMapSession& m_session;
 };
 
 }  // namespace ostrel::gui

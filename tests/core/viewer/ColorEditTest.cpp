@@ -121,7 +121,7 @@ TEST_F(ColorEdit, SavingTheDocumentKeepsTheClassification) {
     ASSERT_TRUE(map.SetClassCount(n));
     ASSERT_TRUE(map.Serialize(true));
     EXPECT_EQ(test::U32(test::ReadAll(map.m_strColorFile), 1028), 10u);
-    EXPECT_EQ(test::ReadAll(map.m_strColorFile)[1024 + 8 + 5 * 2 + 4], 51);
+    EXPECT_EQ(test::ReadAll(map.m_strColorFile)[1024 + 8 + 9 * 2 + 8], 51);
     EXPECT_TRUE(map.GetHashTable().IsBuilt());
 }
 

@@ -17,7 +17,7 @@ std::vector<uint8_t> ClassesOf(const CHashTable& t) {
     return c;
 }
 
-CHashTable BuiltFrom(const std::vector<int32_t>& values, int32_t power = 16) {
+CHashTable BuiltFrom(const std::vector<MapKey>& values, int32_t power = 16) {
     CHashTable t;
     EXPECT_TRUE(t.Build(power, values.data(), 1, static_cast<int32_t>(values.size())));
     return t;
@@ -25,10 +25,10 @@ CHashTable BuiltFrom(const std::vector<int32_t>& values, int32_t power = 16) {
 
 TEST(HashTable, BuildKeepsDistinctKeysSortedWithRange) {
     // Repeats, negatives, the most negative key (bucket 0) and colliding buckets.
-    const std::vector<int32_t> values = {5, -3, 5, 65541, INT32_MIN, -3, 0, 65536 * 2};
+    const std::vector<MapKey> values = {5, -3, 5, 65541, INT32_MIN, -3, 0, 65536 * 2};
     CHashTable t = BuiltFrom(values);
     ASSERT_EQ(t.GetCount(), 6);
-    const std::vector<int32_t> expected = {INT32_MIN, -3, 0, 5, 65541, 131072};
+    const std::vector<MapKey> expected = {INT32_MIN, -3, 0, 5, 65541, 131072};
     for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(t.GetSorted(k).key, expected[k]);
     EXPECT_EQ(t.GetMin(), INT32_MIN);
     EXPECT_EQ(t.GetMax(), 131072);
@@ -54,7 +54,7 @@ TEST(HashTable, AssignClassesGroupsSortedValues) {
         {4, 300, {{3, 192}}, 4},  // more groups than values: clamped
     };
     for (const Case& c : cases) {
-        std::vector<int32_t> values(c.distinct);
+        std::vector<MapKey> values(c.distinct);
         std::iota(values.begin(), values.end(), -7);
         CHashTable t = BuiltFrom(values);
         int32_t n = c.n == 0 ? t.GetCount() : c.n;
@@ -71,7 +71,7 @@ TEST(HashTable, AssignClassesGroupsSortedValues) {
 TEST(HashTable, ValuesThatAreNotKeysTakeTheNearestSmallerKeysClass) {
     CHashTable t = BuiltFrom({10, 20, 30});
     ASSERT_TRUE(t.AssignClasses());
-    const std::vector<int32_t> probe = {-100, 10, 15, 20, 29, 30, 1000};
+    const std::vector<MapKey> probe = {-100, 10, 15, 20, 29, 30, 1000};
     std::vector<uint8_t> out(probe.size(), 99);
     ASSERT_TRUE(t.MapValues(probe.data(), 1, static_cast<int32_t>(probe.size()), out.data()));
     EXPECT_EQ(out, (std::vector<uint8_t>{0, 0, 0, 85, 85, 170, 170}));
@@ -87,13 +87,16 @@ TEST(HashTable, TableBlockRoundTripAndTruncation) {
     std::fclose(f);
 
     const auto bytes = test::ReadAll(path);
-    ASSERT_EQ(bytes.size(), 1024u + 8 + 15);
+    // Entries of a 64-bit key and a class byte.
+    ASSERT_EQ(bytes.size(), 1024u + 8 + 27);
     EXPECT_EQ(test::U32(bytes, 1024), 16u);
     EXPECT_EQ(test::U32(bytes, 1028), 3u);
     EXPECT_EQ(static_cast<int32_t>(test::U32(bytes, 1032)), -2);
-    EXPECT_EQ(bytes[1036], 0);
-    EXPECT_EQ(test::U32(bytes, 1037), 7u);
-    EXPECT_EQ(bytes[1041], 85);
+    EXPECT_EQ(test::U32(bytes, 1036), 0xffffffffu);
+    EXPECT_EQ(bytes[1040], 0);
+    EXPECT_EQ(test::U32(bytes, 1041), 7u);
+    EXPECT_EQ(test::U32(bytes, 1045), 0u);
+    EXPECT_EQ(bytes[1049], 85);
 
     CHashTable back;
     f = std::fopen(path.c_str(), "rb");

@@ -24,11 +24,11 @@ void Prepare(CMap& map, const std::string& path, int32_t pixels, int32_t lines, 
 }
 
 // Keys of the displayed pixels, top row first.
-std::vector<int32_t> Keys(CMap& map) {
+std::vector<MapKey> Keys(CMap& map) {
     const MapSize s = map.GetDisplaySize();
-    std::vector<int32_t> bottomUp(static_cast<std::size_t>(s.width) * s.height);
+    std::vector<MapKey> bottomUp(static_cast<std::size_t>(s.width) * s.height);
     EXPECT_TRUE(map.ReadRaster(map.m_strPath, bottomUp.data()));
-    std::vector<int32_t> top;
+    std::vector<MapKey> top;
     for (int32_t y = s.height - 1; y >= 0; --y) {
         top.insert(top.end(), bottomUp.begin() + y * s.width, bottomUp.begin() + (y + 1) * s.width);
     }
@@ -50,7 +50,7 @@ TEST(Map, ElementConversionOfEveryType) {
     struct Case {
         int32_t type;
         int32_t decimals;
-        std::vector<int32_t> keys;
+        std::vector<MapKey> keys;
     };
     const std::string path = dir.File("r.bin");
     const auto run = [&](int32_t type, int32_t decimals) {
@@ -60,21 +60,28 @@ TEST(Map, ElementConversionOfEveryType) {
         return Keys(map);
     };
     test::WriteRaster<uint8_t>(path, {0, 7, 200, 255});
-    EXPECT_EQ(run(kUInt8, 0), (std::vector<int32_t>{0, 7, 200, 255}));
+    EXPECT_EQ(run(kUInt8, 0), (std::vector<MapKey>{0, 7, 200, 255}));
     test::WriteRaster<uint16_t>(path, {0, 1, 40000, 65535});
-    EXPECT_EQ(run(kUInt16, 2), (std::vector<int32_t>{0, 1, 40000, 65535}));  // never scaled
+    EXPECT_EQ(run(kUInt16, 2), (std::vector<MapKey>{0, 1, 40000, 65535}));  // never scaled
     test::WriteRaster<int16_t>(path, {-9999, -1, 0, 1234});
-    EXPECT_EQ(run(kInt16, 2), (std::vector<int32_t>{-9999, -1, 0, 1234}));
+    EXPECT_EQ(run(kInt16, 2), (std::vector<MapKey>{-9999, -1, 0, 1234}));
     test::WriteRaster<int32_t>(path, {INT32_MIN, -999, 5, INT32_MAX});
-    EXPECT_EQ(run(kInt32, 0), (std::vector<int32_t>{INT32_MIN, -999, 5, INT32_MAX}));
+    EXPECT_EQ(run(kInt32, 0), (std::vector<MapKey>{INT32_MIN, -999, 5, INT32_MAX}));
     test::WriteRaster<float>(path, {1.234f, 1.236f, 0.125f, -999.0f});
-    EXPECT_EQ(run(kFloat32, 2), (std::vector<int32_t>{123, 124, 12, -99900}));
+    EXPECT_EQ(run(kFloat32, 2), (std::vector<MapKey>{123, 124, 12, -99900}));
     // 2.675 x 100 is 267.4999... in double but 267.5 once narrowed to float: rounds to 268.
     test::WriteRaster<double>(path, {0.125, 2.675, -0.5, 1e12});
-    EXPECT_EQ(run(kFloat64, 2), (std::vector<int32_t>{12, 268, -50, INT32_MIN}));
-    // Beyond the float range, NaN, and a product just inside int32 that the float rounds out.
+    // Products beyond the int32 range keep keys of their own, rounded in 64 bits.
+    EXPECT_EQ(run(kFloat64, 2), (std::vector<MapKey>{12, 268, -50, 100000000000000}));
+    // Beyond +-2^62 the keys stay there, NaN is the lowest key, and a product just inside
+    // int32 that the float narrowing would carry out keeps its own key.
     test::WriteRaster<double>(path, {1e300, std::nan(""), -21474836.48, 21474836.47});
-    EXPECT_EQ(run(kFloat64, 2), (std::vector<int32_t>{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}));
+    EXPECT_EQ(run(kFloat64, 2), (std::vector<MapKey>{MapKey{1} << 62, INT64_MIN, -2147483648,
+                                                     2147483647}));
+    // A fill of -999 at 8 decimals and a value above 2147 at 6 keep their own keys.
+    test::WriteRaster<float>(path, {-999.0f, -0.0076f, 3000.5f, 0.0f});
+    EXPECT_EQ(run(kFloat32, 8), (std::vector<MapKey>{-99900000000, -760000, 300050000000, 0}));
+    EXPECT_EQ(run(kFloat32, 6), (std::vector<MapKey>{-999000000, -7600, 3000500000, 0}));
 }
 
 TEST(Map, PaletteRunsBlueToRed) {
@@ -127,14 +134,14 @@ TEST(Map, ReduceAndEnlargeSampleTheRaster) {
     CMap reduced;
     Prepare(reduced, path, 8, 4, kInt32, 0, 4, 4);  // reduce by width, factor 2
     reduced.FitZoom();
-    EXPECT_EQ(Keys(reduced), (std::vector<int32_t>{0, 2, 4, 6, 20, 22, 24, 26}));
+    EXPECT_EQ(Keys(reduced), (std::vector<MapKey>{0, 2, 4, 6, 20, 22, 24, 26}));
 
     CMap enlarged;
     Prepare(enlarged, path, 8, 4, kInt32, 0, 18, 8);  // enlarge by width, factor 2
     enlarged.FitZoom();
     ASSERT_EQ(enlarged.GetDisplaySize(), (MapSize{16, 8}));
     const auto keys = Keys(enlarged);
-    EXPECT_EQ(std::vector<int32_t>(keys.begin(), keys.begin() + 4), (std::vector<int32_t>{0, 0, 1, 1}));
+    EXPECT_EQ(std::vector<MapKey>(keys.begin(), keys.begin() + 4), (std::vector<MapKey>{0, 0, 1, 1}));
     EXPECT_EQ(keys[16 + 15], 7);        // second display row repeats the first
     EXPECT_EQ(keys[7 * 16 + 14], 37);   // last line, last pixel
 }
@@ -152,7 +159,7 @@ TEST(Map, LargeRasterIsReadInChunks) {
     Prepare(map, path, 4, lines, kFloat64, 0, 4, lines + 1);
     map.FitZoom();
     ASSERT_EQ(map.GetDisplaySize(), (MapSize{4, lines}));
-    std::vector<int32_t> keys(static_cast<std::size_t>(lines) * 4);
+    std::vector<MapKey> keys(static_cast<std::size_t>(lines) * 4);
     ASSERT_TRUE(map.ReadRaster(path, keys.data()));
     EXPECT_EQ(keys[0], lines - 1);  // bottom-up: the buffer starts with the last line
     EXPECT_EQ(keys[4], lines - 2);
@@ -175,11 +182,11 @@ TEST(Map, LoadClassifiesWritesColourFileAndImage) {
     EXPECT_EQ(map.FormatKey(9), "0.9");
 
     const auto bytes = test::ReadAll(map.m_strColorFile);
-    ASSERT_EQ(bytes.size(), 1024u + 8 + 5 * 10);
+    ASSERT_EQ(bytes.size(), 1024u + 8 + 9 * 10);  // entries of a 64-bit key and a class
     EXPECT_EQ(test::U32(bytes, 0), 0x000000ffu);         // entry 0: blue, green, red, 0
     EXPECT_EQ(test::U32(bytes, 1020), 0x00ff0000u);      // entry 255: red
     EXPECT_EQ(test::U32(bytes, 1024), 16u);              // power for non-byte rasters
-    EXPECT_EQ(bytes[1032 + 5 * 9 + 4], 225);
+    EXPECT_EQ(bytes[1032 + 9 * 9 + 8], 225);
 
     const BitmapInfo* info = map.GetBitmapInfo();
     EXPECT_EQ(info->header.width, 12);

@@ -26,6 +26,7 @@ TEST(NiceScale, RangesAndTickLimits) {
         {0.5, 149.5, 20, 0.0, 150.0, 10.0, 15},   // unit 10 for a range of 149
         {0.5, 149.5, 5, 0.0, 150.0, 30.0, 5},     // too many ticks: step 3 units
         {-3.2, 7.9, 20, -4.0, 8.0, 1.0, 12},      // negative low moves one unit further
+        {-0.0076, -0.0013, 10, -0.01, 0.01, 0.01, 2},  // a low inside (-unit, 0) moves down
         {0.0, 0.0, 0, 0.0, 0.01, 0.01, 1},        // no room: still one tick
         {0.5, 149.5, 0, 0.0, 150.0, 150.0, 1},    // one tick covers it all
         {std::nan(""), 1.0, 10, 0.0, 1.0, 1.0, 1}, // non-finite ends: a usable default
