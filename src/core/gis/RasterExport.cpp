@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <tuple>
 
 #include "gis/CfNetcdf.h"
@@ -103,9 +104,6 @@ bool ReadLayer(const std::string& path, const ExportVariable& v,
             error = "'" + path + "' is shorter than the project's grid";
             return false;
         }
-        if (d.noData)
-            for (float& value : out)
-                if (value == static_cast<float>(*d.noData)) value = fill;
     }
     // A longer file is not a raster of this grid either.
     char extra;
@@ -113,8 +111,16 @@ bool ReadLayer(const std::string& path, const ExportVariable& v,
         error = "'" + path + "' is longer than the project's grid";
         return false;
     }
-    for (std::size_t c = 0; c < cells; ++c)
-        if (!active[c]) out[c] = fill;
+    // One pass without branches (the compiler vectorises it): the no-data value of a float
+    // output and the inactive pixels become the fill.
+    const bool floats = d.typeCode != 0 && d.typeCode != 2;
+    const float noData = floats && d.noData ? static_cast<float>(*d.noData) : 0.0f;
+    if (floats && d.noData) {
+        for (std::size_t c = 0; c < cells; ++c)
+            out[c] = out[c] == noData || !active[c] ? fill : out[c];
+    } else {
+        for (std::size_t c = 0; c < cells; ++c) out[c] = active[c] ? out[c] : fill;
+    }
     return true;
 }
 
@@ -313,14 +319,33 @@ std::optional<std::string> WriteNetcdf(const ProjectSettings& s, const ExportReq
                                   "exported by ostrel-cli from " +
                                       variables.front().layers.front().path))
         return failed;
-    std::vector<float> values;
-    std::string error;
-    for (std::size_t v = 0; v < variables.size(); ++v) {
-        for (std::size_t k = 0; k < variables[v].layers.size(); ++k) {
-            if (!ReadLayer(variables[v].layers[k].path, variables[v], active, values, error))
-                return error;
-            if (auto failed = file.WriteLayer(v, k, values)) return failed;
+    // Each layer after the first is read on a second thread while the library writes the
+    // one before it: reading and writing then take a core each instead of turns on one.
+    std::vector<std::pair<std::size_t, std::size_t>> order;
+    for (std::size_t v = 0; v < variables.size(); ++v)
+        for (std::size_t k = 0; k < variables[v].layers.size(); ++k) order.emplace_back(v, k);
+    auto read = [&](std::size_t i, std::vector<float>& into, std::string& why) {
+        const auto [v, k] = order[i];
+        return ReadLayer(variables[v].layers[k].path, variables[v], active, into, why);
+    };
+    std::vector<float> values, next;
+    std::string error, nextError;
+    bool nextRead = read(0, next, nextError);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        values.swap(next);
+        error.swap(nextError);
+        if (!nextRead) return error;
+        std::thread reader;
+        if (i + 1 < order.size()) {
+            try {
+                reader = std::thread([&, i] { nextRead = read(i + 1, next, nextError); });
+            } catch (const std::system_error&) {
+                nextRead = read(i + 1, next, nextError);  // no thread: in turn
+            }
         }
+        auto failed = file.WriteLayer(order[i].first, order[i].second, values);
+        if (reader.joinable()) reader.join();
+        if (failed) return failed;
     }
     return file.Close();
 }

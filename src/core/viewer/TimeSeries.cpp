@@ -70,11 +70,6 @@ File OpenRaster(const std::string& path, int64_t lines, int64_t pixels, int elem
     return file;
 }
 
-bool ReadRowPart(std::FILE* file, int64_t offset, void* buffer, std::size_t bytes) {
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 &&
-           std::fread(buffer, 1, bytes, file) == bytes;
-}
-
 // Reads exactly `bytes` at `offset` of a descriptor (pread: no shared file position, so
 // threads may read the same file at once).
 bool ReadAt(int fd, int64_t offset, void* buffer, std::size_t bytes) {
@@ -100,41 +95,49 @@ struct ActivePixels {
     const uint64_t* Line(int32_t y) const { return bits.data() + y * wordsPerLine; }
 };
 
-// The sums of `lines` consecutive region lines read into `rows` (`rowBytes` apart), each
+// The sums of N region lines (`rows`, `rowBytes` apart, from region line `firstLine`), each
 // line summed from its first pixel to its last exactly as one loop over that line alone
-// would (a skipped pixel adds +0.0, which leaves a sum that is never -0.0 as it was). Four
-// lines are summed side by side, so that four independent chains of additions keep the
-// processor busy instead of one waiting for each addition before it.
-template <typename T>
-void SumLines(const uint8_t* rows, std::size_t rowBytes, const ActivePixels& active,
-              int32_t firstLine, int32_t lines, int32_t width, double* sums) {
-    auto value = [&](int32_t k, int32_t i) {
+// would: a skipped pixel adds +0.0, which leaves a sum (never -0.0) as it was. The N lines are
+// summed side by side, so that N independent chains of additions keep the processor busy
+// instead of one waiting for each addition before it; a run of 64 pixels active on every
+// line needs no test per pixel.
+template <typename T, int N>
+void SumLineGroup(const uint8_t* rows, std::size_t rowBytes, const ActivePixels& active,
+                  int32_t firstLine, int32_t width, double* sums) {
+    double sum[N] = {};
+    const uint64_t* bits[N];
+    for (int k = 0; k < N; ++k) bits[k] = active.Line(firstLine + k);
+    auto value = [&](int k, int32_t i) {
         T v;
         std::memcpy(&v, rows + k * rowBytes + static_cast<std::size_t>(i) * sizeof(T), sizeof(T));
         return static_cast<double>(v);
     };
-    auto on = [&](int32_t k, int32_t i) {
-        return (active.Line(firstLine + k)[i >> 6] >> (i & 63)) & 1u;
-    };
-    int32_t k = 0;
-    for (; k + 4 <= lines; k += 4) {
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-        for (int32_t i = 0; i < width; ++i) {
-            s0 += on(k, i) ? value(k, i) : 0.0;
-            s1 += on(k + 1, i) ? value(k + 1, i) : 0.0;
-            s2 += on(k + 2, i) ? value(k + 2, i) : 0.0;
-            s3 += on(k + 3, i) ? value(k + 3, i) : 0.0;
+    for (int32_t from = 0; from < width; from += 64) {
+        const int32_t to = std::min(width, from + 64);
+        const uint64_t all = to - from == 64 ? ~uint64_t{0} : (uint64_t{1} << (to - from)) - 1;
+        bool full = true;
+        for (int k = 0; k < N; ++k) full = full && bits[k][from >> 6] == all;
+        if (full) {
+            for (int32_t i = from; i < to; ++i)
+                for (int k = 0; k < N; ++k) sum[k] += value(k, i);
+        } else {
+            for (int32_t i = from; i < to; ++i)
+                for (int k = 0; k < N; ++k)
+                    sum[k] += (bits[k][from >> 6] >> (i - from)) & 1u ? value(k, i) : 0.0;
         }
-        sums[k] = s0;
-        sums[k + 1] = s1;
-        sums[k + 2] = s2;
-        sums[k + 3] = s3;
     }
-    for (; k < lines; ++k) {
-        double sum = 0.0;
-        for (int32_t i = 0; i < width; ++i) sum += on(k, i) ? value(k, i) : 0.0;
-        sums[k] = sum;
-    }
+    for (int k = 0; k < N; ++k) sums[k] = sum[k];
+}
+
+// The sums of `lines` consecutive region lines, eight at a time.
+template <typename T>
+void SumLines(const uint8_t* rows, std::size_t rowBytes, const ActivePixels& active,
+              int32_t firstLine, int32_t lines, int32_t width, double* sums) {
+    int32_t k = 0;
+    for (; k + 8 <= lines; k += 8)
+        SumLineGroup<T, 8>(rows + k * rowBytes, rowBytes, active, firstLine + k, width, sums + k);
+    for (; k < lines; ++k)
+        SumLineGroup<T, 1>(rows + k * rowBytes, rowBytes, active, firstLine + k, width, sums + k);
 }
 
 using SumLinesFunction = void (*)(const uint8_t*, std::size_t, const ActivePixels&, int32_t,
@@ -275,20 +278,22 @@ bool Averager::Run() {
 bool Averager::ReadActivePixels() {
     const int64_t pixels = m_p.m_nSeriesPixels;
     const int32_t width = m_p.m_nX1 - m_p.m_nX0 + 1;
+    const bool byteMask = m_p.m_nMaskType == kUInt8;
     for (int32_t y = m_p.m_nY0; y <= m_p.m_nY1; ++y) {
         const int64_t element = static_cast<int64_t>(y) * pixels + m_p.m_nX0;
-        if (!ReadRowPart(m_maskFile.get(), element * m_maskSize, m_mask.data(), m_mask.size()) ||
+        if (!ReadAt(fileno(m_maskFile.get()), element * m_maskSize, m_mask.data(), m_mask.size()) ||
             (m_coverFile &&
-             !ReadRowPart(m_coverFile.get(), element, m_cover.data(), m_cover.size()))) {
+             !ReadAt(fileno(m_coverFile.get()), element, m_cover.data(), m_cover.size()))) {
             m_job.Fail("short read at line " + std::to_string(y + 1) + " of the watershed mask "
                        "or the land cover");
             return false;
         }
         uint64_t* bits = m_active.bits.data() + (y - m_p.m_nY0) * m_active.wordsPerLine;
         for (int32_t i = 0; i < width; ++i) {
-            if (ElementAsMask(m_mask.data() + i * m_maskSize, m_p.m_nMaskType) == m_p.m_nMaskOutside)
-                continue;
-            if (m_coverFile && m_cover[i] == 0) continue;
+            const int32_t mask = byteMask ? m_mask[i]
+                                          : ElementAsMask(m_mask.data() + i * m_maskSize,
+                                                          m_p.m_nMaskType);
+            if (mask == m_p.m_nMaskOutside || (m_coverFile && m_cover[i] == 0)) continue;
             bits[i >> 6] |= uint64_t{1} << (i & 63);
             ++m_active.count;
         }
@@ -299,10 +304,10 @@ bool Averager::ReadActivePixels() {
 void Averager::Work(bool reporter) {
     const int32_t count = m_p.m_nLastDay - m_p.m_nFirstDay + 1;
     const std::size_t width = static_cast<std::size_t>(m_p.m_nX1 - m_p.m_nX0 + 1);
-    // Whole-width regions are read several lines at a time (about 256 kB, at least 4 lines).
+    // Whole-width regions are read several lines at a time (about 256 kB, at least 8 lines).
     const bool wholeLines = static_cast<int64_t>(width) == m_p.m_nSeriesPixels;
     const std::size_t rowBytes = width * static_cast<std::size_t>(m_dataSize);
-    const std::size_t block = wholeLines ? std::max<std::size_t>(4, (256u << 10) / rowBytes) : 4;
+    const std::size_t block = wholeLines ? std::max<std::size_t>(8, (256u << 10) / rowBytes) : 8;
     std::vector<uint8_t> rows;
     std::vector<double> sums;
     try {
