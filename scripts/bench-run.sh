@@ -14,8 +14,9 @@
 #                as its run writes and reads, without computing
 #     rough      instructions per pixel-day as callgrind does, on the smooth and the rough
 #                200 x 250 sample with every pixel inside the watershed (sample --terrain)
-#     analysis   series (whole grid and a region), export to NetCDF, frames and climate on the
-#                2000 x 2400 sample (ANALYSIS_DAYS days, default 30; every pixel inside), each
+#     analysis   series (whole grid and a region) and export to NetCDF of a year, frames and
+#                climate of the run's days on the 2000 x 2400 sample (ANALYSIS_DAYS run days,
+#                default 10, repeated by hard links up to day 365; every pixel inside), each
 #                against cat of the files it reads (writes, for climate) into /dev/null with a
 #                warm page cache: three rounds of the pair, the median of the three ratios
 #
@@ -146,32 +147,53 @@ against_floor() {
         echo "$t $f" | awk '{printf "%.3f\n", $1 / $2}' >>"$work/ratios"
     done
     echo "$name: $(median <"$work/times") s, read floor $(median <"$work/floors") s" \
-        "($(xargs du -cb <"$files" | tail -n 1 | cut -f1 | awk '{printf "%.0f", $1 / 1048576}') MB)," \
+        "($(xargs stat -c %s <"$files" | awk '{t += $1} END {printf "%.0f", t / 1048576}') MB)," \
         "ratio $(median <"$work/ratios") (median of 3 paired rounds)"
 }
 
 bench_analysis() {
-    days=${ANALYSIS_DAYS:-30}
+    days=${ANALYSIS_DAYS:-10}
     dir=$work/analysis
-    "$cli" sample "$dir" --lines 2000 --pixels 2400 --days "$days" --all-inside >/dev/null
+    "$cli" sample "$dir" --lines 2000 --pixels 2400 --full-year --days "$days" --all-inside >/dev/null
     "$cli" climate "$dir/sample.qxps" >/dev/null
     "$cli" run --threads 2 "$dir/sample.qxps" >/dev/null
-    p=$dir/sample.qxps
-    ls "$dir"/output/carbonflux/Daily_NPP[0-9]*.bin >"$work/npp"
+    # A year of Daily_NPP: the run's days repeated by hard links up to day 365 (the same bytes
+    # in every file; the page cache holds one copy of each run day), named by a copy of the
+    # settings whose last day is 365.
+    npp=$dir/output/carbonflux/Daily_NPP
+    d=$((days + 1))
+    while [ $d -le 365 ]; do
+        ln -f "$npp$(((d - 1) % days + 1)).bin" "$npp$d.bin"
+        d=$((d + 1))
+    done
+    year=$dir/year.qxps
+    cp "$dir/sample.qxps" "$year"
+    "$cli" settings set "$year" endDay=365 >/dev/null
+    seq 1 365 | sed "s|.*|$npp&.bin|" >"$work/npp"
+    head -n "$days" "$work/npp" >"$work/npp.run"
     ls "$dir"/output/climate/*.bin "$dir/dem.bin" "$dir/slope.bin" "$dir/aspect.bin" >"$work/climate"
-    echo "analysis, 2000 x 2400, $days days of Daily_NPP ($(wc -l <"$work/npp") files):"
-    against_floor "series, whole grid" "$work/npp" "'$cli' series '$p' Daily_NPP -o '$work/s.txt'"
+    echo "analysis, 2000 x 2400, Daily_NPP of 365 days ($days run days repeated):"
+    against_floor "series, whole grid" "$work/npp" "'$cli' series '$year' Daily_NPP -o '$work/s.txt'"
     against_floor "series, region 1200 x 1000" "$work/npp" \
-        "'$cli' series '$p' Daily_NPP --region 601,501,1800,1500 -o '$work/s.txt'"
-    against_floor "export --format netcdf --deflate 0" "$work/npp" \
-        "'$cli' export '$p' Daily_NPP --format netcdf --deflate 0 -o '$work/e.nc'" "rm -f '$work/e.nc'"
-    against_floor "export --format netcdf (deflate 6)" "$work/npp" \
-        "'$cli' export '$p' Daily_NPP --format netcdf -o '$work/e.nc'" "rm -f '$work/e.nc'"
-    against_floor "frames" "$work/npp" "'$cli' frames '$p' Daily_NPP -o '$work/frames'" \
-        "rm -rf '$work/frames'"
+        "'$cli' series '$year' Daily_NPP --region 601,501,1800,1500 -o '$work/s.txt'"
+    # Export writes as many bytes as it reads (uncompressed): EXPORT_DAYS days (default 60) of
+    # the year keep the disk's write-back small; writing the same bytes with cat is its floor.
+    head -n "${EXPORT_DAYS:-60}" "$work/npp" >"$work/npp.export"
+    against_floor "export --format netcdf --deflate 0, ${EXPORT_DAYS:-60} days" "$work/npp.export" \
+        "'$cli' export '$year' Daily_NPP --days 1-${EXPORT_DAYS:-60} --format netcdf --deflate 0 -o '$work/e.nc'" \
+        "rm -f '$work/e.nc'"
+    against_floor "cat into a new file (write floor), ${EXPORT_DAYS:-60} days" "$work/npp.export" \
+        "xargs cat <'$work/npp.export' >'$work/copy'" "rm -f '$work/copy'"
+    rm -f "$work/copy" "$work/e.nc"
+    against_floor "export --format netcdf (deflate 6), $days days" "$work/npp.run" \
+        "'$cli' export '$dir/sample.qxps' Daily_NPP --format netcdf -o '$work/e.nc'" "rm -f '$work/e.nc'"
+    rm -f "$work/e.nc"
+    against_floor "frames, $days days" "$work/npp.run" \
+        "'$cli' frames '$dir/sample.qxps' Daily_NPP -o '$work/frames'" "rm -rf '$work/frames'"
+    echo "climate, $days days:"
     against_floor "climate (floor: its rasters and the terrain it reads)" "$work/climate" \
-        "'$cli' climate '$p'"
-    rm -rf "$dir" "$work/e.nc" "$work/frames"
+        "'$cli' climate '$dir/sample.qxps'"
+    rm -rf "$dir" "$work/frames"
 }
 
 # The bytes a run of the small grid writes (its output tree) and reads (about as many again:

@@ -236,11 +236,12 @@ bool Averager::Run() {
     }
     if (!ReadActivePixels()) return false;
 
-    // Days go to the job's thread and to helpers (one per further core): each day is summed
-    // whole by one thread, line by line, so the averages are those of one thread.
+    // Days go to the job's thread and to helpers (one per further core, eight threads at most:
+    // more only queue for the page cache): each day is summed whole by one thread, line by
+    // line, so the averages are those of one thread.
     const int32_t count = m_p.m_nLastDay - m_p.m_nFirstDay + 1;
     m_days.assign(static_cast<std::size_t>(count), DayOutcome{});
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     const int32_t helpers = std::min<int32_t>(static_cast<int32_t>(cores) - 1, count - 1);
     std::vector<std::thread> threads;
     try {
