@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <thread>
 #include <tuple>
 
 #include "gis/CfNetcdf.h"
@@ -319,33 +318,14 @@ std::optional<std::string> WriteNetcdf(const ProjectSettings& s, const ExportReq
                                   "exported by ostrel-cli from " +
                                       variables.front().layers.front().path))
         return failed;
-    // Each layer after the first is read on a second thread while the library writes the
-    // one before it: reading and writing then take a core each instead of turns on one.
-    std::vector<std::pair<std::size_t, std::size_t>> order;
-    for (std::size_t v = 0; v < variables.size(); ++v)
-        for (std::size_t k = 0; k < variables[v].layers.size(); ++k) order.emplace_back(v, k);
-    auto read = [&](std::size_t i, std::vector<float>& into, std::string& why) {
-        const auto [v, k] = order[i];
-        return ReadLayer(variables[v].layers[k].path, variables[v], active, into, why);
-    };
-    std::vector<float> values, next;
-    std::string error, nextError;
-    bool nextRead = read(0, next, nextError);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        values.swap(next);
-        error.swap(nextError);
-        if (!nextRead) return error;
-        std::thread reader;
-        if (i + 1 < order.size()) {
-            try {
-                reader = std::thread([&, i] { nextRead = read(i + 1, next, nextError); });
-            } catch (const std::system_error&) {
-                nextRead = read(i + 1, next, nextError);  // no thread: in turn
-            }
+    std::vector<float> values;
+    std::string error;
+    for (std::size_t v = 0; v < variables.size(); ++v) {
+        for (std::size_t k = 0; k < variables[v].layers.size(); ++k) {
+            if (!ReadLayer(variables[v].layers[k].path, variables[v], active, values, error))
+                return error;
+            if (auto failed = file.WriteLayer(v, k, values)) return failed;
         }
-        auto failed = file.WriteLayer(order[i].first, order[i].second, values);
-        if (reader.joinable()) reader.join();
-        if (failed) return failed;
     }
     return file.Close();
 }
