@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -244,13 +245,31 @@ bool Averager::Run() {
     const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     const int32_t helpers = std::min<int32_t>(static_cast<int32_t>(cores) - 1, count - 1);
     std::vector<std::thread> threads;
+    // What a helper throws (no memory for a path) is thrown again on the job's thread.
+    std::vector<std::exception_ptr> thrown(static_cast<std::size_t>(std::max(helpers, 0)));
     try {
-        for (int32_t h = 0; h < helpers; ++h) threads.emplace_back([this] { Work(false); });
+        for (int32_t h = 0; h < helpers; ++h)
+            threads.emplace_back([this, &error = thrown[static_cast<std::size_t>(h)]] {
+                try {
+                    Work(false);
+                } catch (...) {
+                    m_firstFailedDay.store(-1);
+                    error = std::current_exception();
+                }
+            });
     } catch (const std::system_error&) {
         // Fewer helpers: the job's thread takes their days.
     }
-    Work(true);
+    try {
+        Work(true);
+    } catch (...) {
+        m_firstFailedDay.store(-1);
+        for (std::thread& t : threads) t.join();
+        throw;
+    }
     for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : thrown)
+        if (e) std::rethrow_exception(e);
 
     auto& result = m_p.m_fSeries;
     result.clear();
