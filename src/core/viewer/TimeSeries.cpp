@@ -421,8 +421,12 @@ int RunCurvePointsThread(Job& job) {
     if (!parameters) {
         job.Fail("the job carries no time-series parameters");
     } else {
-        Averager averager(job, *parameters);
-        ok = averager.Run() && job.ShouldContinue();
+        try {
+            Averager averager(job, *parameters);
+            ok = averager.Run() && job.ShouldContinue();
+        } catch (const std::exception& e) {
+            job.Fail(std::string("the time series stopped: ") + e.what());
+        }
     }
     job.Finish(ok);
     return ok ? 0 : 1;
