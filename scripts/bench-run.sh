@@ -143,6 +143,7 @@ against_floor() {
         else
             f=$(seconds "$floor"); sh -c "$prepare"; t=$(seconds "$command")
         fi
+        [ -n "$t" ] && [ -n "$f" ] || exit 1  # the failure is reported above
         echo "$f" >>"$work/floors"; echo "$t" >>"$work/times"
         echo "$t $f" | awk '{printf "%.3f\n", $1 / $2}' >>"$work/ratios"
     done
