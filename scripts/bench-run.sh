@@ -4,7 +4,7 @@
 #
 # Usage: scripts/bench-run.sh [BUILD_DIR] [WHAT...]
 #   BUILD_DIR  a Release build with ostrel-cli (default: build)
-#   WHAT       any of: small large callgrind floor (default: all four)
+#   WHAT       any of: small large callgrind floor rough analysis (default: the first four)
 #     small      600 x 700 sample, every pixel inside the watershed, 10 days
 #     large      2000 x 2400 sample, every pixel inside the watershed, 3 days
 #     callgrind  instructions per pixel-day: callgrind on 1-day and 2-day runs of the
@@ -12,6 +12,13 @@
 #                without the set-up and the initial state)
 #     floor      the I/O floor of the small grid: writing and reading back as many bytes
 #                as its run writes and reads, without computing
+#     rough      instructions per pixel-day as callgrind does, on the smooth and the rough
+#                200 x 250 sample with every pixel inside the watershed (sample --terrain)
+#     analysis   series (whole grid and a region) and export to NetCDF of a year, frames and
+#                climate of the run's days on the 2000 x 2400 sample (ANALYSIS_DAYS run days,
+#                default 10, repeated by hard links up to day 365; every pixel inside), each
+#                against cat of the files it reads (writes, for climate) into /dev/null with a
+#                warm page cache: three rounds of the pair, the median of the three ratios
 #
 # Each grid runs with 1 thread, 2 threads and 1 thread held to one core, in three rounds whose
 # order rotates (1,2,1c / 2,1c,1 / 1c,1,2); the figures are medians: wall time, pixel-days
@@ -101,14 +108,93 @@ callgrind_ir() {
     callgrind_annotate "$work/cg.out" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1; exit}'
 }
 
+# bench_callgrind [TITLE [sample options]]
 bench_callgrind() {
-    make_sample "$work/c1" 200 250 1
-    make_sample "$work/c2" 200 250 2
+    title=${1:-200 x 250 sample}
+    [ $# -gt 0 ] && shift
+    make_sample "$work/c1" 200 250 1 "$@"
+    make_sample "$work/c2" 200 250 2 "$@"
     ir1=$(callgrind_ir "$work/c1")
     ir2=$(callgrind_ir "$work/c2")
-    echo "callgrind, 200 x 250 sample: 1 day $ir1 instructions, 2 days $ir2;" \
+    echo "callgrind, $title: 1 day $ir1 instructions, 2 days $ir2;" \
         "one more day: $(echo "$ir1 $ir2" | awk '{printf "%.0f", ($2 - $1) / 50000}') instructions per pixel-day"
     rm -rf "$work/c1" "$work/c2"
+}
+
+# Seconds the command takes (a shell command line), to the millisecond.
+seconds() {
+    start=$(date +%s%N)
+    sh -c "$1" >/dev/null 2>&1 || { echo "failed: $1" >&2; exit 1; }
+    end=$(date +%s%N)
+    echo "$start $end" | awk '{printf "%.3f\n", ($2 - $1) / 1e9}'
+}
+
+# against_floor NAME FILES COMMAND [PREPARE]: three rounds of cat of the files listed in
+# FILES into /dev/null and COMMAND, in turn (the order alternates); PREPARE runs before each
+# run of the command, outside the timing. Prints the medians and the median of the ratios.
+against_floor() {
+    name=$1 files=$2 command=$3 prepare=${4:-true}
+    floor="xargs cat <$files >/dev/null"
+    sh -c "$floor"  # the page cache holds the files from here on
+    : >"$work/ratios"; : >"$work/floors"; : >"$work/times"
+    for round in 1 2 3; do
+        if [ $round = 2 ]; then
+            sh -c "$prepare"; t=$(seconds "$command"); f=$(seconds "$floor")
+        else
+            f=$(seconds "$floor"); sh -c "$prepare"; t=$(seconds "$command")
+        fi
+        [ -n "$t" ] && [ -n "$f" ] || exit 1  # the failure is reported above
+        echo "$f" >>"$work/floors"; echo "$t" >>"$work/times"
+        echo "$t $f" | awk '{printf "%.3f\n", $1 / $2}' >>"$work/ratios"
+    done
+    echo "$name: $(median <"$work/times") s, read floor $(median <"$work/floors") s" \
+        "($(xargs stat -c %s <"$files" | awk '{t += $1} END {printf "%.0f", t / 1048576}') MB)," \
+        "ratio $(median <"$work/ratios") (median of 3 paired rounds)"
+}
+
+bench_analysis() {
+    days=${ANALYSIS_DAYS:-10}
+    dir=$work/analysis
+    "$cli" sample "$dir" --lines 2000 --pixels 2400 --full-year --days "$days" --all-inside >/dev/null
+    "$cli" climate "$dir/sample.qxps" >/dev/null
+    "$cli" run --threads 2 "$dir/sample.qxps" >/dev/null
+    # A year of Daily_NPP: the run's days repeated by hard links up to day 365 (the same bytes
+    # in every file; the page cache holds one copy of each run day), named by a copy of the
+    # settings whose last day is 365.
+    npp=$dir/output/carbonflux/Daily_NPP
+    d=$((days + 1))
+    while [ $d -le 365 ]; do
+        ln -f "$npp$(((d - 1) % days + 1)).bin" "$npp$d.bin"
+        d=$((d + 1))
+    done
+    year=$dir/year.qxps
+    cp "$dir/sample.qxps" "$year"
+    "$cli" settings set "$year" endDay=365 >/dev/null
+    seq 1 365 | sed "s|.*|$npp&.bin|" >"$work/npp"
+    head -n "$days" "$work/npp" >"$work/npp.run"
+    ls "$dir"/output/climate/*.bin "$dir/dem.bin" "$dir/slope.bin" "$dir/aspect.bin" >"$work/climate"
+    echo "analysis, 2000 x 2400, Daily_NPP of 365 days ($days run days repeated):"
+    against_floor "series, whole grid" "$work/npp" "'$cli' series '$year' Daily_NPP -o '$work/s.txt'"
+    against_floor "series, region 1200 x 1000" "$work/npp" \
+        "'$cli' series '$year' Daily_NPP --region 601,501,1800,1500 -o '$work/s.txt'"
+    # Export writes as many bytes as it reads (uncompressed): EXPORT_DAYS days (default 60) of
+    # the year keep the disk's write-back small; writing the same bytes with cat is its floor.
+    head -n "${EXPORT_DAYS:-60}" "$work/npp" >"$work/npp.export"
+    against_floor "export --format netcdf --deflate 0, ${EXPORT_DAYS:-60} days" "$work/npp.export" \
+        "'$cli' export '$year' Daily_NPP --days 1-${EXPORT_DAYS:-60} --format netcdf --deflate 0 -o '$work/e.nc'" \
+        "rm -f '$work/e.nc'"
+    against_floor "cat into a new file (write floor), ${EXPORT_DAYS:-60} days" "$work/npp.export" \
+        "xargs cat <'$work/npp.export' >'$work/copy'" "rm -f '$work/copy'"
+    rm -f "$work/copy" "$work/e.nc"
+    against_floor "export --format netcdf (deflate 6), $days days" "$work/npp.run" \
+        "'$cli' export '$dir/sample.qxps' Daily_NPP --format netcdf -o '$work/e.nc'" "rm -f '$work/e.nc'"
+    rm -f "$work/e.nc"
+    against_floor "frames, $days days" "$work/npp.run" \
+        "'$cli' frames '$dir/sample.qxps' Daily_NPP -o '$work/frames'" "rm -rf '$work/frames'"
+    echo "climate, $days days:"
+    against_floor "climate (floor: its rasters and the terrain it reads)" "$work/climate" \
+        "'$cli' climate '$dir/sample.qxps'"
+    rm -rf "$dir" "$work/frames"
 }
 
 # The bytes a run of the small grid writes (its output tree) and reads (about as many again:
@@ -134,6 +220,11 @@ for w in $what; do
     large) bench_grid 2000 2400 3 ;;
     callgrind) bench_callgrind ;;
     floor) bench_floor ;;
+    rough)
+        bench_callgrind "smooth 200 x 250 sample, every pixel inside" --all-inside
+        bench_callgrind "rough 200 x 250 sample, every pixel inside" --all-inside --terrain rough
+        ;;
+    analysis) bench_analysis ;;
     *) echo "unknown benchmark: $w" >&2; exit 1 ;;
     esac
 done

@@ -32,6 +32,14 @@ void AddSampleCommand(CLI::App& app) {
         ->check(CLI::Range(1, 365));
     command->add_flag("--all-inside", args->options.allInside,
                       "Put every pixel inside the watershed mask (benchmarks)");
+    command->add_option_function<std::string>(
+               "--terrain",
+               [args](const std::string& kind) { args->options.roughTerrain = kind == "rough"; },
+               "smooth: landforms with a few metres of roughness over tens of cells; rough: "
+               "besides, relief, soils and cover that change from cell to cell as on a real "
+               "30 m elevation model")
+        ->check(CLI::IsMember({"smooth", "rough"}))
+        ->default_str("smooth");
     command->callback([args] {
         std::string project;
         if (auto reason = BuildSampleProject(args->directory, args->options, project)) {

@@ -46,6 +46,10 @@ double ValueNoise(double x, double y, uint32_t seed) {
     return top + (bottom - top) * ty;
 }
 
+double CellNoise(int line, int pixel, uint32_t seed) {
+    return Hash(pixel, line, seed) / 4294967295.0;
+}
+
 void ComputeSlopeAspect(const std::vector<float>& dem, int lines, int pixels, double resolution,
                         std::vector<float>& slope, std::vector<float>& aspect) {
     slope.assign(dem.size(), 0.0f);
@@ -153,7 +157,7 @@ void ComputeWatershed(SampleTerrain& t) {
         if (down[*it] >= 0 && t.watershed[down[*it]] == 99) t.watershed[*it] = 99;
 }
 
-SampleTerrain BuildSampleTerrain(int lines, int pixels, double resolution) {
+SampleTerrain BuildSampleTerrain(int lines, int pixels, double resolution, bool rough) {
     SampleTerrain t;
     t.lines = lines;
     t.pixels = pixels;
@@ -196,6 +200,12 @@ SampleTerrain BuildSampleTerrain(int lines, int pixels, double resolution) {
                                  0.3 * ValueNoise(x * 23, y * 23, 23) +
                                  0.15 * ValueNoise(x * 57, y * 57, 57);
             z += 24 * (noise - 0.5);
+            if (rough) {
+                // Relief at the scale of the cell: an octave two cells wide (about +-10 m) and
+                // an independent step at every cell (about +-10 m), as the rock outcrops,
+                // hummocks and gullies of upland terrain give a 30 m model.
+                z += 20 * (ValueNoise(p * 0.5, l * 0.5, 71) - 0.5) + 20 * (CellNoise(l, p, 73) - 0.5);
+            }
             const double lakeDistance = std::hypot((x - lakeX) * aspectRatio, y - lakeY);
             const std::size_t i = static_cast<std::size_t>(l) * pixels + p;
             if (lakeDistance < lakeRadius) {

@@ -21,7 +21,13 @@ struct SampleTerrain {
     int outletLine = 0, outletPixel = 0;
 };
 
-SampleTerrain BuildSampleTerrain(int lines, int pixels, double resolution);
+// `rough` adds the pixel-scale relief of a real 30 m elevation model (rock steps, hummocks,
+// gullies a cell or two wide) on top of the landforms, so that elevation, slope and aspect
+// change from each cell to the next instead of only across tens of cells.
+SampleTerrain BuildSampleTerrain(int lines, int pixels, double resolution, bool rough = false);
+
+// Independent value in 0..1 for each cell (no correlation between neighbours).
+double CellNoise(int line, int pixel, uint32_t seed);
 
 // Smooth value noise in 0..1 from a hashed integer lattice; no state, same values everywhere.
 double ValueNoise(double x, double y, uint32_t seed);

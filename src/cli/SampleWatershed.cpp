@@ -69,7 +69,7 @@ private:
     std::size_t count_;
 };
 
-double Jitter(int l, int p, uint32_t seed) { return ValueNoise(l * 0.37, p * 0.41, seed) - 0.5; }
+double SmoothJitter(int l, int p, uint32_t seed) { return ValueNoise(l * 0.37, p * 0.41, seed) - 0.5; }
 
 }  // namespace
 
@@ -85,7 +85,12 @@ std::optional<std::string> BuildSampleProject(const std::string& directory,
 
     const int L = options.lines, P = options.pixels;
     const std::size_t n = static_cast<std::size_t>(L) * P;
-    const SampleTerrain t = BuildSampleTerrain(L, P, kResolution);
+    const SampleTerrain t = BuildSampleTerrain(L, P, kResolution, options.roughTerrain);
+    // Variation of the soils, leaf area and pools around their class values: smooth over a
+    // few cells, or independent at every cell on rough terrain.
+    auto Jitter = [&](int l, int p, uint32_t seed) {
+        return options.roughTerrain ? CellNoise(l, p, seed + 1000) - 0.5 : SmoothJitter(l, p, seed);
+    };
     float demMax = *std::max_element(t.dem.begin(), t.dem.end());
 
     // Land cover from the landform: water on the lake, wetland around it, farms and a village
@@ -133,7 +138,9 @@ std::optional<std::string> BuildSampleProject(const std::string& directory,
             organic[i] = static_cast<float>(k.organic * (1 + 0.3 * Jitter(l, p, 9)));
 
             // Deep soils in the valley, thin ones on steep slopes and summits.
-            depth[i] = static_cast<float>(std::clamp(3.0 - 0.06 * s - 0.002 * relief, 0.5, 3.0));
+            const double depthStep = options.roughTerrain ? 0.8 * Jitter(l, p, 11) : 0.0;
+            depth[i] = static_cast<float>(
+                std::clamp(3.0 - 0.06 * s - 0.002 * relief + depthStep, 0.5, 3.0));
             const double wt = t.lake[i] ? 0.0
                               : c == kCoverWetland ? 0.1
                                                    : std::min<double>(depth[i] * 0.9,

@@ -14,6 +14,7 @@ struct SampleOptions {
     bool fullYear = false;  // days 1..365 instead of a month of the growing season
     int days = 0;           // simulated days from the first one (0: the whole month or year)
     bool allInside = false; // every pixel inside the watershed mask
+    bool roughTerrain = false;  // relief, soils and cover that change from cell to cell
     unsigned long long seed = 20240601;
 };
 

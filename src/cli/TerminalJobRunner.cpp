@@ -65,7 +65,9 @@ public:
         sigemptyset(&set_);
         sigaddset(&set_, SIGINT);
         sigaddset(&set_, SIGTERM);
+        sigaddset(&set_, kWakeSignal);
         pthread_sigmask(SIG_BLOCK, &set_, &previous_);
+        waiter_ = pthread_self();
     }
     ~InterruptCatcher() {
         timespec zero{0, 0};
@@ -73,16 +75,23 @@ public:
         }
         pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
     }
-    // Waits up to `timeout` for Ctrl-C (or SIGTERM); true when it came.
+    // Waits up to `timeout` for Ctrl-C (or SIGTERM); true when it came. Wake() ends the
+    // wait early with false.
     bool Wait(std::chrono::milliseconds timeout) {
         timespec ts{static_cast<time_t>(timeout.count() / 1000),
                     static_cast<long>((timeout.count() % 1000) * 1000000)};
-        return sigtimedwait(&set_, nullptr, &ts) > 0;
+        const int signal = sigtimedwait(&set_, nullptr, &ts);
+        return signal == SIGINT || signal == SIGTERM;
     }
+    // Called by the worker when the job has finished, so that a short job's end is reported
+    // at once instead of at the next poll.
+    void Wake() { pthread_kill(waiter_, kWakeSignal); }
 
 private:
+    static constexpr int kWakeSignal = SIGUSR2;
     sigset_t set_;
     sigset_t previous_;
+    pthread_t waiter_;
 };
 
 std::string ProgressLine(const TerminalSink::Snapshot& s, double elapsed, double overall) {
@@ -139,7 +148,7 @@ int RunJobInTerminal(Job& job, JobWorker worker, const TerminalRunOptions& optio
         job.Begin();
         // A worker that throws or forgets to finish still ends the job as a failure, so the
         // terminal never waits forever and nothing is reported as a success.
-        std::thread thread([&job, worker] {
+        std::thread thread([&job, worker, &interrupts] {
             try {
                 worker(job);
             } catch (const std::exception& e) {
@@ -151,6 +160,7 @@ int RunJobInTerminal(Job& job, JobWorker worker, const TerminalRunOptions& optio
                 job.Fail("the job ended without reporting its outcome");
                 job.Finish(false);
             }
+            interrupts.Wake();
         });
         long printedPhase = 0;
         auto lastPlain = start;

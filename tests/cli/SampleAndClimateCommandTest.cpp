@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "jobs/JobSettingsCheck.h"
 #include "project/OutputCatalogue.h"
@@ -73,6 +76,30 @@ TEST_F(SampleCommand, BuildsTheSameProjectTwiceAndTheClimateRunsOnIt) {
     for (int d = s.startDay; d <= s.endDay; ++d)
         EXPECT_EQ(fs::file_size(BuildNumberedPath(PathField(s.outputPaths[kSlotTmax]), d)),
                   40u * 50 * 2);
+}
+
+TEST_F(SampleCommand, RoughTerrainChangesFromCellToCell) {
+    // The smooth sample's slopes change little from one cell to the next (a bend of more than
+    // 4 m over three cells is rare); the rough one's at most cells, so that the lapsed
+    // temperatures, slopes and aspects change from cell to cell.
+    ASSERT_EQ(RunCli("sample " + (root / "s").string()).status, 0);
+    ASSERT_EQ(RunCli("sample " + (root / "r").string() + " --terrain rough").status, 0);
+    EXPECT_NE(RunCli("sample " + (root / "x").string() + " --terrain steep").status, 0);
+    auto bends = [](const fs::path& dem) {
+        const std::string bytes = Bytes(dem);
+        std::vector<float> z(bytes.size() / 4);
+        std::memcpy(z.data(), bytes.data(), bytes.size());
+        int count = 0, bent = 0;
+        for (std::size_t i = 1; i + 1 < z.size(); ++i) {
+            if (i % 250 == 0 || i % 250 == 249) continue;
+            ++count;
+            if (std::abs(z[i + 1] - 2 * z[i] + z[i - 1]) > 4) ++bent;
+        }
+        return static_cast<double>(bent) / count;
+    };
+    EXPECT_LT(bends(root / "s" / "dem.bin"), 0.05);
+    EXPECT_GT(bends(root / "r" / "dem.bin"), 0.5);
+    EXPECT_NE(Bytes(root / "s" / "soil_depth.bin"), Bytes(root / "r" / "soil_depth.bin"));
 }
 
 TEST_F(SampleCommand, ClimateRecreatesMissingOutputDirectories) {

@@ -104,9 +104,6 @@ bool ReadLayer(const std::string& path, const ExportVariable& v,
             error = "'" + path + "' is shorter than the project's grid";
             return false;
         }
-        if (d.noData)
-            for (float& value : out)
-                if (value == static_cast<float>(*d.noData)) value = fill;
     }
     // A longer file is not a raster of this grid either.
     char extra;
@@ -114,8 +111,16 @@ bool ReadLayer(const std::string& path, const ExportVariable& v,
         error = "'" + path + "' is longer than the project's grid";
         return false;
     }
-    for (std::size_t c = 0; c < cells; ++c)
-        if (!active[c]) out[c] = fill;
+    // One pass without branches (the compiler vectorises it): the no-data value of a float
+    // output and the inactive pixels become the fill.
+    const bool floats = d.typeCode != 0 && d.typeCode != 2;
+    const float noData = floats && d.noData ? static_cast<float>(*d.noData) : 0.0f;
+    if (floats && d.noData) {
+        for (std::size_t c = 0; c < cells; ++c)
+            out[c] = out[c] == noData || !active[c] ? fill : out[c];
+    } else {
+        for (std::size_t c = 0; c < cells; ++c) out[c] = active[c] ? out[c] : fill;
+    }
     return true;
 }
 

@@ -137,6 +137,51 @@ TEST_F(SeriesFixture, StateOutputsStartOneDayEarly) {
     EXPECT_EQ(SeriesFirstDay(settings, PathField(settings.outputPaths[kSlotNpp])), 10);
 }
 
+TEST_F(SeriesFixture, EachDayIsTheSumOfItsLinesInPixelOrder) {
+    // 11 lines of 150 pixels: lines summed in groups and alone, runs of 64 pixels with and
+    // without inactive ones, regions that start and end inside a run; every point must be
+    // the one a plain loop over lines and pixels gives, bit for bit.
+    settings.lines = 11;
+    settings.pixels = 150;
+    const int n = 11 * 150;
+    std::vector<uint8_t> mask(n, 99), cover(n, 1);
+    for (int i = 0; i < n; ++i) {
+        if (i % 150 < 3 || i % 97 == 5) mask[i] = 0;
+        if (i % 31 == 7) cover[i] = 0;
+    }
+    test::WriteRaster(dir.File("mask.bin"), mask);
+    test::WriteRaster(dir.File("cover.bin"), cover);
+    std::vector<std::vector<float>> days;
+    for (int day : {10, 11, 12}) {
+        std::vector<float> v(n);
+        for (int i = 0; i < n; ++i)
+            v[i] = static_cast<float>((i * 7919 + day) % 1000) * 1e-3f + (i % 13 == 0 ? 3e7f : 0.0f);
+        test::WriteRaster(dir.File("Daily_NPP" + std::to_string(day) + ".bin"), v);
+        days.push_back(v);
+    }
+    struct Region { int x0, y0, x1, y1; };
+    for (const Region r : {Region{0, 0, 149, 10}, Region{5, 1, 140, 9}, Region{64, 2, 127, 2}}) {
+        const auto points = Run(r.x0, r.y0, r.x1, r.y1);
+        ASSERT_TRUE(points);
+        ASSERT_EQ(points->size(), 3u);
+        for (int k = 0; k < 3; ++k) {
+            double sum = 0.0;
+            long count = 0;
+            for (int y = r.y0; y <= r.y1; ++y) {
+                double line = 0.0;
+                for (int x = r.x0; x <= r.x1; ++x) {
+                    const int i = y * 150 + x;
+                    if (mask[i] == 0 || cover[i] == 0) continue;
+                    line += days[k][i];
+                    ++count;
+                }
+                sum += line;
+            }
+            EXPECT_EQ((*points)[k].value, static_cast<float>(sum / count)) << r.x0 << " day " << k;
+        }
+    }
+}
+
 TEST(SeriesGraph, KeepsRoundedPointsInDayOrderAndSavesOnlyThose) {
     SeriesGraph graph;
     graph.Reset(2);
