@@ -7,7 +7,7 @@
 
 #include "CliCommands.h"
 #include "SettingsFile.h"
-#include "model/TerrainGradient.h"
+#include "climate/TerrainGradient.h"
 #include "project/PathRoutines.h"
 
 namespace ostrel::cli {

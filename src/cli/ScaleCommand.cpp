@@ -9,8 +9,8 @@
 #include "CliCommands.h"
 #include "DailyOutput.h"
 #include "TerminalJobRunner.h"
-#include "model/ScaledProject.h"
-#include "model/ScalingJob.h"
+#include "scaling/ScaledProject.h"
+#include "scaling/ScalingJob.h"
 #include "project/ProjectSettings.h"
 
 namespace ostrel::cli {

@@ -14,7 +14,7 @@
 #include "project/OutputCatalogue.h"
 #include "project/OutputDescriptions.h"
 #include "project/PathRoutines.h"
-#include "project/RasterRows.h"
+#include "io/RasterRows.h"
 
 namespace ostrel {
 

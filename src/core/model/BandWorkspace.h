@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/LineWindow.h"
+#include "processes/LineWindow.h"
 #include "model/PixelRecordPacking.h"
 #include "processes/CanopyRecords.h"
 #include "project/OutputCatalogue.h"
 #include "project/PixelRecords.h"
-#include "project/RasterRows.h"
+#include "io/RasterRows.h"
 
 namespace ostrel {
 

@@ -7,11 +7,11 @@
 
 #include "jobs/JobSettingsCheck.h"
 #include "jobs/PeerMeetings.h"
-#include "model/InputRasterCheck.h"
+#include "bands/InputRasterCheck.h"
 #include "model/NonFiniteReport.h"
 #include "model/RunContext.h"
 #include "model/RunResume.h"
-#include "model/RunSidecars.h"
+#include "bands/RunSidecars.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 

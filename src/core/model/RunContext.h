@@ -16,12 +16,12 @@
 #include "jobs/Job.h"
 #include "jobs/PeerMeetings.h"
 #include "model/BandWorkspace.h"
-#include "model/LineBand.h"
-#include "model/PixelWorkers.h"
+#include "bands/LineBand.h"
+#include "bands/PixelWorkers.h"
 #include "project/OutputCatalogue.h"
 #include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
-#include "project/RasterRows.h"
+#include "io/RasterRows.h"
 
 namespace ostrel {
 

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/LateralFlow.h"
+#include "processes/LateralFlow.h"
 #include "model/RunContext.h"
 #include "processes/SoilCarbonNitrogen.h"
 #include "processes/SoilTemperature.h"
