@@ -11,7 +11,11 @@
 
 #include "processes/LineWindow.h"
 #include "model/PixelRecordPacking.h"
+#include "processes/CanopyMemos.h"
 #include "processes/CanopyRecords.h"
+#include "processes/LateralFlow.h"
+#include "processes/SoilCarbonNitrogen.h"
+#include "processes/SoilTemperature.h"
 #include "project/OutputCatalogue.h"
 #include "project/PixelRecords.h"
 #include "io/RasterRows.h"
@@ -111,6 +115,16 @@ struct SoilFiles {
     bool open = false;
 };
 
+// The terms the processes keep from the pixel before (PureCallMemo and TransmissivityMemo):
+// the worker's own, handed to the steps it runs, so that no process holds state of its own
+// and no two threads share a memo. They change no result.
+struct ProcessMemos {
+    CanopyMemos canopy;
+    SurfaceOffsetMemo surfaceOffset;
+    TransmissivityMemo transmissivity;
+    SoilCarbonNitrogenMemos soilCarbon;
+};
+
 struct BandWorkspace {
     CanopyBuffers canopy;
     SoilBuffers soil;
@@ -118,6 +132,7 @@ struct BandWorkspace {
     CanopyWorkAreas work{};
     CanopyFiles canopyFiles;
     SoilFiles soilFiles;
+    ProcessMemos memos;
 
     // Sizes every buffer for lines of `pixels`; throws std::bad_alloc.
     void Allocate(int pixels);

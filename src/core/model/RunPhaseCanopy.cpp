@@ -121,7 +121,7 @@ void RunCanopyBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& 
                 vegetationCode = code;
             }
             RunCanopyStep(day, s.startDay, sun, b.lai[i], code, ws.vegetation, b.dailyClimate[i], c,
-                          b.canopyWater[i], ws.work, s.landCoverRanges);
+                          b.canopyWater[i], ws.work, s.landCoverRanges, ws.memos.canopy);
             b.carbon[kGppRow][i] = static_cast<float>(c.gpp);
             b.carbon[kNppRow][i] = static_cast<float>(c.npp);
             b.carbon[kRaRow][i] = static_cast<float>(c.ra);

@@ -158,12 +158,12 @@ void RunSoilBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& ba
         const int16_t* tmax = b.tmax.data();
         const PixelRange whole{0, n};
         ComputeSoilTemperature(whole, b.current.data(), b.prevSnowDepth.data(),
-                               b.landCover.data(), b.mask.data(), tmax);
+                               b.landCover.data(), b.mask.data(), tmax, ws.memos.surfaceOffset);
         // The lateral flow marks the pixels it has handled left to right and reads those
         // marks for the pixels after them.
         ComputeLateralFlow(run.grid, line, b.mask.data(), headSlots, flagSlots, soilSlots,
                            out[kBaseflowRow].data(), out[kInflowRow].data(),
-                           out[kOutflowRow].data());
+                           out[kOutflowRow].data(), ws.memos.transmissivity);
         // Vertical soil water, then carbon and nitrogen: the carbon step of a pixel reads what
         // the water step has just left in that pixel.
         ComputeVerticalSoilWater(whole, out[kBaseflowRow].data(), b.waterIn.data(),
@@ -173,7 +173,7 @@ void RunSoilBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& ba
                                  b.landCover.data(), b.mask.data());
         ComputeSoilCarbonNitrogen(whole, b.current.data(), b.texture.data(), b.waterIn.data(),
                                   b.npp.data(), b.landCover.data(), tmax, b.mask.data(),
-                                  out[kNepRow].data(), s.soilTextures);
+                                  out[kNepRow].data(), s.soilTextures, ws.memos.soilCarbon);
 
         UnpackSoilStateLine(n, b.current.data(), fieldRows);
         for (int k = 0; k < kSoilStateDayFields; ++k)

@@ -45,18 +45,10 @@ void LookupClassParameters(VegetationParameters& params, int landCoverCode,
         fields[row] = settings.vegParams[row][column];
 }
 
-void RunCanopyStep(int day, int startDay, int /*pixel*/, double latitude, double lai,
-                   int landCoverCode, VegetationParameters& params, const DailyClimate& climate,
-                   CanopyState& state, CanopyWaterFluxes& water, CanopyWorkAreas& work,
-                   const int32_t* landCoverRanges) {
-    RunCanopyStep(day, startDay, ComputeDaySun(day, latitude), lai, landCoverCode, params,
-                  climate, state, water, work, landCoverRanges);
-}
-
 void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int landCoverCode,
                    VegetationParameters& params, const DailyClimate& climate, CanopyState& state,
                    CanopyWaterFluxes& water, CanopyWorkAreas& work,
-                   const int32_t* landCoverRanges) {
+                   const int32_t* landCoverRanges, CanopyMemos& memos) {
     // Every work record starts the pixel at 0. The working state takes its carried fields
     // from the pixel's state, so only the two it does not carry are cleared first.
     work.env = CanopyEnvironment{};
@@ -71,9 +63,9 @@ void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int lan
         for (int i = 0; i < kCanopyStateFields; ++i)
             if (IsFirstDayClearedField(i)) working[i] = 0.0;
 
-    ComputeCanopyRadiation(sun, landCoverCode, lai, params, work.env, climate,
-                           landCoverRanges);
-    ComputeCanopyWater(day, landCoverCode, params, work, landCoverRanges);
+    ComputeCanopyRadiation(sun, landCoverCode, lai, params, work.env, climate, landCoverRanges,
+                           memos.radiation);
+    ComputeCanopyWater(day, landCoverCode, params, work, landCoverRanges, memos);
 
     CopyCarriedFields(working, CanopyStateFields(state));
 

@@ -21,7 +21,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "project/SentinelValues.h"
 
@@ -59,12 +58,12 @@ void GatherNeighbourhood(const SoilState* const soilWindow[kWindowSlots],
     }
 }
 
-double Transmissivity(const SoilState& cell) {
-    const double f = cell.k0DecayM;
-    const double z = cell.waterTable;
-    const double depth = cell.maxDepthZ;
-    const double k = cell.ksHoriz;
-    if (f > 0.0 && cell.waterTable > kShallowDepth) {
+double TransmissivityOf(float k0DecayM, float waterTable, float maxDepthZ, float ksHoriz) {
+    const double f = k0DecayM;
+    const double z = waterTable;
+    const double depth = maxDepthZ;
+    const double k = ksHoriz;
+    if (f > 0.0 && waterTable > kShallowDepth) {
         return (std::exp(-f * z) - std::exp(-f * depth)) * k / f;
     }
     if (f > 0.0 && z > 0.0) {
@@ -72,6 +71,10 @@ double Transmissivity(const SoilState& cell) {
                kShallowConductivity / kShallowDecay;
     }
     return k;
+}
+
+double Transmissivity(const SoilState& cell) {
+    return TransmissivityOf(cell.k0DecayM, cell.waterTable, cell.maxDepthZ, cell.ksHoriz);
 }
 
 void ComputeNeighbourFlows(int line, int pixel, const SoilState cells[kNeighbourhoodCells],
@@ -83,42 +86,6 @@ void ComputeNeighbourFlows(int line, int pixel, const SoilState cells[kNeighbour
 }
 
 namespace {
-
-// A cell's transmissivity is needed for its own line and for the lines above and below it. The
-// memo keeps, for each pixel of the last three lines (a line at line mod 3), the value together
-// with the four fields it came from; when the same bits come back the value is taken again
-// instead of its two exponentials. It is keyed on the fields alone, so a place that a later
-// line, day or grid reuses can only give the value those fields give: results do not change.
-class TransmissivityMemo {
-public:
-    double Get(int line, int pixel, const SoilState& cell) {
-        const std::size_t place = static_cast<std::size_t>(line % 3) * m_pixels + pixel;
-        const Key key{cell.k0DecayM, cell.waterTable, cell.maxDepthZ, cell.ksHoriz};
-        Entry& e = m_entries[place];
-        if (std::memcmp(&e.key, &key, sizeof(Key)) != 0) {
-            e.key = key;
-            e.value = Transmissivity(cell);
-        }
-        return e.value;
-    }
-    void Fit(int pixels) {
-        m_pixels = static_cast<std::size_t>(pixels);
-        // Zero fields give a transmissivity of 0 (the conductivity itself): a fresh entry holds
-        // exactly that.
-        if (m_entries.size() < 3 * m_pixels) m_entries.resize(3 * m_pixels, Entry{});
-    }
-
-private:
-    struct Key {
-        float f, z, depth, k;
-    };
-    struct Entry {
-        Key key{0.0f, 0.0f, 0.0f, 0.0f};
-        double value = 0.0;
-    };
-    std::size_t m_pixels = 0;
-    std::vector<Entry> m_entries;
-};
 
 // Transmissivities of three neighbouring columns of the window (rows line-1..line+1), rolled
 // along the line so that each cell's profile is evaluated once per line rather than once per
@@ -158,13 +125,12 @@ void ComputeLateralFlow(const RunGrid& grid, int line, const uint8_t* maskRow,
                         const float* const headElevation[kWindowSlots],
                         int32_t* const flowFlag[kWindowSlots],
                         const SoilState* const soilWindow[kWindowSlots], float* baseflowRow,
-                        float* inflowRow, float* outflowRow) {
+                        float* inflowRow, float* outflowRow, TransmissivityMemo& memo) {
     const int slot = CurrentWindowSlot(line, grid.lines);
     const double width = grid.horzResolution;
     const double area = static_cast<double>(grid.horzResolution) * grid.vertResolution;
     const bool borderLine = line == 0 || line == grid.lines - 1;
 
-    thread_local TransmissivityMemo memo;
     memo.Fit(grid.pixels);
     TransmissivityColumns columns;
     columns.memo = &memo;

@@ -4,10 +4,35 @@
 
 #include <cstdint>
 
+#include "processes/PureCallMemo.h"
+#include "processes/SoilCarbonParameters.h"
 #include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
 
 namespace ostrel {
+
+// The annual decomposition coefficients of a texture's silt and clay fractions.
+DecompositionCoefficients AnnualDecompositionRates(double silt, double clay);
+
+// The nitrogen uptake factor 2.5 x 2.5^(ta / 10) of the whole degrees ta.
+float NitrogenUptakeFactor(int ta);
+
+// The surface temperature's Q10 term 2^(ts/10) and decomposition factor.
+struct SurfaceTemperatureTerms {
+    double q;
+    double fT;
+};
+SurfaceTemperatureTerms EvaluateSurfaceTemperatureTerms(double ts);
+
+// The terms of the soil carbon step kept from the pixel before (a worker's own): neighbouring
+// pixels mostly share their texture, class, the whole degrees of their day's maximum
+// temperature and sometimes their surface temperature.
+struct SoilCarbonNitrogenMemos {
+    PureCallMemo<&AnnualDecompositionRates> annualDecomposition;
+    PureCallMemo<&NitrogenUptakeFactor> nitrogenUptake;
+    PureCallMemo<&LookupVegetationCarbon> vegetationCarbon;
+    PureCallMemo<&EvaluateSurfaceTemperatureTerms> surfaceTemperature;
+};
 
 // Advances every pixel of the line by one day. Reads the water table, unsaturated storage and
 // surface temperature that the soil temperature and soil water steps have just left; updates
@@ -20,14 +45,17 @@ void ComputeSoilCarbonNitrogen(PixelRange range, SoilState* soilRow, const uint8
                                const float* waterInputRow, const float* nppRow,
                                const uint8_t* landCoverRow, const int16_t* tmaxTenthsRow,
                                const uint8_t* maskRow, float* nepRow,
-                               const SoilTextureRow* soilTextures);
+                               const SoilTextureRow* soilTextures,
+                               SoilCarbonNitrogenMemos& memos);
 inline void ComputeSoilCarbonNitrogen(const RunGrid& grid, SoilState* soilRow,
                                       const uint8_t* textureRow, const float* waterInputRow,
                                       const float* nppRow, const uint8_t* landCoverRow,
                                       const int16_t* tmaxTenthsRow, const uint8_t* maskRow,
-                                      float* nepRow, const SoilTextureRow* soilTextures) {
+                                      float* nepRow, const SoilTextureRow* soilTextures,
+                                      SoilCarbonNitrogenMemos& memos) {
     ComputeSoilCarbonNitrogen(PixelRange{0, grid.pixels}, soilRow, textureRow, waterInputRow,
-                              nppRow, landCoverRow, tmaxTenthsRow, maskRow, nepRow, soilTextures);
+                              nppRow, landCoverRow, tmaxTenthsRow, maskRow, nepRow, soilTextures,
+                              memos);
 }
 
 }  // namespace ostrel

@@ -92,8 +92,10 @@ DayOutputs RunDay(Watershed& w, int day) {
 
     const int16_t dayTmax[] = {250, -50, 120, 310, 0, 180};
     const float dayInput[] = {0.0f, 0.04f, 0.002f, 0.0f, 0.08f, 0.01f};
-    o.boundaryLow = std::min(0.0, SurfaceBoundaryTemperature(-5.0f, 5));
-    o.boundaryHigh = SurfaceBoundaryTemperature(31.0f, 2);
+    SurfaceOffsetMemo offsetMemo;
+    TransmissivityMemo transmissivityMemo;
+    o.boundaryLow = std::min(0.0, SurfaceBoundaryTemperature(-5.0f, 5, offsetMemo));
+    o.boundaryHigh = SurfaceBoundaryTemperature(31.0f, 2, offsetMemo);
 
     for (int line = 0; line < kLines; ++line) {
         const int first = line - CurrentWindowSlot(line, kLines);
@@ -127,9 +129,9 @@ DayOutputs RunDay(Watershed& w, int day) {
         }
         SoilState* current = &next[row];
         ComputeSoilTemperature(w.grid, current, snow.data(), &w.landCover[row], &w.mask[row],
-                               tmax.data());
+                               tmax.data(), offsetMemo);
         ComputeLateralFlow(w.grid, line, &w.mask[row], headWindow, flagWindow, soilWindow,
-                           &o.base[row], &o.in[row], &o.out[row]);
+                           &o.base[row], &o.in[row], &o.out[row], transmissivityMemo);
         ComputeVerticalSoilWater(w.grid, &o.base[row], input.data(), &o.runoff[row],
                                  &w.texture[row], w.textures.data(), current, &o.rise[row],
                                  &o.perc[row], flux.data(), &w.landCover[row], &w.mask[row]);

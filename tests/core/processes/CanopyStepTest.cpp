@@ -105,8 +105,9 @@ StepResult RunPixel(const Pixel& px, const Weather& w, int startDay, double lati
     CanopyWaterFluxes water{};
     water.field0 = -5.0f;
     water.field8 = -7.0f;
-    RunCanopyStep(w.day, startDay, 0, latitude, px.lai, px.code, params, w.climate, state, water,
-                  work, settings.landCoverRanges);
+    CanopyMemos memos;
+    RunCanopyStep(w.day, startDay, ComputeDaySun(w.day, latitude), px.lai, px.code, params,
+                  w.climate, state, water, work, settings.landCoverRanges, memos);
     return {state, water, work};
 }
 

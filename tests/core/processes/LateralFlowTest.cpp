@@ -23,6 +23,7 @@ struct FlowGrid {
     std::vector<SoilState> soil;
     std::vector<uint8_t> mask;
     std::vector<float> base, in, out;
+    TransmissivityMemo transmissivityMemo;
 
     FlowGrid(int lines, int pixels, float h) {
         grid.lines = lines;
@@ -59,7 +60,8 @@ struct FlowGrid {
             s[slot] = inside ? &soil[At(r, 0)] : nullptr;
         }
         const size_t o = At(line, 0);
-        ComputeLateralFlow(grid, line, &mask[o], h, f, s, &base[o], &in[o], &out[o]);
+        ComputeLateralFlow(grid, line, &mask[o], h, f, s, &base[o], &in[o], &out[o],
+                           transmissivityMemo);
     }
     void Run() {
         for (int line = 0; line < grid.lines; ++line) RunLine(line);

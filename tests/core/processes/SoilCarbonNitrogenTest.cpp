@@ -58,8 +58,9 @@ struct Line {
     void Run() {
         ComputeSoilCarbonNitrogen(grid, state.data(), texture.data(), waterIn.data(), npp.data(),
                                   landCover.data(), tmax.data(), mask.data(), nep.data(),
-                                  table.data());
+                                  table.data(), memos);
     }
+    SoilCarbonNitrogenMemos memos;
     RunGrid grid;
     std::vector<SoilState> state;
     std::vector<uint8_t> texture;

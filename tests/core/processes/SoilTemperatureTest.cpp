@@ -23,6 +23,7 @@ struct BoundaryCase {
 };
 
 TEST(SoilTemperature, SurfaceBoundaryByLandCover) {
+    SurfaceOffsetMemo offsetMemo;
     const BoundaryCase cases[] = {
         {4, 0.0f, 0.6248669},   // k = 2.5, every code without its own offset
         {1, 0.0f, 0.7031960},   // k = 3.0
@@ -31,7 +32,7 @@ TEST(SoilTemperature, SurfaceBoundaryByLandCover) {
         {2, 40.0f, 34.17},       // k = 4.5: ln(5.5) / ln(5.5) = 1
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(SurfaceBoundaryTemperature(c.tm, c.code), c.expected, 1e-6)
+        EXPECT_NEAR(SurfaceBoundaryTemperature(c.tm, c.code, offsetMemo), c.expected, 1e-6)
             << "code " << c.code << " Tm " << c.tm;
     }
 }
@@ -61,6 +62,7 @@ TEST(SoilTemperature, SingleLayerSystemByHand) {
 }
 
 TEST(SoilTemperature, ColdProfileWarmsFromTheTopUnderThinnerSnowLayer) {
+    SurfaceOffsetMemo offsetMemo;
     // All layers at 0, Tm = 0, code 4. Reference profiles from a dense elimination of the same
     // system, for a bare top layer (snow 0 and snow 0.02, which does not exceed the threshold)
     // and a 0.03 m snow layer.
@@ -73,7 +75,7 @@ TEST(SoilTemperature, ColdProfileWarmsFromTheTopUnderThinnerSnowLayer) {
     const uint8_t landCover[3] = {4, 4, 4};
     const uint8_t mask[3] = {1, 99, 1};
     const int16_t tmax[3] = {0, 0, 0};
-    ComputeSoilTemperature(GridOf(3), row.data(), snowDepth, landCover, mask, tmax);
+    ComputeSoilTemperature(GridOf(3), row.data(), snowDepth, landCover, mask, tmax, offsetMemo);
 
     for (int p = 0; p < 3; ++p) {
         const auto& expected = p == 2 ? snow : bare;
@@ -93,6 +95,7 @@ TEST(SoilTemperature, ColdProfileWarmsFromTheTopUnderThinnerSnowLayer) {
 // that of the formula and stays positive; deeper, the boundary sits at the last layer's lower
 // face. Every layer stays between the boundaries and its start value, as an implicit step must.
 TEST(SoilTemperature, DeepSnowKeepsTheStepStable) {
+    SurfaceOffsetMemo offsetMemo;
     const float snowDepth[] = {3.0f, 3.64f, 3.7f, 4.0f, 5.0f, 8.0f};
     constexpr int n = sizeof snowDepth / sizeof snowDepth[0];
     std::vector<SoilState> row(n, SoilState{});
@@ -101,10 +104,10 @@ TEST(SoilTemperature, DeepSnowKeepsTheStepStable) {
     }
     const std::vector<uint8_t> landCover(n, 4), mask(n, 1);
     const std::vector<int16_t> tmax(n, -50);
-    const double boundary = SurfaceBoundaryTemperature(-5.0f, 4);
+    const double boundary = SurfaceBoundaryTemperature(-5.0f, 4, offsetMemo);
     for (int day = 0; day < 30; ++day) {
         ComputeSoilTemperature(GridOf(n), row.data(), snowDepth, landCover.data(), mask.data(),
-                               tmax.data());
+                               tmax.data(), offsetMemo);
     }
     for (int p = 0; p < n; ++p) {
         for (float t : row[p].soilTemp) {
@@ -115,6 +118,7 @@ TEST(SoilTemperature, DeepSnowKeepsTheStepStable) {
 }
 
 TEST(SoilTemperature, InactivePixelsAndClimateFill) {
+    SurfaceOffsetMemo offsetMemo;
     std::vector<SoilState> row(4, SoilState{});
     for (auto& s : row) {
         for (float& t : s.soilTemp) t = 5.0f;
@@ -123,7 +127,7 @@ TEST(SoilTemperature, InactivePixelsAndClimateFill) {
     const uint8_t landCover[4] = {0, 4, 4, 4};
     const uint8_t mask[4] = {99, 0, 99, 99};
     const int16_t tmax[4] = {100, 100, -9999, 0};
-    ComputeSoilTemperature(GridOf(4), row.data(), snowDepth, landCover, mask, tmax);
+    ComputeSoilTemperature(GridOf(4), row.data(), snowDepth, landCover, mask, tmax, offsetMemo);
 
     for (int p = 0; p < 2; ++p) {
         EXPECT_EQ(row[p].surfaceTemp, -999.0f);
