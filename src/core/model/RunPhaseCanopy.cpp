@@ -25,7 +25,6 @@ void LoadCanopyState(const ProjectSettings& s, CanopyBuffers& b, int i) {
     c.surfaceTemp = f[kFieldSurfaceTemp][i];
     c.nitrogen = f[kFieldNitrogen][i];
     for (int k = 0; k < kBiomassPools; ++k) c.biomass[k] = f[kFieldBiomass + k][i];
-    c.field12 = 0.0;
     const uint8_t tex = b.texture[i];
     c.textureId = static_cast<double>(tex);
     const SoilTextureRow& row = s.soilTextures[TextureClassRow(tex)];
@@ -37,9 +36,7 @@ void LoadCanopyState(const ProjectSettings& s, CanopyBuffers& b, int i) {
 }
 
 void FillInactive(CanopyBuffers& b, int i) {
-    float* w = CanopyWaterFields(b.canopyWater[i]);
-    for (int k = 0; k < static_cast<int>(sizeof(CanopyWaterFluxes) / sizeof(float)); ++k)
-        w[k] = kInactiveFill;
+    b.canopyWater[i] = UniformCanopyWater(kInactiveFill);
     b.energy[i] = EnergyFluxes{kInactiveFill, kInactiveFill, kInactiveFill};
     b.snowState[i] = SnowState{kInactiveFill, kInactiveFill, kInactiveFill};
     for (int k = kGppRow; k <= kRhRow; ++k) b.carbon[k][i] = kInactiveFill;

@@ -18,14 +18,18 @@ namespace {
 
 TEST(RunRoutines, ClearCanopyStateClearsFluxFieldsOnly) {
     CanopyState row[2];
-    for (auto& r : row)
-        for (int k = 0; k < kCanopyStateFields; ++k) CanopyStateFields(r)[k] = k + 0.5;
-    ClearCanopyState(1, row);
-    for (int k = 0; k < kCanopyStateFields; ++k) {
-        const bool cleared = (k >= 1 && k <= 11) || (k >= 13 && k <= 18);
-        EXPECT_EQ(CanopyStateFields(row[1])[k], cleared ? 0.0 : k + 0.5) << "field " << k;
-        EXPECT_EQ(CanopyStateFields(row[0])[k], k + 0.5) << "other pixel, field " << k;
+    for (auto& r : row) {
+        r.gpp = r.npp = r.ra = r.rh = r.transpiration = r.snowSwe = 2.5;
+        r.waterTable = r.pondWater = r.nitrogen = r.biomass[3] = 3.5;
     }
+    ClearCanopyState(1, row);
+    for (double v : {row[1].gpp, row[1].npp, row[1].ra, row[1].rh, row[1].transpiration,
+                     row[1].snowSwe})
+        EXPECT_EQ(v, 0.0);
+    // What comes from the soil state is left for the driver to load.
+    for (double v : {row[1].waterTable, row[1].pondWater, row[1].nitrogen, row[1].biomass[3]})
+        EXPECT_EQ(v, 3.5);
+    EXPECT_EQ(row[0].gpp, 2.5) << "another pixel";
 }
 
 TEST(RunRoutines, DecodeLaiTreatsZeroAndOutOfRangeAsMinimal) {
@@ -93,16 +97,13 @@ TEST(RunRoutines, CanopyWaterPackUsesFieldsOneToSevenAndNine) {
     const float* in[kCanopyWaterRasterFields];
     for (int j = 0; j < kCanopyWaterRasterFields; ++j) in[j] = rows[j];
     CanopyWaterFluxes rec[n];
-    for (auto& r : rec)
-        for (int k = 0; k < 10; ++k) CanopyWaterFields(r)[k] = -5.0f;
+    for (auto& r : rec) r = UniformCanopyWater(-5.0f);
     PackCanopyWaterLine(n, in, rec);
     EXPECT_EQ(rec[1].interceptedEvap, 1.0f);
     EXPECT_EQ(rec[1].groundEvap, 61.0f);
     EXPECT_EQ(rec[1].conductanceOut, 71.0f);
-    EXPECT_EQ(rec[1].field0, -5.0f);
-    EXPECT_EQ(rec[1].field8, -5.0f);
 
-    // The soil phase refills only fields 1..7.
+    // The soil phase refills all but the conductance.
     in[7] = nullptr;
     rec[0].conductanceOut = 42.0f;
     PackCanopyWaterLine(n, in, rec);

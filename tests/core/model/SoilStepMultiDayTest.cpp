@@ -122,7 +122,7 @@ DayOutputs RunDay(Watershed& w, int day) {
                 f.understoryTransp = 0.3f;
                 f.groundEvap = 0.8f;
             } else {
-                std::fill_n(CanopyWaterFields(f), 10, -99.0f);
+                f = UniformCanopyWater(-99.0f);
             }
             flux[p] = f;
             o.base[i] = o.in[i] = o.out[i] = o.runoff[i] = 0.0f;
