@@ -55,7 +55,7 @@ void RunDayPhases(RunContext& run, int day, const LineBand& band) {
     // finished first.
     run.step = "day " + std::to_string(day) + ", finishing the canopy rasters";
     CloseWorkerFiles(run, [](RunContext& r, BandWorkspace& ws) {
-        CloseCanopyFiles(r, ws.canopyFiles);
+        ws.canopyRasters.Close(r);
     });
     if (run.Running()) {
         run.BeginDayPhase("Now Hydrological and Biogeochemical Part (day %d of %d)..", day,

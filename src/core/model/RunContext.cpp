@@ -61,6 +61,7 @@ RunContext::RunContext(Job& j, const ProjectSettings& settings)
     lines = s.lines;
     passLines = s.lines;
     bandLines = j.bandLines;
+    canopyRasters = CanopyPhaseRasterTable();
 }
 
 void RunContext::Fail(const std::string& reason) {
@@ -247,7 +248,7 @@ bool RunContext::Allocate() {
         workspaces.clear();
         for (int k = 0; k < workers.Count(); ++k) {
             workspaces.push_back(std::make_unique<BandWorkspace>());
-            workspaces.back()->Allocate(n);
+            workspaces.back()->Allocate(n, canopyRasters);
         }
     } catch (const std::bad_alloc&) {
         Fail("not enough memory for the line buffers of " + std::to_string(n) + " pixels");

@@ -118,6 +118,9 @@ public:
         return false;
     }
 
+    // The table of the canopy phase's rasters (model/CanopyPhaseRasters.h).
+    std::vector<PhaseRaster> canopyRasters;
+
     // Allocates the workspaces; false (with the reason) when memory runs out.
     bool Allocate();
 
@@ -165,14 +168,13 @@ void BuildAnnualTotals(RunContext& run, const LineBand& band, PeerMeetings& meet
 bool MeetPeers(RunContext& run, PeerMeetings& meetings);
 
 // The files of a day: created (outputs) and checked (inputs) before the phases; each worker
-// opens its own handles on them when it takes its first band of a phase.
+// opens its own handles on them when it takes its first band of a phase (the canopy phase's
+// through its PhaseRasterFiles).
 void PrepareDayFiles(RunContext& run, int day);
-bool OpenCanopyFiles(RunContext& run, CanopyFiles& files, int day);
 bool OpenSoilFiles(RunContext& run, SoilFiles& files, int day);
 // Closes one worker's handles (each worker closes its own, on its own thread: closing
 // writes out what the stream buffers still hold); failures to finish a written file set the
 // error flag.
-void CloseCanopyFiles(RunContext& run, CanopyFiles& files);
 void CloseSoilFiles(RunContext& run, SoilFiles& files);
 void ApplyRetention(const RunContext& run, int day);
 
