@@ -13,6 +13,7 @@
 #include "model/CanopyPhaseRasters.h"
 #include "model/PhaseRasters.h"
 #include "model/PixelRecordPacking.h"
+#include "model/SoilPhaseRasters.h"
 #include "processes/CanopyMemos.h"
 #include "processes/CanopyRecords.h"
 #include "processes/LateralFlow.h"
@@ -24,14 +25,6 @@
 
 namespace ostrel {
 
-// Phase-2 outputs in the order they are written.
-enum SoilOutRow : int {
-    kCapillaryRiseRow, kPercolationRow, kRunoffRow, kBaseflowRow, kNepRow, kInflowRow,
-    kOutflowRow, kSoilOutRows
-};
-
-// Canopy-water rasters the soil phase reads back: record fields 1..7.
-constexpr int kCanopyWaterReadBack = 7;
 constexpr int kStaticSoilRasters = 6;
 
 // Index of a SoilState field in the field rows (the field's position in the record).
@@ -62,32 +55,15 @@ struct CanopyBuffers {
 // window) to its store, so that moving the window down a line renames the stores instead of
 // copying them. `windowLine` says which line each slot holds (-1: none).
 struct SoilBuffers {
-    std::vector<uint8_t> texture, landCover, mask, maskAbove;
-    std::array<std::vector<float>, kSoilStateFields> readFields;  // one line, by field index
-    std::vector<float> dem;
+    std::vector<uint8_t> maskAbove;  // the mask of the line above the band
     std::vector<SoilState> soilWindow;
     std::vector<float> headElevation;
     std::vector<int32_t> flowFlag;
     std::array<int, kWindowSlots> slotStore{0, 1, 2};
     std::array<int, kWindowSlots> windowLine{-1, -1, -1};
     std::vector<SoilState> current;
-    std::array<std::vector<float>, kSoilStateFields> writeFields;  // one line, by field index
-    std::vector<float> waterIn, prevSnowDepth, npp;
-    std::vector<int16_t> tmax;
-    std::array<std::vector<float>, kCanopyWaterReadBack> canopyWaterRows;
+    std::vector<float> staticFieldsOut;  // where the static fields unpack to: not written
     std::vector<CanopyWaterFluxes> canopyWater;
-    std::array<std::vector<float>, kSoilOutRows> out;
-};
-
-// The worker's own handles on the rasters of a soil phase.
-struct SoilFiles {
-    RasterRowReader texture, landCover, mask, dem;
-    std::array<RasterRowReader, kSoilStateFields> fields;  // by field index: static and day d-1
-    RasterRowReader waterIn, prevSnowDepth, npp, tmax;
-    std::array<RasterRowReader, kCanopyWaterReadBack> canopyWater;
-    std::array<RasterRowWriter, kSoilStateDayFields> stateNext;  // kDaySoilFields order
-    std::array<RasterRowWriter, kSoilOutRows> out;
-    bool open = false;
 };
 
 // The terms the processes keep from the pixel before (PureCallMemo and TransmissivityMemo):
@@ -106,11 +82,12 @@ struct BandWorkspace {
     VegetationParameters vegetation{};
     CanopyWorkAreas work{};
     PhaseRasterFiles canopyRasters;  // the canopy phase's table, entry for entry
-    SoilFiles soilFiles;
+    PhaseRasterFiles soilRasters;  // the soil phase's table, entry for entry
     ProcessMemos memos;
 
     // Sizes every buffer for lines of `pixels`; throws std::bad_alloc.
-    void Allocate(int pixels, const std::vector<PhaseRaster>& canopyTable);
+    void Allocate(int pixels, const std::vector<PhaseRaster>& canopyTable,
+                  const std::vector<PhaseRaster>& soilTable);
 };
 
 }  // namespace ostrel

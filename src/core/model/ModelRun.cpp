@@ -64,7 +64,7 @@ void RunDayPhases(RunContext& run, int day, const LineBand& band) {
     }
     run.step = "day " + std::to_string(day) + ", closing the day's rasters";
     CloseWorkerFiles(run, [](RunContext& r, BandWorkspace& ws) {
-        CloseSoilFiles(r, ws.soilFiles);
+        ws.soilRasters.Close(r);
     });
 }
 

@@ -68,9 +68,15 @@ bool PhaseRasterFiles::Open(RunContext& run, int day) {
 
 bool PhaseRasterFiles::SeekBand(RunContext& run, const LineBand& band) {
     const auto& table = *m_table;
+    const int first = band.first, end = band.End();
+    const int above = first > 0 ? first - 1 : 0;
+    const int below = end < run.lines ? end + 1 : end;
     for (std::size_t k = 0; k < table.size(); ++k) {
-        if (table[k].access == RasterAccess::kRead)
-            run.SeekLine(m_readers[k], band.first, ElementSize(table[k]), band.End());
+        if (table[k].access == RasterAccess::kRead) {
+            const bool wide = table[k].lines != RasterLines::kBand;
+            run.SeekLine(m_readers[k], wide ? above : first, ElementSize(table[k]),
+                         wide ? below : end);
+        }
         else if (m_writers[k].IsOpen())
             run.SeekLine(m_writers[k], band.first, ElementSize(table[k]));
     }
@@ -80,15 +86,22 @@ bool PhaseRasterFiles::SeekBand(RunContext& run, const LineBand& band) {
 bool PhaseRasterFiles::ReadLine(RunContext& run, int line) {
     const auto& table = *m_table;
     for (std::size_t k = 0; k < table.size(); ++k) {
-        if (table[k].access != RasterAccess::kRead) continue;
-        const int entry = static_cast<int>(k);
-        switch (table[k].element) {
-            case RasterElement::kByte: run.ReadLine(m_readers[k], Row<uint8_t>(entry), line); break;
-            case RasterElement::kInt16: run.ReadLine(m_readers[k], Row<int16_t>(entry), line); break;
-            case RasterElement::kFloat32: run.ReadLine(m_readers[k], Row<float>(entry), line); break;
-        }
+        if (table[k].access != RasterAccess::kRead || table[k].lines == RasterLines::kWindow)
+            continue;
+        ReadEntry(run, static_cast<int>(k), line);
     }
     return !run.error;
+}
+
+bool PhaseRasterFiles::ReadEntry(RunContext& run, int entry, int line, void* row) {
+    const auto k = static_cast<std::size_t>(entry);
+    if (!row) row = m_rows[k].data();
+    switch ((*m_table)[k].element) {
+        case RasterElement::kByte: return run.ReadLine(m_readers[k], static_cast<uint8_t*>(row), line);
+        case RasterElement::kInt16: return run.ReadLine(m_readers[k], static_cast<int16_t*>(row), line);
+        case RasterElement::kFloat32: break;
+    }
+    return run.ReadLine(m_readers[k], static_cast<float*>(row), line);
 }
 
 bool PhaseRasterFiles::WriteLine(RunContext& run, int line) {

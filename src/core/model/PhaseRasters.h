@@ -21,6 +21,10 @@ class RunContext;
 enum class RasterElement : uint8_t { kByte = 1, kInt16 = 2, kFloat32 = 4 };  // its size in bytes
 enum class RasterDay : uint8_t { kStatic, kDayBefore, kDay };
 enum class RasterAccess : uint8_t { kRead, kWrite };
+// Which lines of a band a phase reads: the band's own, line by line (ReadLine); the same with
+// the line above the band first (the phase reads that one itself, with ReadEntry); or a window
+// of the line above the band to the line below it, read by the phase itself (ReadEntry).
+enum class RasterLines : uint8_t { kBand, kBandAndLineAbove, kWindow };
 // The input rasters named in the settings (or derived, for the texture).
 enum class InputRaster : uint8_t { kNone, kTexture, kLandCover, kLai, kMask, kDem };
 
@@ -35,6 +39,7 @@ struct PhaseRaster {
     const char* what = "";
     // Written only when the project sets a file template for its slot.
     bool optional = false;
+    RasterLines lines = RasterLines::kBand;
 };
 
 // The path of a table entry on day `day`.
@@ -50,11 +55,15 @@ public:
     // Opens every entry's file for day `day` (once per phase; later calls only report the
     // run's state). Readers check the raster's size; writers open the file the day created.
     bool Open(RunContext& run, int day);
-    // Puts every file at `band.first`; readers read ahead to the band's end.
+    // Puts every file at `band.first` (a reader of the line above or of a window at the line
+    // above it, where there is one); readers read ahead to the band's end (a window's reader to
+    // the line below it).
     bool SeekBand(RunContext& run, const LineBand& band);
-    // Reads line `line` of every read entry into its buffer; writes every written entry's
-    // buffer as line `line`.
+    // Reads line `line` of every read entry of the band's lines into its buffer; writes every
+    // written entry's buffer as line `line`.
     bool ReadLine(RunContext& run, int line);
+    // Reads line `line` of one entry into `row` (by default its own buffer).
+    bool ReadEntry(RunContext& run, int entry, int line, void* row = nullptr);
     bool WriteLine(RunContext& run, int line);
     // Closes every handle; failures to finish a written file set the run's error flag.
     void Close(RunContext& run);

@@ -62,6 +62,7 @@ RunContext::RunContext(Job& j, const ProjectSettings& settings)
     passLines = s.lines;
     bandLines = j.bandLines;
     canopyRasters = CanopyPhaseRasterTable();
+    soilRasters = SoilPhaseRasterTable();
 }
 
 void RunContext::Fail(const std::string& reason) {
@@ -248,7 +249,7 @@ bool RunContext::Allocate() {
         workspaces.clear();
         for (int k = 0; k < workers.Count(); ++k) {
             workspaces.push_back(std::make_unique<BandWorkspace>());
-            workspaces.back()->Allocate(n, canopyRasters);
+            workspaces.back()->Allocate(n, canopyRasters, soilRasters);
         }
     } catch (const std::bad_alloc&) {
         Fail("not enough memory for the line buffers of " + std::to_string(n) + " pixels");

@@ -118,8 +118,10 @@ public:
         return false;
     }
 
-    // The table of the canopy phase's rasters (model/CanopyPhaseRasters.h).
+    // The tables of the day phases' rasters (model/CanopyPhaseRasters.h,
+    // model/SoilPhaseRasters.h).
     std::vector<PhaseRaster> canopyRasters;
+    std::vector<PhaseRaster> soilRasters;
 
     // Allocates the workspaces; false (with the reason) when memory runs out.
     bool Allocate();
@@ -171,11 +173,9 @@ bool MeetPeers(RunContext& run, PeerMeetings& meetings);
 // opens its own handles on them when it takes its first band of a phase (the canopy phase's
 // through its PhaseRasterFiles).
 void PrepareDayFiles(RunContext& run, int day);
-bool OpenSoilFiles(RunContext& run, SoilFiles& files, int day);
 // Closes one worker's handles (each worker closes its own, on its own thread: closing
 // writes out what the stream buffers still hold); failures to finish a written file set the
 // error flag.
-void CloseSoilFiles(RunContext& run, SoilFiles& files);
 void ApplyRetention(const RunContext& run, int day);
 
 }  // namespace ostrel
