@@ -1,7 +1,8 @@
 // What one model run shares between its workers: the grid, the run-wide error flag, the
-// progress of a phase, the worker pool with one workspace per worker, and the rasters that the
-// initial state reads. The phases of the run (initial state, canopy phase, soil phase, annual
-// totals) work on one RunContext.
+// progress of a phase, the worker pool with one workspace per worker (each with its own line
+// buffers, memos and file handles), the tables of the day phases' rasters and the texture
+// raster that the initial state reads. The phases of the run (initial state, canopy phase,
+// soil phase, annual totals) work on one RunContext.
 #pragma once
 
 #include <array>
@@ -32,7 +33,7 @@ extern const int kSoilFieldSlot[kSoilStateFields];
 extern const std::array<int, kStaticSoilRasters> kStaticSoilFields;
 extern const std::array<int, kSoilStateDayFields> kDaySoilFields;
 
-// Canopy-water rasters in record-field order 1..7, 9 (the last is the slot without a name).
+// Canopy-water rasters in CanopyWaterFluxes order (the last is the slot without a name).
 extern const int kCanopyWaterSlot[kCanopyWaterRasterFields];
 extern const int kSnowSlot[kSnowRows];
 extern const int kEnergySlot[kEnergyRows];
