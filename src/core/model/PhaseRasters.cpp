@@ -55,13 +55,18 @@ void PhaseRasterFiles::Allocate(const std::vector<PhaseRaster>& table, int pixel
 bool PhaseRasterFiles::Open(RunContext& run, int day) {
     if (m_open) return !run.error;
     m_open = true;
+    m_lineReads.clear();
+    m_openWrites.clear();
     const auto& table = *m_table;
     for (std::size_t k = 0; k < table.size(); ++k) {
         const PhaseRaster& r = table[k];
-        if (r.access == RasterAccess::kRead)
+        if (r.access == RasterAccess::kRead) {
             run.OpenInput(m_readers[k], PhaseRasterPath(run, r, day), ElementSize(r), WhatOf(r, day));
-        else if (!Skipped(run, r))
+            if (r.lines != RasterLines::kWindow) m_lineReads.push_back(static_cast<int>(k));
+        } else if (!Skipped(run, r)) {
             run.OpenForUpdate(m_writers[k], PhaseRasterPath(run, r, day));
+            m_openWrites.push_back(static_cast<int>(k));
+        }
     }
     return !run.error;
 }
@@ -84,12 +89,7 @@ bool PhaseRasterFiles::SeekBand(RunContext& run, const LineBand& band) {
 }
 
 bool PhaseRasterFiles::ReadLine(RunContext& run, int line) {
-    const auto& table = *m_table;
-    for (std::size_t k = 0; k < table.size(); ++k) {
-        if (table[k].access != RasterAccess::kRead || table[k].lines == RasterLines::kWindow)
-            continue;
-        ReadEntry(run, static_cast<int>(k), line);
-    }
+    for (int entry : m_lineReads) ReadEntry(run, entry, line);
     return !run.error;
 }
 
@@ -106,9 +106,8 @@ bool PhaseRasterFiles::ReadEntry(RunContext& run, int entry, int line, void* row
 
 bool PhaseRasterFiles::WriteLine(RunContext& run, int line) {
     const auto& table = *m_table;
-    for (std::size_t k = 0; k < table.size(); ++k) {
-        if (table[k].access != RasterAccess::kWrite || !m_writers[k].IsOpen()) continue;
-        const int entry = static_cast<int>(k);
+    for (int entry : m_openWrites) {
+        const auto k = static_cast<std::size_t>(entry);
         switch (table[k].element) {
             case RasterElement::kByte: run.WriteLine(m_writers[k], Row<uint8_t>(entry), line); break;
             case RasterElement::kInt16: run.WriteLine(m_writers[k], Row<int16_t>(entry), line); break;

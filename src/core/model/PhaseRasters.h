@@ -80,6 +80,10 @@ private:
     std::vector<RasterRowReader> m_readers;  // by entry; unused for written entries
     std::vector<RasterRowWriter> m_writers;  // by entry; unused for read entries
     std::vector<std::vector<double>> m_rows;  // by entry; double storage keeps every type aligned
+    // Worked out when the files open: the entries ReadLine reads and the open writers, so that
+    // a line's reads and writes go through no other entry.
+    std::vector<int> m_lineReads;
+    std::vector<int> m_openWrites;
     bool m_open = false;
 };
 

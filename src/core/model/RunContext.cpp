@@ -1,6 +1,7 @@
 #include "model/RunContext.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,22 +14,57 @@
 
 namespace ostrel {
 
-const int kSoilFieldSlot[kSoilStateFields] = {
-    kSlotK0DecayM, kSlotSoilB, kSlotSatSuction, kSlotSatKh, kSlotSatKv,
-    kSlotSatDeficit, kSlotUnsatStorage, kSlotWaterTable, kSlotSurfaceTemp, kSlotPondWater,
-    kSlotMaxDepthZ,
-    8, 9, 10, 11, 12, 13, 14, 15, 16,                            // soil carbon
-    17, 18, 19, 20,                                              // biomass
-    kSlotNitrogen,
-    21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,              // C:N ratios
-    33, 34, 35, 36, 37, 38};                                     // soil temperature layers
+namespace {
+
+// The position of a SoilState field in the record (its index in the field rows).
+#define OSTREL_FIELD(member) static_cast<int>(offsetof(SoilState, member) / sizeof(float))
+
+constexpr std::array<int, kSoilStateFields> SoilFieldSlots() {
+    std::array<int, kSoilStateFields> slot{};
+    slot[OSTREL_FIELD(k0DecayM)] = kSlotK0DecayM;
+    slot[OSTREL_FIELD(soilB)] = kSlotSoilB;
+    slot[OSTREL_FIELD(satSuction)] = kSlotSatSuction;
+    slot[OSTREL_FIELD(ksHoriz)] = kSlotSatKh;
+    slot[OSTREL_FIELD(ksVert)] = kSlotSatKv;
+    slot[OSTREL_FIELD(satDeficit)] = kSlotSatDeficit;
+    slot[OSTREL_FIELD(unsatStorage)] = kSlotUnsatStorage;
+    slot[OSTREL_FIELD(waterTable)] = kSlotWaterTable;
+    slot[OSTREL_FIELD(surfaceTemp)] = kSlotSurfaceTemp;
+    slot[OSTREL_FIELD(pondWater)] = kSlotPondWater;
+    slot[OSTREL_FIELD(maxDepthZ)] = kSlotMaxDepthZ;
+    for (int k = 0; k < 9; ++k) slot[OSTREL_FIELD(soilCarbon) + k] = kSlotSoilCarbonFirst + k;
+    for (int k = 0; k < 4; ++k) slot[OSTREL_FIELD(biomass) + k] = kSlotBiomassFirst + k;
+    slot[OSTREL_FIELD(nitrogen)] = kSlotNitrogen;
+    for (int k = 0; k < 12; ++k) slot[OSTREL_FIELD(cnRatio) + k] = kSlotCnRatioFirst + k;
+    for (int k = 0; k < 6; ++k) slot[OSTREL_FIELD(soilTemp) + k] = kSlotSoilTempFirst + k;
+    return slot;
+}
 
 // File order of the static rasters: Soil_K0DecayM, Soil_SatSuction, Soil_SatKv, Soil_SatKh,
 // Soil_MaxDepthZ, Soil_B. The canopy phase rewinds the first four of them.
-const std::array<int, kStaticSoilRasters> kStaticSoilFields = {0, 2, 4, 3, 10, 1};
-const std::array<int, kSoilStateDayFields> kDaySoilFields = {
-    5,  6,  7,  8,  9,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-    25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
+constexpr std::array<int, kStaticSoilRasters> kStaticFields = {
+    OSTREL_FIELD(k0DecayM), OSTREL_FIELD(satSuction), OSTREL_FIELD(ksVert),
+    OSTREL_FIELD(ksHoriz),  OSTREL_FIELD(maxDepthZ),  OSTREL_FIELD(soilB)};
+#undef OSTREL_FIELD
+
+// Every other field, in field order.
+constexpr std::array<int, kSoilStateDayFields> DayFields() {
+    std::array<int, kSoilStateDayFields> day{};
+    int next = 0;
+    for (int field = 0; field < kSoilStateFields; ++field) {
+        bool isStatic = false;
+        for (int s : kStaticFields) isStatic = isStatic || s == field;
+        if (!isStatic) day[next++] = field;
+    }
+    return day;
+}
+
+}  // namespace
+
+const std::array<int, kSoilStateFields> kSoilFieldSlot = SoilFieldSlots();
+const std::array<int, kStaticSoilRasters> kStaticSoilFields = kStaticFields;
+const std::array<int, kSoilStateDayFields> kDaySoilFields = DayFields();
+static_assert(DayFields()[0] == 5 && DayFields()[5] == 11 && DayFields()[36] == 42);
 
 const int kCanopyWaterSlot[kCanopyWaterRasterFields] = {
     kSlotCanopyEvap, kSlotTranspUnsat, kSlotTranspSat, kSlotCanopyIntercepted,

@@ -27,7 +27,7 @@
 namespace ostrel {
 
 // Output slot of each SoilState field (index = field).
-extern const int kSoilFieldSlot[kSoilStateFields];
+extern const std::array<int, kSoilStateFields> kSoilFieldSlot;
 // The six static fields (written once by the initial state), in the order of their rasters,
 // and the 37 day fields.
 extern const std::array<int, kStaticSoilRasters> kStaticSoilFields;
