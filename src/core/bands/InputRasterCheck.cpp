@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "project/PixelRecords.h"
 #include "project/RasterConventions.h"
 #include "io/RasterRows.h"
 
@@ -79,7 +80,7 @@ std::optional<std::string> FindNonFiniteInput(const ProjectSettings& s, bool mod
                 continue;
             }
             for (int p = 0; p < pixels; ++p) {
-                if (std::isfinite(row[p]) || maskRow[p] == 0 || coverRow[p] == 0) continue;
+                if (std::isfinite(row[p]) || !IsActivePixel(coverRow[p], maskRow[p])) continue;
                 return input->what + " " + input->path + ": line " + std::to_string(line + 1) +
                        ", pixel " + std::to_string(p + 1) + " holds " + FormatValue(row[p]) +
                        (haveActive ? " inside the watershed" : "") +

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "project/SentinelValues.h"
+
 namespace ostrel {
 
 struct StationHeader {
@@ -23,9 +25,8 @@ struct StationDay {
     double wind;       // negative = missing
 };
 
-// Station values that mark a missing observation.
-constexpr double kMissingDewPoint = 9999.0;
-constexpr double kMissingRadiation = 9999.0;
+// The values that mark a missing observation are kMissingDewPoint and kMissingRadiation
+// (project/SentinelValues.h).
 
 inline bool IsMissingRadiation(double globalRad) {
     return globalRad == kMissingRadiation || globalRad <= 0.0;

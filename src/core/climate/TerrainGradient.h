@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "project/ProjectSettings.h"
+#include "project/SentinelValues.h"
 
 namespace ostrel {
 
 enum class TerrainMeasure { Slope, Aspect };
 
-// No-data written where the elevation is no data (9999 or more).
-constexpr float kTerrainNoData = -9999.0f;
 // Aspect of a flat pixel, as the climate interpolation reads it.
 constexpr float kFlatAspect = -1.0f;
 

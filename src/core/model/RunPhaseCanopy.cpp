@@ -65,7 +65,7 @@ void ComputeCanopyLine(RunContext& run, BandWorkspace& ws, const CanopyLineView&
 
     for (int i = 0; i < n; ++i) {
         const uint8_t code = v.landCover[i];
-        if (code == 0 || v.mask[i] == 0) {
+        if (!IsActivePixel(code, v.mask[i])) {
             FillInactive(v, b, i);
             continue;
         }
@@ -110,8 +110,8 @@ void PackCanopyOutputs(const RunContext& run, const BandWorkspace& ws, const Can
     for (int k = 0; k < kCarbonRows; ++k) {
         const float* row = b.carbon[k].data();
         for (int i = 0; i < n; ++i) {
-            const bool active = v.landCover[i] != 0 && v.mask[i] != 0;
-            v.carbon[k][i] = active ? factor * row[i] : kInactiveCarbonFill;
+            v.carbon[k][i] =
+                IsActivePixel(v.landCover[i], v.mask[i]) ? factor * row[i] : kInactiveCarbonFill;
         }
     }
 }

@@ -258,7 +258,7 @@ void ComputeSoilCarbonNitrogen(PixelRange range, SoilState* soilRow, const uint8
                                const SoilTextureRow* soilTextures,
                                SoilCarbonNitrogenMemos& memos) {
     for (int p = range.begin; p < range.end; ++p) {
-        if (maskRow[p] == 0 || landCoverRow[p] == 0) {
+        if (!IsActivePixel(landCoverRow[p], maskRow[p])) {
             FillInactivePixel(soilRow[p], &nepRow[p]);
             continue;
         }

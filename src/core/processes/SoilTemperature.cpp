@@ -118,7 +118,7 @@ void ComputeSoilTemperature(PixelRange range, SoilState* soilRow, const float* p
 
     for (int p = range.begin; p < range.end; ++p) {
         SoilState& s = soilRow[p];
-        if (maskRow[p] == 0 || landCoverRow[p] == 0) {
+        if (!IsActivePixel(landCoverRow[p], maskRow[p])) {
             s.surfaceTemp = kInactiveSoilFill;
             for (float& layer : s.soilTemp) layer = kInactiveSoilFill;
             continue;

@@ -77,7 +77,7 @@ void ComputeVerticalSoilWater(PixelRange range, float* baseflowRow, const float*
                               const uint8_t* maskRow) {
     for (int p = range.begin; p < range.end; ++p) {
         SoilState& soil = soilRow[p];
-        if (maskRow[p] == 0 || landCoverRow[p] == 0) {
+        if (!IsActivePixel(landCoverRow[p], maskRow[p])) {
             runoffRow[p] = kInactiveSoilFill;
             baseflowRow[p] = kInactiveSoilFill;
             capillaryRiseRow[p] = kInactiveSoilFill;

@@ -25,6 +25,10 @@ struct RunGrid {
 };
 static_assert(sizeof(RunGrid) == 44);
 
+// A pixel the model runs: inside the watershed (mask byte not 0) and with a land-cover class
+// (code not 0). Every other pixel gets the fills of the outputs.
+constexpr bool IsActivePixel(uint8_t landCover, uint8_t mask) { return landCover != 0 && mask != 0; }
+
 // The pixels [begin, end) of a line: the per-pixel routines of the soil phase work on a range
 // of the line's rows (indices are positions in the whole line).
 struct PixelRange {

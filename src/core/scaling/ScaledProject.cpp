@@ -49,18 +49,18 @@ std::vector<ScaledRaster> Rasters(const ProjectSettings& s) {
     add("land cover", s.landCoverFile, ScaleRule::LandCover, 255.0f, false);
     add("leaf area index", s.laiFile, ScaleRule::ByteMean, 255.0f, false);
     add("elevation", s.demFile, ScaleRule::Mean, kNoDataElevation, false);
-    add("slope", s.slopeFile, ScaleRule::Mean, -9999.0f, false);
-    add("aspect", s.aspectFile, ScaleRule::AspectMean, -9999.0f, false);
-    add("sand", s.sandFile, ScaleRule::Mean, -9999.0f, true);
-    add("silt", s.siltFile, ScaleRule::Mean, -9999.0f, true);
-    add("clay", s.clayFile, ScaleRule::Mean, -9999.0f, true);
-    add("organic matter", s.organicMatterFile, ScaleRule::Mean, -9999.0f, true);
-    add("initial soil temperature", s.initSoilTempFile, ScaleRule::Mean, -9999.0f, true);
+    add("slope", s.slopeFile, ScaleRule::Mean, kScalingNoData, false);
+    add("aspect", s.aspectFile, ScaleRule::AspectMean, kScalingNoData, false);
+    add("sand", s.sandFile, ScaleRule::Mean, kScalingNoData, true);
+    add("silt", s.siltFile, ScaleRule::Mean, kScalingNoData, true);
+    add("clay", s.clayFile, ScaleRule::Mean, kScalingNoData, true);
+    add("organic matter", s.organicMatterFile, ScaleRule::Mean, kScalingNoData, true);
+    add("initial soil temperature", s.initSoilTempFile, ScaleRule::Mean, kScalingNoData, true);
     for (int i = 0; i < kSoilCarbonPools; ++i)
         add("soil carbon pool " + std::to_string(i + 1), s.soilCarbonFiles[i], ScaleRule::Mean,
-            -9999.0f, true);
+            kScalingNoData, true);
     for (int i = 0; i < kBiomassPools; ++i)
-        add("biomass pool " + std::to_string(i + 1), s.biomassFiles[i], ScaleRule::Mean, -9999.0f,
+        add("biomass pool " + std::to_string(i + 1), s.biomassFiles[i], ScaleRule::Mean, kScalingNoData,
             true);
     return list;
 }
@@ -119,7 +119,7 @@ std::optional<std::string> PrepareScaling(const ProjectSettings& settings, int32
                       {r[kOpenMin], r[kOpenMax]},
                       {r[kWaterMin], r[kWaterMax]},
                       {r[kUrbanMin], r[kUrbanMax]}}};
-    p.insideCode = 99;
+    p.insideCode = kScaledMaskInside;
     p.outsideCode = 0;
     p.writeLandCoverDump = true;
     p.rasters = Rasters(settings);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "jobs/Job.h"
+#include "project/SentinelValues.h"
 
 namespace ostrel {
 
@@ -32,7 +33,7 @@ struct ScaledRaster {
     ScaleRule rule = ScaleRule::Mean;
     std::string source;
     std::string destination;
-    float noData = -9999.0f;  // Mean rules: skipped and written where nothing is left
+    float noData = kScalingNoData;  // Mean rules: skipped and written where nothing is left
 };
 
 // Parameters of the scaling job. The class ranges are (minimum, maximum) per class, in the
@@ -44,7 +45,7 @@ struct ScalingParameters : JobParameters {
     int32_t scaledPixels = 0;
     int32_t scaledLines = 0;
     std::array<std::array<int32_t, 2>, 8> classRanges{};
-    int32_t insideCode = 99;
+    int32_t insideCode = kScaledMaskInside;
     int32_t outsideCode = 0;
     bool writeLandCoverDump = true;
     // Phase 1 (mask, soil texture, water table, soil depth) rasters come first; the mask is
