@@ -24,6 +24,7 @@
 #include "bands/PixelWorkers.h"
 #include "project/RasterConventions.h"
 #include "io/RasterRows.h"
+#include "jobs/JobClosing.h"
 
 namespace ostrel {
 
@@ -298,9 +299,10 @@ PixelClimate InterpolatePixel(const StationDay& r, double stationElevation,
 
 int RunClimateThread(Job& job) {
     PeerMeetings meetings(job);
-    bool ok = false;
-    try {
-        ok = InterpolateClimate(job, meetings);
+    const JobFailureTexts texts{"not enough memory for the climate interpolation",
+                                "the climate interpolation stopped"};
+    return RunJobToItsEnd(job, texts, [&] {
+        bool ok = InterpolateClimate(job, meetings);
         // Rank 0 alone writes the sidecars of a distributed job.
         if (job.sidecars && meetings.Leader())
             if (auto failed = WriteClimateSidecars(job.settings)) {
@@ -312,18 +314,8 @@ int RunClimateThread(Job& job) {
             ok = meetings.Meet(true);
             meetings.Close();
         }
-    } catch (const std::bad_alloc&) {
-        job.Fail("not enough memory for the climate interpolation");
-        ok = false;
-    } catch (const std::exception& e) {
-        job.Fail(std::string("the climate interpolation stopped: ") + e.what());
-        ok = false;
-    }
-    // A rank that failed on its own meets the others once more, as a failure.
-    meetings.Leave();
-    if (meetings.Failed()) ok = false;
-    job.Finish(ok);
-    return ok ? 0 : 1;
+        return ok;
+    }, &meetings);
 }
 
 }  // namespace ostrel

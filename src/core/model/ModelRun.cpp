@@ -14,6 +14,7 @@
 #include "bands/RunSidecars.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
+#include "jobs/JobClosing.h"
 
 namespace ostrel {
 
@@ -120,8 +121,9 @@ int RunModelThread(Job& job) {
     // In a distributed run every rank either meets the others at each meeting of the run or
     // leaves (one failed meeting): whatever happens on a rank, no other rank is left waiting.
     PeerMeetings meetings(job);
-    bool ok = false;
-    try {
+    const JobFailureTexts texts{"the model run ran out of memory", "the model run stopped"};
+    return RunJobToItsEnd(job, texts, [&] {
+        bool ok = false;
         const ProjectSettings& s = job.settings;
         if (auto reason = CheckJobSettings(s, true)) {
             job.Fail("invalid project settings: " + *reason);
@@ -158,18 +160,8 @@ int RunModelThread(Job& job) {
             ok = !run.error && job.ShouldContinue();
             if (auto report = DescribeNonFiniteOutputs(run.nonFiniteOutputs)) job.Warn(*report);
         }  // every file is closed and every buffer freed here
-    } catch (const std::bad_alloc&) {
-        job.Fail("the model run ran out of memory");
-        ok = false;
-    } catch (const std::exception& e) {
-        // Whatever goes wrong, the job still ends with its one Finish.
-        job.Fail(std::string("the model run stopped: ") + e.what());
-        ok = false;
-    }
-    meetings.Leave();
-    if (meetings.Failed()) ok = false;
-    job.Finish(ok);
-    return ok ? 0 : 1;
+        return ok;
+    }, &meetings);
 }
 
 }  // namespace ostrel

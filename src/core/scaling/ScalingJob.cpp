@@ -11,6 +11,7 @@
 #include "project/PathRoutines.h"
 #include "project/RasterConventions.h"
 #include "io/RasterRows.h"
+#include "jobs/JobClosing.h"
 
 namespace ostrel {
 
@@ -377,16 +378,16 @@ bool Scaler::Run() {
 }  // namespace
 
 int RunScalingThread(Job& job) {
-    auto* parameters = job.ParametersAs<ScalingParameters>();
-    bool ok = false;
-    if (!parameters) {
-        job.Fail("the job carries no scaling parameters");
-    } else {
+    const JobFailureTexts texts{"not enough memory for the scaling", "the scaling stopped"};
+    return RunJobToItsEnd(job, texts, [&] {
+        auto* parameters = job.ParametersAs<ScalingParameters>();
+        if (!parameters) {
+            job.Fail("the job carries no scaling parameters");
+            return false;
+        }
         Scaler scaler(job, *parameters);
-        ok = scaler.Run();
-    }
-    job.Finish(ok);
-    return ok ? 0 : 1;
+        return scaler.Run();
+    });
 }
 
 std::string LandCoverDumpPath(const std::string& landCoverDestination) {

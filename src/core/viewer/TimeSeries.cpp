@@ -11,6 +11,7 @@
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 #include "project/RasterConventions.h"
+#include "jobs/JobClosing.h"
 
 namespace ostrel {
 
@@ -201,16 +202,17 @@ bool Averager::AverageDay(std::FILE* day, int32_t dayNumber, float& average) {
 }  // namespace
 
 int RunCurvePointsThread(Job& job) {
-    auto* parameters = job.ParametersAs<CurvePointsParameters>();
-    bool ok = false;
-    if (!parameters) {
-        job.Fail("the job carries no time-series parameters");
-    } else {
+    const JobFailureTexts texts{"not enough memory for the time series",
+                                "the time series stopped"};
+    return RunJobToItsEnd(job, texts, [&] {
+        auto* parameters = job.ParametersAs<CurvePointsParameters>();
+        if (!parameters) {
+            job.Fail("the job carries no time-series parameters");
+            return false;
+        }
         Averager averager(job, *parameters);
-        ok = averager.Run() && job.ShouldContinue();
-    }
-    job.Finish(ok);
-    return ok ? 0 : 1;
+        return averager.Run() && job.ShouldContinue();
+    });
 }
 
 int SeriesFirstDay(const ProjectSettings& settings, const std::string& outputTemplate) {
