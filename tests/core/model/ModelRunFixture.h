@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/TestRasters.h"
 #include "PrivateTempDir.h"
 #include <map>
 #include <string>
@@ -24,20 +25,6 @@ namespace ostrel::testing {
 
 namespace fs = std::filesystem;
 
-template <typename T>
-inline void WriteRaster(const std::string& path, const std::vector<T>& values) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-}
-
-template <typename T>
-inline std::vector<T> ReadRaster(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<T> values(bytes.size() / sizeof(T));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
-    return values;
-}
 
 inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
