@@ -116,21 +116,32 @@ void ComputeSoilLine(RunContext& run, BandWorkspace& ws, const SoilLineView& v, 
     // The soil steps read the day's maximum temperature as written (int16 tenths); they
     // take its -9999 elevation fill as 0 C themselves, and the vertical soil water step
     // takes the -777 base-flow fill as no base flow.
-    const PixelRange whole{0, n};
-    ComputeSoilTemperature(whole, b.current.data(), v.snowDepthBefore, v.landCover, v.mask,
-                           v.tmax, ws.memos.surfaceOffset);
+    SoilLine soilLine;
+    soilLine.range = PixelRange{0, n};
+    soilLine.soil = b.current.data();
+    soilLine.mask = v.mask;
+    soilLine.landCover = v.landCover;
+    soilLine.texture = v.texture;
+    soilLine.soilTextures = run.s.soilTextures;
+    soilLine.tmaxTenths = v.tmax;
+    soilLine.snowDepthBefore = v.snowDepthBefore;
+    soilLine.waterInput = v.waterIn;
+    soilLine.npp = v.npp;
+    soilLine.canopyWater = b.canopyWater.data();
+    soilLine.baseflow = out[kBaseflowRow];
+    soilLine.runoff = out[kRunoffRow];
+    soilLine.capillaryRise = out[kCapillaryRiseRow];
+    soilLine.percolation = out[kPercolationRow];
+    soilLine.nep = out[kNepRow];
+    ComputeSoilTemperature(soilLine, ws.memos.surfaceOffset);
     // The lateral flow marks the pixels it has handled left to right and reads those
     // marks for the pixels after them.
     ComputeLateralFlow(run.grid, line, v.mask, headSlots, flagSlots, soilSlots, out[kBaseflowRow],
                        out[kInflowRow], out[kOutflowRow], ws.memos.transmissivity);
     // Vertical soil water, then carbon and nitrogen: the carbon step of a pixel reads what
     // the water step has just left in that pixel.
-    ComputeVerticalSoilWater(whole, out[kBaseflowRow], v.waterIn, out[kRunoffRow], v.texture,
-                             run.s.soilTextures, b.current.data(), out[kCapillaryRiseRow],
-                             out[kPercolationRow], b.canopyWater.data(), v.landCover, v.mask);
-    ComputeSoilCarbonNitrogen(whole, b.current.data(), v.texture, v.waterIn, v.npp, v.landCover,
-                              v.tmax, v.mask, out[kNepRow], run.s.soilTextures,
-                              ws.memos.soilCarbon);
+    ComputeVerticalSoilWater(soilLine);
+    ComputeSoilCarbonNitrogen(soilLine, ws.memos.soilCarbon);
 }
 
 }  // namespace

@@ -251,12 +251,17 @@ void AdvancePixel(SoilState& st, uint8_t textureId,
 
 }  // namespace
 
-void ComputeSoilCarbonNitrogen(PixelRange range, SoilState* soilRow, const uint8_t* textureRow,
-                               const float* waterInputRow, const float* nppRow,
-                               const uint8_t* landCoverRow, const int16_t* tmaxTenthsRow,
-                               const uint8_t* maskRow, float* nepRow,
-                               const SoilTextureRow* soilTextures,
-                               SoilCarbonNitrogenMemos& memos) {
+void ComputeSoilCarbonNitrogen(const SoilLine& line, SoilCarbonNitrogenMemos& memos) {
+    const PixelRange range = line.range;
+    SoilState* soilRow = line.soil;
+    const uint8_t* textureRow = line.texture;
+    const float* waterInputRow = line.waterInput;
+    const float* nppRow = line.npp;
+    const uint8_t* landCoverRow = line.landCover;
+    const int16_t* tmaxTenthsRow = line.tmaxTenths;
+    const uint8_t* maskRow = line.mask;
+    float* nepRow = line.nep;
+    const SoilTextureRow* soilTextures = line.soilTextures;
     for (int p = range.begin; p < range.end; ++p) {
         if (!IsActivePixel(landCoverRow[p], maskRow[p])) {
             FillInactivePixel(soilRow[p], &nepRow[p]);

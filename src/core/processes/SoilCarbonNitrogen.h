@@ -6,6 +6,7 @@
 
 #include "processes/PureCallMemo.h"
 #include "processes/SoilCarbonParameters.h"
+#include "processes/SoilLine.h"
 #include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
 
@@ -34,28 +35,14 @@ struct SoilCarbonNitrogenMemos {
     PureCallMemo<&EvaluateSurfaceTemperatureTerms> surfaceTemperature;
 };
 
-// Advances every pixel of the line by one day. Reads the water table, unsaturated storage and
-// surface temperature that the soil temperature and soil water steps have just left; updates
-// the biomass, soil carbon, nitrogen uptake and C:N fields and writes the day's NEP. Pixels
-// whose mask byte or land-cover code is 0 get -999.0 in those 26 fields and in NEP.
-// `nppRow` is the day's Daily_NPP row as written (times nppFactor, -999.0 when inactive);
-// `waterInputRow` the day's Climate_WaterIn row (m); `tmaxTenthsRow` the day's
-// maximum-temperature climate row (int16, tenths; its -9999 fill counts as 0 degrees).
-void ComputeSoilCarbonNitrogen(PixelRange range, SoilState* soilRow, const uint8_t* textureRow,
-                               const float* waterInputRow, const float* nppRow,
-                               const uint8_t* landCoverRow, const int16_t* tmaxTenthsRow,
-                               const uint8_t* maskRow, float* nepRow,
-                               const SoilTextureRow* soilTextures,
-                               SoilCarbonNitrogenMemos& memos);
-inline void ComputeSoilCarbonNitrogen(const RunGrid& grid, SoilState* soilRow,
-                                      const uint8_t* textureRow, const float* waterInputRow,
-                                      const float* nppRow, const uint8_t* landCoverRow,
-                                      const int16_t* tmaxTenthsRow, const uint8_t* maskRow,
-                                      float* nepRow, const SoilTextureRow* soilTextures,
-                                      SoilCarbonNitrogenMemos& memos) {
-    ComputeSoilCarbonNitrogen(PixelRange{0, grid.pixels}, soilRow, textureRow, waterInputRow,
-                              nppRow, landCoverRow, tmaxTenthsRow, maskRow, nepRow, soilTextures,
-                              memos);
-}
+// Advances every pixel of the line by one day; uses its soil, mask, landCover, texture,
+// soilTextures, waterInput, npp, tmaxTenths and nep. Reads the water table, unsaturated
+// storage and surface temperature that the soil temperature and soil water steps have just
+// left; updates the biomass, soil carbon, nitrogen uptake and C:N fields and writes the day's
+// NEP. Pixels whose mask byte or land-cover code is 0 get -999.0 in those 26 fields and in
+// NEP. `npp` is the day's Daily_NPP row as written (times nppFactor, -999.0 when inactive);
+// `waterInput` the day's Climate_WaterIn row (m); the maximum temperature's -9999 fill counts
+// as 0 degrees.
+void ComputeSoilCarbonNitrogen(const SoilLine& line, SoilCarbonNitrogenMemos& memos);
 
 }  // namespace ostrel

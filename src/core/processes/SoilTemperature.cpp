@@ -108,9 +108,13 @@ void BuildHeatSystem(int first, int last, double depthZ, double tBottom, double 
     SolveTridiagonal(first, last, sub.data(), diag.data(), super.data(), rhs.data(), tNew);
 }
 
-void ComputeSoilTemperature(PixelRange range, SoilState* soilRow, const float* prevSnowDepthRow,
-                            const uint8_t* landCoverRow, const uint8_t* maskRow,
-                            const int16_t* tmaxTenthsRow, SurfaceOffsetMemo& offsetMemo) {
+void ComputeSoilTemperature(const SoilLine& line, SurfaceOffsetMemo& offsetMemo) {
+    const PixelRange range = line.range;
+    SoilState* soilRow = line.soil;
+    const float* prevSnowDepthRow = line.snowDepthBefore;
+    const uint8_t* landCoverRow = line.landCover;
+    const uint8_t* maskRow = line.mask;
+    const int16_t* tmaxTenthsRow = line.tmaxTenths;
     double thickness[kSoilLayers];
     double t[kSoilLayers];
     double tNew[kSoilLayers];

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "processes/PureCallMemo.h"
+#include "processes/SoilLine.h"
 #include "project/PixelRecords.h"
 
 namespace ostrel {
@@ -15,19 +16,10 @@ constexpr int kSoilLayers = 6;
 double SurfaceOffsetTerm(double k);
 using SurfaceOffsetMemo = PureCallMemo<&SurfaceOffsetTerm>;
 
-// Updates surfaceTemp and soilTemp of every pixel of the line. `tmaxTenths` is the day's
-// maximum-temperature climate row (int16, tenths of a degree); its -9999 fill (elevation
+// Updates surfaceTemp and soilTemp of every pixel of the line; uses its soil, mask,
+// landCover, snowDepthBefore and tmaxTenths. The maximum temperature's -9999 fill (elevation
 // no-data) counts as 0 degrees C. Inactive pixels get -999.0 in all seven temperatures.
-void ComputeSoilTemperature(PixelRange range, SoilState* soilRow, const float* prevSnowDepthRow,
-                            const uint8_t* landCoverRow, const uint8_t* maskRow,
-                            const int16_t* tmaxTenthsRow, SurfaceOffsetMemo& offsetMemo);
-inline void ComputeSoilTemperature(const RunGrid& grid, SoilState* soilRow,
-                                   const float* prevSnowDepthRow, const uint8_t* landCoverRow,
-                                   const uint8_t* maskRow, const int16_t* tmaxTenthsRow,
-                                   SurfaceOffsetMemo& offsetMemo) {
-    ComputeSoilTemperature(PixelRange{0, grid.pixels}, soilRow, prevSnowDepthRow, landCoverRow,
-                           maskRow, tmaxTenthsRow, offsetMemo);
-}
+void ComputeSoilTemperature(const SoilLine& line, SurfaceOffsetMemo& offsetMemo);
 
 // Upper boundary temperature (deg C) from the day's maximum air temperature `tm` (deg C, already
 // a float32) and the land-cover code.

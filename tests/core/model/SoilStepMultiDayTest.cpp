@@ -128,13 +128,24 @@ DayOutputs RunDay(Watershed& w, int day) {
             o.base[i] = o.in[i] = o.out[i] = o.runoff[i] = 0.0f;
         }
         SoilState* current = &next[row];
-        ComputeSoilTemperature(w.grid, current, snow.data(), &w.landCover[row], &w.mask[row],
-                               tmax.data(), offsetMemo);
+        const SoilLine soilLine{.range = {0, kPixels},
+                                .soil = current,
+                                .mask = &w.mask[row],
+                                .landCover = &w.landCover[row],
+                                .texture = &w.texture[row],
+                                .soilTextures = w.textures.data(),
+                                .tmaxTenths = tmax.data(),
+                                .snowDepthBefore = snow.data(),
+                                .waterInput = input.data(),
+                                .canopyWater = flux.data(),
+                                .baseflow = &o.base[row],
+                                .runoff = &o.runoff[row],
+                                .capillaryRise = &o.rise[row],
+                                .percolation = &o.perc[row]};
+        ComputeSoilTemperature(soilLine, offsetMemo);
         ComputeLateralFlow(w.grid, line, &w.mask[row], headWindow, flagWindow, soilWindow,
                            &o.base[row], &o.in[row], &o.out[row], transmissivityMemo);
-        ComputeVerticalSoilWater(w.grid, &o.base[row], input.data(), &o.runoff[row],
-                                 &w.texture[row], w.textures.data(), current, &o.rise[row],
-                                 &o.perc[row], flux.data(), &w.landCover[row], &w.mask[row]);
+        ComputeVerticalSoilWater(soilLine);
     }
     w.state = next;
     return o;

@@ -56,9 +56,17 @@ struct Line {
         grid.nppFactor = 1;
     }
     void Run() {
-        ComputeSoilCarbonNitrogen(grid, state.data(), texture.data(), waterIn.data(), npp.data(),
-                                  landCover.data(), tmax.data(), mask.data(), nep.data(),
-                                  table.data(), memos);
+        ComputeSoilCarbonNitrogen({.range = {0, grid.pixels},
+                                   .soil = state.data(),
+                                   .mask = mask.data(),
+                                   .landCover = landCover.data(),
+                                   .texture = texture.data(),
+                                   .soilTextures = table.data(),
+                                   .tmaxTenths = tmax.data(),
+                                   .waterInput = waterIn.data(),
+                                   .npp = npp.data(),
+                                   .nep = nep.data()},
+                                  memos);
     }
     SoilCarbonNitrogenMemos memos;
     RunGrid grid;

@@ -8,12 +8,15 @@
 namespace ostrel {
 namespace {
 
-RunGrid GridOf(int pixels) {
-    RunGrid g{};
-    g.lines = 1;
-    g.pixels = pixels;
-    g.horzResolution = g.vertResolution = 30;
-    return g;
+// The rows the soil temperature step reads, over `pixels` pixels.
+SoilLine LineOf(int pixels, SoilState* soil, const float* snowDepth, const uint8_t* landCover,
+                const uint8_t* mask, const int16_t* tmax) {
+    return SoilLine{.range = {0, pixels},
+                    .soil = soil,
+                    .mask = mask,
+                    .landCover = landCover,
+                    .tmaxTenths = tmax,
+                    .snowDepthBefore = snowDepth};
 }
 
 struct BoundaryCase {
@@ -75,7 +78,7 @@ TEST(SoilTemperature, ColdProfileWarmsFromTheTopUnderThinnerSnowLayer) {
     const uint8_t landCover[3] = {4, 4, 4};
     const uint8_t mask[3] = {1, 99, 1};
     const int16_t tmax[3] = {0, 0, 0};
-    ComputeSoilTemperature(GridOf(3), row.data(), snowDepth, landCover, mask, tmax, offsetMemo);
+    ComputeSoilTemperature(LineOf(3, row.data(), snowDepth, landCover, mask, tmax), offsetMemo);
 
     for (int p = 0; p < 3; ++p) {
         const auto& expected = p == 2 ? snow : bare;
@@ -106,8 +109,9 @@ TEST(SoilTemperature, DeepSnowKeepsTheStepStable) {
     const std::vector<int16_t> tmax(n, -50);
     const double boundary = SurfaceBoundaryTemperature(-5.0f, 4, offsetMemo);
     for (int day = 0; day < 30; ++day) {
-        ComputeSoilTemperature(GridOf(n), row.data(), snowDepth, landCover.data(), mask.data(),
-                               tmax.data(), offsetMemo);
+        ComputeSoilTemperature(
+            LineOf(n, row.data(), snowDepth, landCover.data(), mask.data(), tmax.data()),
+            offsetMemo);
     }
     for (int p = 0; p < n; ++p) {
         for (float t : row[p].soilTemp) {
@@ -127,7 +131,7 @@ TEST(SoilTemperature, InactivePixelsAndClimateFill) {
     const uint8_t landCover[4] = {0, 4, 4, 4};
     const uint8_t mask[4] = {99, 0, 99, 99};
     const int16_t tmax[4] = {100, 100, -9999, 0};
-    ComputeSoilTemperature(GridOf(4), row.data(), snowDepth, landCover, mask, tmax, offsetMemo);
+    ComputeSoilTemperature(LineOf(4, row.data(), snowDepth, landCover, mask, tmax), offsetMemo);
 
     for (int p = 0; p < 2; ++p) {
         EXPECT_EQ(row[p].surfaceTemp, -999.0f);

@@ -65,8 +65,18 @@ End RunPixel(const Column& c, const Day& d) {
     flux.understoryTransp = d.understory;
     flux.groundEvap = d.groundEvap;
     const uint8_t texture = 50, landCover = 4, mask = 99;
-    ComputeVerticalSoilWater(grid, &baseflow, &input, &runoff, &texture, textures.data(), &s,
-                             &rise, &perc, &flux, &landCover, &mask);
+    ComputeVerticalSoilWater({.range = {0, grid.pixels},
+                              .soil = &s,
+                              .mask = &mask,
+                              .landCover = &landCover,
+                              .texture = &texture,
+                              .soilTextures = textures.data(),
+                              .waterInput = &input,
+                              .canopyWater = &flux,
+                              .baseflow = &baseflow,
+                              .runoff = &runoff,
+                              .capillaryRise = &rise,
+                              .percolation = &perc});
     return {s.waterTable, s.unsatStorage, s.satDeficit, runoff, rise, perc, baseflow};
 }
 
@@ -192,8 +202,18 @@ TEST(VerticalSoilWater, InactivePixelsAreFilled) {
     float rise[2] = {0, 0}, perc[2] = {0, 0};
     CanopyWaterFluxes flux[2] = {};
     const uint8_t texture[2] = {50, 50}, landCover[2] = {0, 4}, mask[2] = {99, 0};
-    ComputeVerticalSoilWater(grid, baseflow, input, runoff, texture, textures.data(), s, rise,
-                             perc, flux, landCover, mask);
+    ComputeVerticalSoilWater({.range = {0, grid.pixels},
+                              .soil = s,
+                              .mask = mask,
+                              .landCover = landCover,
+                              .texture = texture,
+                              .soilTextures = textures.data(),
+                              .waterInput = input,
+                              .canopyWater = flux,
+                              .baseflow = baseflow,
+                              .runoff = runoff,
+                              .capillaryRise = rise,
+                              .percolation = perc});
     for (int p = 0; p < 2; ++p) {
         EXPECT_EQ(runoff[p], -999.0f);
         EXPECT_EQ(baseflow[p], -999.0f);
