@@ -1,7 +1,8 @@
 // What one worker of a model run owns for the day phases: the line buffers of each phase (one
 // raster line each; the soil phase's windows three), the canopy work areas, the memos of the
-// processes, and its own handles on the rasters of the day. A worker reads and writes only the lines of the band it
-// is working on, at their byte offsets, so no worker waits for another's reads or writes.
+// processes, and its own handles on the rasters of the day. A worker reads and writes only the
+// lines of the band it is working on, at their byte offsets, so no worker waits for another's
+// reads or writes.
 #pragma once
 
 #include <array>

@@ -61,7 +61,8 @@ bool PhaseRasterFiles::Open(RunContext& run, int day) {
     for (std::size_t k = 0; k < table.size(); ++k) {
         const PhaseRaster& r = table[k];
         if (r.access == RasterAccess::kRead) {
-            run.OpenInput(m_readers[k], PhaseRasterPath(run, r, day), ElementSize(r), WhatOf(r, day));
+            run.OpenInput(m_readers[k], PhaseRasterPath(run, r, day), ElementSize(r),
+                          WhatOf(r, day));
             if (r.lines != RasterLines::kWindow) m_lineReads.push_back(static_cast<int>(k));
         } else if (!Skipped(run, r)) {
             run.OpenForUpdate(m_writers[k], PhaseRasterPath(run, r, day));
@@ -96,22 +97,24 @@ bool PhaseRasterFiles::ReadLine(RunContext& run, int line) {
 bool PhaseRasterFiles::ReadEntry(RunContext& run, int entry, int line, void* row) {
     const auto k = static_cast<std::size_t>(entry);
     if (!row) row = m_rows[k].data();
+    RasterRowReader& reader = m_readers[k];
     switch ((*m_table)[k].element) {
-        case RasterElement::kByte: return run.ReadLine(m_readers[k], static_cast<uint8_t*>(row), line);
-        case RasterElement::kInt16: return run.ReadLine(m_readers[k], static_cast<int16_t*>(row), line);
+        case RasterElement::kByte: return run.ReadLine(reader, static_cast<uint8_t*>(row), line);
+        case RasterElement::kInt16: return run.ReadLine(reader, static_cast<int16_t*>(row), line);
         case RasterElement::kFloat32: break;
     }
-    return run.ReadLine(m_readers[k], static_cast<float*>(row), line);
+    return run.ReadLine(reader, static_cast<float*>(row), line);
 }
 
 bool PhaseRasterFiles::WriteLine(RunContext& run, int line) {
     const auto& table = *m_table;
     for (int entry : m_openWrites) {
         const auto k = static_cast<std::size_t>(entry);
+        RasterRowWriter& writer = m_writers[k];
         switch (table[k].element) {
-            case RasterElement::kByte: run.WriteLine(m_writers[k], Row<uint8_t>(entry), line); break;
-            case RasterElement::kInt16: run.WriteLine(m_writers[k], Row<int16_t>(entry), line); break;
-            case RasterElement::kFloat32: run.WriteLine(m_writers[k], Row<float>(entry), line); break;
+            case RasterElement::kByte: run.WriteLine(writer, Row<uint8_t>(entry), line); break;
+            case RasterElement::kInt16: run.WriteLine(writer, Row<int16_t>(entry), line); break;
+            case RasterElement::kFloat32: run.WriteLine(writer, Row<float>(entry), line); break;
         }
     }
     return !run.error;

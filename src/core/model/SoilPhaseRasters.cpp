@@ -12,10 +12,11 @@ std::vector<PhaseRaster> SoilPhaseRasterTable() {
     using A = RasterAccess;
     std::vector<PhaseRaster> t;
     t.reserve(kSoilRasters);
-    auto input = [&](InputRaster in, E e, const char* what, RasterLines lines = RasterLines::kBand) {
+    using L = RasterLines;
+    auto input = [&](InputRaster in, E e, const char* what, L lines = L::kBand) {
         t.push_back({-1, in, e, D::kStatic, A::kRead, what, false, lines});
     };
-    auto slot = [&](int s, E e, D d, A a, const char* what, RasterLines lines = RasterLines::kBand) {
+    auto slot = [&](int s, E e, D d, A a, const char* what, L lines = L::kBand) {
         t.push_back({s, InputRaster::kNone, e, d, a, what, false, lines});
     };
     for (int field = 0; field < kSoilStateFields; ++field) {
@@ -45,7 +46,8 @@ std::vector<PhaseRaster> SoilPhaseRasterTable() {
 
 SoilLineView ViewSoilLine(PhaseRasterFiles& f) {
     SoilLineView v{};
-    for (int k = 0; k < kSoilStateFields; ++k) v.fieldsBefore[k] = f.Row<float>(kSoilFieldsBefore + k);
+    for (int k = 0; k < kSoilStateFields; ++k)
+        v.fieldsBefore[k] = f.Row<float>(kSoilFieldsBefore + k);
     v.dem = f.Row<float>(kSoilDem);
     v.mask = f.Row<uint8_t>(kSoilMask);
     v.texture = f.Row<uint8_t>(kSoilTexture);
@@ -54,7 +56,8 @@ SoilLineView ViewSoilLine(PhaseRasterFiles& f) {
     v.snowDepthBefore = f.Row<float>(kSoilSnowDepthBefore);
     v.npp = f.Row<float>(kSoilNpp);
     v.tmax = f.Row<int16_t>(kSoilTmax);
-    for (int k = 0; k < kCanopyWaterReadBack; ++k) v.canopyWater[k] = f.Row<float>(kSoilCanopyWater + k);
+    for (int k = 0; k < kCanopyWaterReadBack; ++k)
+        v.canopyWater[k] = f.Row<float>(kSoilCanopyWater + k);
     for (int k = 0; k < kSoilStateDayFields; ++k)
         v.stateOut[kDaySoilFields[k]] = f.Row<float>(kSoilStateOut + k);
     for (int k = 0; k < kSoilOutRows; ++k) v.out[k] = f.Row<float>(kSoilFluxOut + k);
