@@ -44,13 +44,17 @@ RasterRowReader& RasterRowReader::operator=(RasterRowReader&& other) noexcept {
 
 bool RasterRowReader::Open(const std::string& path) {
     Close();
+    m_lastError = 0;
     m_path = path;
     if (FileFaultInjected(FileOperation::Open, path)) {
-        errno = ENOENT;
+        SetFailure(ENOENT);
         return false;
     }
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) return false;
+    if (m_fd < 0) {
+        SetFailure(errno);
+        return false;
+    }
     for (IoBlock& block : m_blocks) {
         if (!block.data) block.data = std::make_unique_for_overwrite<char[]>(kStreamBuffer);
         block.fd = m_fd;
@@ -89,7 +93,7 @@ void RasterRowReader::StartAt(long long offset, bool readAhead) {
 
 bool RasterRowReader::Advance() {
     if (m_endOfFile) {
-        errno = 0;
+        SetFailure(0);
         return false;
     }
     IoBlock& ahead = m_blocks[static_cast<std::size_t>(m_current ^ 1)];
@@ -99,7 +103,7 @@ bool RasterRowReader::Advance() {
         SubmitIo(ahead);
     }
     if (const int error = AwaitIo(ahead); error != 0) {
-        errno = error;
+        SetFailure(error);
         return false;
     }
     m_current ^= 1;
@@ -109,7 +113,7 @@ bool RasterRowReader::Advance() {
         static_cast<long long>(current.offset) + static_cast<long long>(current.transferred);
     m_endOfFile = current.transferred < current.size;
     if (current.transferred == 0) {
-        errno = 0;
+        SetFailure(0);
         return false;
     }
     if (!m_endOfFile) ReadAhead();
@@ -135,6 +139,7 @@ bool RasterRowReader::ReadBytes(char* destination, std::size_t size) {
 }
 
 bool RasterRowReader::Read(void* destination, std::size_t elementSize, std::size_t count) {
+    m_lastError = 0;
     if (m_fd < 0) return false;
     if (count == 0) return true;  // an empty band has no buffer to read into
     char* bytes = static_cast<char*>(destination);
@@ -207,7 +212,10 @@ void RasterRowWriter::CountNonFinite(const float* values, std::size_t count) {
 
 bool RasterRowWriter::OpenFile(const std::string& path, int flags) {
     m_fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (m_fd < 0) return false;
+    if (m_fd < 0) {
+        SetFailure(errno);
+        return false;
+    }
     for (IoBlock& block : m_blocks) {
         if (!block.data) block.data = std::make_unique_for_overwrite<char[]>(kStreamBuffer);
         block.fd = m_fd;
@@ -222,10 +230,11 @@ bool RasterRowWriter::OpenFile(const std::string& path, int flags) {
 
 bool RasterRowWriter::Create(const std::string& path) {
     Close();
+    m_lastError = 0;
     m_path = path;
     m_nonFinite = 0;
     if (FileFaultInjected(FileOperation::Create, path)) {
-        errno = ENOSPC;
+        SetFailure(ENOSPC);
         return false;
     }
     return OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC);
@@ -233,13 +242,14 @@ bool RasterRowWriter::Create(const std::string& path) {
 
 bool RasterRowWriter::OpenForUpdate(const std::string& path) {
     Close();
+    m_lastError = 0;
     m_path = path;
     return OpenFile(path, O_WRONLY);
 }
 
 bool RasterRowWriter::Failed() {
     if (m_error == 0) return false;
-    errno = m_error;
+    SetFailure(m_error);
     return true;
 }
 
@@ -272,6 +282,7 @@ void RasterRowWriter::Append(const char* bytes, std::size_t size) {
 }
 
 bool RasterRowWriter::Seek(long long offset) {
+    m_lastError = 0;
     if (m_fd < 0) return false;
     Rotate();
     m_position = offset;
@@ -280,12 +291,13 @@ bool RasterRowWriter::Seek(long long offset) {
 }
 
 bool RasterRowWriter::Write(const void* source, std::size_t elementSize, std::size_t count) {
+    m_lastError = 0;
     if (m_fd < 0) return false;
     if (count == 0) return true;  // an empty band has no buffer to write from
     const char* bytes = static_cast<const char*>(source);
     if (FileFaultInjected(FileOperation::Write, m_path)) {
         Append(bytes, elementSize * (count / 2));
-        errno = ENOSPC;
+        SetFailure(ENOSPC);
         return false;
     }
     if (Failed()) return false;
@@ -294,6 +306,7 @@ bool RasterRowWriter::Write(const void* source, std::size_t elementSize, std::si
 }
 
 bool RasterRowWriter::Close() {
+    m_lastError = 0;
     if (m_fd < 0) return true;
     Rotate();
     Drain();
@@ -303,8 +316,22 @@ bool RasterRowWriter::Close() {
     const int error = m_error != 0 ? m_error : (closed ? 0 : errno);
     m_error = 0;
     if (error == 0) return true;
-    errno = error;
+    SetFailure(error);
     return false;
 }
+
+void RasterRowReader::SetFailure(int error) {
+    m_lastError = error;
+    errno = error;  // for callers outside the model run that still look at errno
+}
+
+void RasterRowWriter::SetFailure(int error) {
+    m_lastError = error;
+    errno = error;  // for callers outside the model run that still look at errno
+}
+
+std::string RasterRowReader::FailureReason() const { return std::strerror(m_lastError); }
+
+std::string RasterRowWriter::FailureReason() const { return std::strerror(m_lastError); }
 
 }  // namespace ostrel

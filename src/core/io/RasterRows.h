@@ -49,6 +49,9 @@ public:
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
+    // Why the last operation failed (the system's text of its error; "Success" when it failed
+    // without a system error, such as a read past the end of the file).
+    std::string FailureReason() const;
 
 private:
     bool ReadBytes(char* destination, std::size_t size);
@@ -63,6 +66,8 @@ private:
     void Drain();
 
     int m_fd = -1;
+    int m_lastError = 0;  // the error of the last failed operation; 0 when it had none
+    void SetFailure(int error);
     std::array<IoBlock, 2> m_blocks;
     int m_current = 0;
     std::size_t m_used = 0;    // bytes of the current block already taken
@@ -109,6 +114,9 @@ public:
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
+    // Why the last operation failed (the system's text of its error; "Success" when it failed
+    // without a system error, such as a read past the end of the file).
+    std::string FailureReason() const;
 
 private:
     bool OpenFile(const std::string& path, int flags);
@@ -122,6 +130,8 @@ private:
     bool Failed();
 
     int m_fd = -1;
+    int m_lastError = 0;  // the error of the last failed operation; 0 when it had none
+    void SetFailure(int error);
     std::array<IoBlock, 2> m_blocks;
     int m_current = 0;
     long long m_position = 0;  // file offset of the next byte

@@ -1,6 +1,5 @@
 #include "model/RunContext.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -124,10 +123,6 @@ std::string RunContext::DayFile(int slot, int day) const {
     return BuildNumberedPath(Template(slot), day);
 }
 
-namespace {
-std::string SystemReason() { return std::strerror(errno); }
-}  // namespace
-
 bool RunContext::OpenInput(RasterRowReader& reader, const std::string& path,
                            std::size_t elementSize, const std::string& what) {
     if (error) return false;
@@ -135,9 +130,9 @@ bool RunContext::OpenInput(RasterRowReader& reader, const std::string& path,
         Fail("no file is set for the " + what);
         return false;
     }
-    errno = 0;
     if (!reader.Open(path)) {
-        Fail("cannot open the " + what + " '" + path + "' for reading (" + SystemReason() + ")");
+        Fail("cannot open the " + what + " '" + path + "' for reading (" + reader.FailureReason() +
+             ")");
         return false;
     }
     // A raster of another grid would be read with shifted lines; refuse it before any use.
@@ -199,9 +194,8 @@ bool MeetPeers(RunContext& run, PeerMeetings& meetings) {
 
 bool RunContext::OpenForUpdate(RasterRowWriter& writer, const std::string& path) {
     if (error) return false;
-    errno = 0;
     if (writer.OpenForUpdate(path)) return true;
-    Fail("cannot open '" + path + "' for writing (" + SystemReason() + ")");
+    Fail("cannot open '" + path + "' for writing (" + writer.FailureReason() + ")");
     return false;
 }
 
@@ -218,7 +212,7 @@ bool RunContext::SeekLine(RasterRowWriter& writer, int line, std::size_t element
     if (writer.Seek(static_cast<long long>(line) * n * static_cast<long long>(elementSize)))
         return true;
     Fail("cannot move to line " + std::to_string(line + 1) + " of '" + writer.Path() + "' (" +
-         SystemReason() + ")");
+         writer.FailureReason() + ")");
     return false;
 }
 
@@ -229,9 +223,8 @@ bool RunContext::CreateOutput(RasterRowWriter& writer, const std::string& path,
         Fail("no output file is set for " + what + " (set the output directory of the project)");
         return false;
     }
-    errno = 0;
     if (!writer.Create(path)) {
-        Fail("cannot create " + what + " '" + path + "' (" + SystemReason() + ")");
+        Fail("cannot create " + what + " '" + path + "' (" + writer.FailureReason() + ")");
         return false;
     }
     return true;
@@ -261,9 +254,8 @@ bool RunContext::CloseOutput(RasterRowWriter& writer) {
         std::lock_guard lock(nonFiniteMutex);
         nonFiniteOutputs.push_back({path, writer.NonFiniteValues()});
     }
-    errno = 0;
     if (writer.Close()) return true;
-    Fail("cannot finish writing '" + path + "' (" + SystemReason() + ")");
+    Fail("cannot finish writing '" + path + "' (" + writer.FailureReason() + ")");
     return false;
 }
 
@@ -277,7 +269,7 @@ void RunContext::FailRead(const RasterRowReader& reader, int line) {
 
 void RunContext::FailWrite(const RasterRowWriter& writer, int line) {
     Fail("cannot write line " + std::to_string(line + 1) + " of '" + writer.Path() + "' (" +
-         SystemReason() + ")");
+         writer.FailureReason() + ")");
 }
 
 bool RunContext::Allocate() {

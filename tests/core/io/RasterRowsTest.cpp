@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <utility>
@@ -77,9 +78,8 @@ TEST(RasterRows, AFullDiskFailsTheWriterAtALaterWriteOrAtClose) {
     RasterRowWriter small;
     ASSERT_TRUE(small.Create("/dev/full"));
     EXPECT_TRUE(small.WriteRow(row.data(), 10));  // only buffered
-    errno = 0;
     EXPECT_FALSE(small.Close());
-    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(small.FailureReason(), std::strerror(ENOSPC));
 
     RasterRowWriter large;
     ASSERT_TRUE(large.Create("/dev/full"));
@@ -87,10 +87,18 @@ TEST(RasterRows, AFullDiskFailsTheWriterAtALaterWriteOrAtClose) {
     for (int line = 0; line < kLines && !failed; ++line) failed = !large.WriteRow(row.data(), kPixels);
     EXPECT_TRUE(failed) << "a write after a failed block must fail";
     EXPECT_FALSE(large.WriteRow(row.data(), kPixels)) << "the first failure is kept";
-    errno = 0;
     EXPECT_FALSE(large.Close());
-    EXPECT_EQ(errno, ENOSPC);
+    errno = 0;  // the reason travels with the writer, not in errno
+    EXPECT_EQ(large.FailureReason(), std::strerror(ENOSPC));
     EXPECT_TRUE(large.Close()) << "closing a closed writer";
+}
+
+// A reader that cannot open its file says why, whatever errno holds afterwards.
+TEST(RasterRows, AReaderKeepsTheReasonItFailed) {
+    RasterRowReader reader;
+    EXPECT_FALSE(reader.Open("/nonexistent-dir/missing.bin"));
+    errno = 0;
+    EXPECT_EQ(reader.FailureReason(), std::strerror(ENOENT));
 }
 
 }  // namespace
