@@ -16,7 +16,7 @@
 
 #include "jobs/Job.h"
 #include "model/ModelRun.h"
-#include "model/PixelWorkers.h"
+#include "bands/PixelWorkers.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 #include "project/ProjectSettings.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FuzzFile.h"
-#include "model/StationFile.h"
+#include "climate/StationFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Checks that no core header or source includes a header of a higher layer.
-# Layers, lowest first: project < jobs < processes < model; viewer sits on project and jobs;
-# gis (GDAL and NetCDF import and export, a library of its own) sits on project and jobs.
+# Checks that no core header or source includes a header of a higher layer, that every folder
+# of the core has its place in the layers, and that docs/architecture.md's table of what each
+# folder may include says the same as this script.
+# Layers, lowest first: io < project < jobs < processes < model; bands (the work over bands
+# of lines that the run and the climate interpolation share) sits on jobs, model and climate
+# on bands; scaling, viewer and gis (GDAL and NetCDF import and export, a library of its own)
+# sit on project and jobs.
 # The front ends (cli, gui) may include any core layer; the core never includes them.
 # The desktop program has layers of its own, lowest first: platform < project, jobs < viewer
 # < app; a desktop file includes desktop headers ("gui/<folder>/...") of its own layer and of
@@ -11,12 +15,16 @@ cd "$(dirname "$0")/.."
 
 allowed() {  # allowed <folder> -> the folders its files may include
   case "$1" in
-    project)   echo "project" ;;
-    jobs)      echo "project jobs" ;;
-    processes) echo "project jobs processes" ;;
-    model)     echo "project jobs processes model" ;;
-    viewer)    echo "project jobs viewer" ;;
-    gis)       echo "project jobs gis" ;;
+    io)        echo "io" ;;
+    project)   echo "io project" ;;
+    jobs)      echo "io project jobs" ;;
+    processes) echo "io project jobs processes" ;;
+    bands)     echo "io project jobs bands" ;;
+    model)     echo "io project jobs processes bands model" ;;
+    climate)   echo "io project jobs bands climate" ;;
+    scaling)   echo "io project jobs scaling" ;;
+    viewer)    echo "io project jobs viewer" ;;
+    gis)       echo "io project jobs gis" ;;
     *)         echo "" ;;
   esac
 }
@@ -24,6 +32,18 @@ allowed() {  # allowed <folder> -> the folders its files may include
 status=0
 for dir in src/core/*/; do
   layer=$(basename "$dir")
+  if [[ -z "$(allowed "$layer")" ]]; then
+    echo "layer violation: src/core/$layer has no place in the layers (scripts/check-layers.sh)"
+    status=1
+    continue
+  fi
+  # The architecture table row: | folder | may include |
+  row=$(grep -E "^\| $layer \| " docs/architecture.md | head -1 | cut -d'|' -f3 | tr -d ' ' || true)
+  want=$(allowed "$layer" | tr ' ' ',')
+  if [[ "$row" != "$want" ]]; then
+    echo "docs/architecture.md: the row of $layer says \"$row\", the layers say \"$want\""
+    status=1
+  fi
   ok=" $(allowed "$layer") "
   while IFS= read -r hit; do
     file=${hit%%:*}
@@ -36,6 +56,14 @@ for dir in src/core/*/; do
     fi
   done < <(grep -rn '^#include "' "$dir" || true)
 done
+# Every folder the table names exists.
+while IFS= read -r folder; do
+  if [[ ! -d "src/core/$folder" ]]; then
+    echo "docs/architecture.md names a folder src/core/$folder that does not exist"
+    status=1
+  fi
+done < <(sed -n '/^| folder | may include |/,/^$/p' docs/architecture.md | tail -n +3 |
+         cut -d'|' -f2 | tr -d ' ' | grep -v '^$')
 if grep -rn -E '#include *<Q|#include "(gui|cli)/' src/core >/dev/null; then
   echo "layer violation: the core includes a Qt or front-end header:"
   grep -rn -E '#include *<Q|#include "(gui|cli)/' src/core

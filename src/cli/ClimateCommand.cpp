@@ -8,7 +8,7 @@
 #include "ProjectJob.h"
 #include "TerminalJobRunner.h"
 #include "jobs/Job.h"
-#include "model/ClimateInterpolation.h"
+#include "climate/ClimateInterpolation.h"
 
 namespace ostrel::cli {
 

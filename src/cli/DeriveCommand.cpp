@@ -8,7 +8,7 @@
 
 #include "CliCommands.h"
 #include "SettingsFile.h"
-#include "model/TerrainGradient.h"
+#include "climate/TerrainGradient.h"
 #include "project/PathRoutines.h"
 #include "project/PixelMetres.h"
 #include "project/ProjectInputFiles.h"

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "project/OutputCatalogue.h"
-#include "project/RasterRows.h"
+#include "io/RasterRows.h"
 
 namespace ostrel::cli {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "model/StationRecords.h"
+#include "climate/StationRecords.h"
 
 namespace ostrel::cli {
 

@@ -11,9 +11,9 @@
 #include "DailyOutput.h"
 #include "SettingsFile.h"
 #include "TerminalJobRunner.h"
-#include "model/ScaledProject.h"
-#include "model/ScalingJob.h"
 #include "project/ProjectInputFiles.h"
+#include "scaling/ScaledProject.h"
+#include "scaling/ScalingJob.h"
 #include "project/ProjectSettings.h"
 #include "project/TargetFile.h"
 

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <system_error>
 
-#include "project/FileFaults.h"
+#include "io/FileFaults.h"
 #include "project/TargetFile.h"
 
 namespace ostrel::cli {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "../../src/cli/RunSummary.h"
-#include "core/ModelRunFixture.h"
+#include "core/model/ModelRunFixture.h"
 
 namespace ostrel::cli {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "SettingsFile.h"
-#include "project/FileFaults.h"
+#include "io/FileFaults.h"
 #include "project/ProjectSettings.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "PrivateTempDir.h"
-#include "project/FileFaults.h"
+#include "io/FileFaults.h"
 #include "project/TargetFile.h"
 
 namespace ostrel {

@@ -19,7 +19,7 @@
 #include "project/OutputCatalogue.h"
 #include "project/OutputDescriptions.h"
 #include "project/PathRoutines.h"
-#include "project/RasterRows.h"
+#include "io/RasterRows.h"
 #include "project/SentinelValues.h"
 #include "project/TargetFile.h"
 

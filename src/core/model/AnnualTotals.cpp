@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/RunContext.h"
-#include "project/FileFaults.h"
+#include "io/FileFaults.h"
 #include "project/OutputCatalogue.h"
 
 namespace ostrel {

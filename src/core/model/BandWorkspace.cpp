@@ -9,40 +9,29 @@ void AssignAll(std::array<std::vector<T>, N>& rows, std::size_t size) {
 }
 }  // namespace
 
-void BandWorkspace::Allocate(int pixels) {
+void BandWorkspace::Allocate(int pixels, const std::vector<PhaseRaster>& canopyTable,
+                             const std::vector<PhaseRaster>& soilTable) {
     const auto row = static_cast<std::size_t>(pixels);
     const auto window = row * kWindowSlots;
+    canopyRasters.Allocate(canopyTable, pixels);
     CanopyBuffers& c = canopy;
-    for (auto* v : {&c.texture, &c.landCover, &c.mask, &c.laiBytes}) v->assign(row, 0);
-    AssignAll(c.climate, row);
-    AssignAll(c.dayFields, row);
-    AssignAll(c.snow, row);
     c.lai.assign(row, 0.0);
     c.canopyState.assign(row, CanopyState{});
     c.dailyClimate.assign(row, DailyClimate{});
     c.canopyWater.assign(row, CanopyWaterFluxes{});
     c.energy.assign(row, EnergyFluxes{});
     c.snowState.assign(row, SnowState{});
-    AssignAll(c.canopyWaterOut, row);
-    AssignAll(c.energyOut, row);
     AssignAll(c.carbon, row);
-    c.waterIn.assign(row, 0.0f);
-    c.scaled.assign(row, 0.0f);
 
+    soilRasters.Allocate(soilTable, pixels);
     SoilBuffers& s = soil;
-    for (auto* v : {&s.texture, &s.landCover, &s.mask, &s.maskAbove}) v->assign(row, 0);
-    AssignAll(s.readFields, row);
-    s.dem.assign(row, 0.0f);
+    s.maskAbove.assign(row, 0);
     s.soilWindow.assign(window, SoilState{});
     s.headElevation.assign(window, 0.0f);
     s.flowFlag.assign(window, 0);
     s.current.assign(row, SoilState{});
-    AssignAll(s.writeFields, row);
-    for (auto* v : {&s.waterIn, &s.prevSnowDepth, &s.npp}) v->assign(row, 0.0f);
-    s.tmax.assign(row, 0);
-    AssignAll(s.canopyWaterRows, row);
+    s.staticFieldsOut.assign(row, 0.0f);
     s.canopyWater.assign(row, CanopyWaterFluxes{});
-    AssignAll(s.out, row);
 }
 
 }  // namespace ostrel

@@ -1,7 +1,8 @@
 // What one worker of a model run owns for the day phases: the line buffers of each phase (one
-// raster line each; the soil phase's windows three), the canopy work areas, and its own
-// handles on the rasters of the day. A worker reads and writes only the lines of the band it
-// is working on, at their byte offsets, so no worker waits for another's reads or writes.
+// raster line each; the soil phase's windows three), the canopy work areas, the memos of the
+// processes, and its own handles on the rasters of the day. A worker reads and writes only the
+// lines of the band it is working on, at their byte offsets, so no worker waits for another's
+// reads or writes.
 #pragma once
 
 #include <array>
@@ -9,30 +10,22 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/LineWindow.h"
+#include "processes/LineWindow.h"
+#include "model/CanopyPhaseRasters.h"
+#include "model/PhaseRasters.h"
 #include "model/PixelRecordPacking.h"
+#include "model/SoilPhaseRasters.h"
+#include "processes/CanopyMemos.h"
 #include "processes/CanopyRecords.h"
+#include "processes/LateralFlow.h"
+#include "processes/SoilCarbonNitrogen.h"
+#include "processes/SoilTemperature.h"
 #include "project/OutputCatalogue.h"
 #include "project/PixelRecords.h"
-#include "project/RasterRows.h"
+#include "io/RasterRows.h"
 
 namespace ostrel {
 
-enum SnowRow : int { kSnowSwe, kSnowDepth, kSnowDensity, kSnowRows };
-
-// Phase-1 carbon and evapotranspiration rasters, written as nppFactor x value.
-enum CarbonRow : int { kGppRow, kNppRow, kRaRow, kRhRow, kEtRow, kUtRow, kCarbonRows };
-
-// Phase-2 outputs in the order they are written.
-enum SoilOutRow : int {
-    kCapillaryRiseRow, kPercolationRow, kRunoffRow, kBaseflowRow, kNepRow, kInflowRow,
-    kOutflowRow, kSoilOutRows
-};
-
-// Snowmelt terms written to NR, SensibleHeatFlux and LatentHeatFlux.
-constexpr int kEnergyRows = 3;
-// Canopy-water rasters the soil phase reads back: record fields 1..7.
-constexpr int kCanopyWaterReadBack = 7;
 constexpr int kStaticSoilRasters = 6;
 
 // Index of a SoilState field in the field rows (the field's position in the record).
@@ -46,22 +39,16 @@ constexpr int kFieldBiomass = OSTREL_SOIL_FIELD(biomass);
 constexpr int kFieldNitrogen = OSTREL_SOIL_FIELD(nitrogen);
 #undef OSTREL_SOIL_FIELD
 
-// Rows of the canopy phase.
+// The pixel records of a line of the canopy phase, decoded from its rasters (the raster lines
+// themselves are in the workspace's canopyRasters) and filled by the canopy step.
 struct CanopyBuffers {
-    std::vector<uint8_t> texture, landCover, mask, laiBytes;
-    std::array<std::vector<int16_t>, kClimateRows> climate;
-    std::array<std::vector<float>, kSoilStateFields> dayFields;  // by field index; day d-1
-    std::array<std::vector<float>, kSnowRows> snow;  // read as day d-1, then written as day d
     std::vector<double> lai;
     std::vector<CanopyState> canopyState;
     std::vector<DailyClimate> dailyClimate;
     std::vector<CanopyWaterFluxes> canopyWater;
     std::vector<EnergyFluxes> energy;
     std::vector<SnowState> snowState;
-    std::array<std::vector<float>, kCanopyWaterRasterFields> canopyWaterOut;
-    std::array<std::vector<float>, kEnergyRows> energyOut;
-    std::array<std::vector<float>, kCarbonRows> carbon;
-    std::vector<float> waterIn, scaled;
+    std::array<std::vector<float>, kCarbonRows> carbon;  // before the output scaling
 };
 
 // Rows and windows of the soil phase. The windows hold lines of the day d-1 state in three
@@ -69,46 +56,25 @@ struct CanopyBuffers {
 // window) to its store, so that moving the window down a line renames the stores instead of
 // copying them. `windowLine` says which line each slot holds (-1: none).
 struct SoilBuffers {
-    std::vector<uint8_t> texture, landCover, mask, maskAbove;
-    std::array<std::vector<float>, kSoilStateFields> readFields;  // one line, by field index
-    std::vector<float> dem;
+    std::vector<uint8_t> maskAbove;  // the mask of the line above the band
     std::vector<SoilState> soilWindow;
     std::vector<float> headElevation;
     std::vector<int32_t> flowFlag;
     std::array<int, kWindowSlots> slotStore{0, 1, 2};
     std::array<int, kWindowSlots> windowLine{-1, -1, -1};
     std::vector<SoilState> current;
-    std::array<std::vector<float>, kSoilStateFields> writeFields;  // one line, by field index
-    std::vector<float> waterIn, prevSnowDepth, npp;
-    std::vector<int16_t> tmax;
-    std::array<std::vector<float>, kCanopyWaterReadBack> canopyWaterRows;
+    std::vector<float> staticFieldsOut;  // where the static fields unpack to: not written
     std::vector<CanopyWaterFluxes> canopyWater;
-    std::array<std::vector<float>, kSoilOutRows> out;
 };
 
-// The worker's own handles on the rasters of a canopy phase.
-struct CanopyFiles {
-    RasterRowReader texture, landCover, lai, mask;
-    std::array<RasterRowReader, kSoilStateDayFields> statePrev;  // kDaySoilFields order
-    std::array<RasterRowReader, kSnowRows> snowPrev;
-    std::array<RasterRowReader, kClimateRows> climate;
-    std::array<RasterRowWriter, kCanopyWaterRasterFields> canopyWaterOut;
-    std::array<RasterRowWriter, kEnergyRows> energyOut;
-    std::array<RasterRowWriter, kCarbonRows> carbonOut;
-    RasterRowWriter waterInOut;
-    std::array<RasterRowWriter, kSnowRows> snowNext;
-    bool open = false;
-};
-
-// The worker's own handles on the rasters of a soil phase.
-struct SoilFiles {
-    RasterRowReader texture, landCover, mask, dem;
-    std::array<RasterRowReader, kSoilStateFields> fields;  // by field index: static and day d-1
-    RasterRowReader waterIn, prevSnowDepth, npp, tmax;
-    std::array<RasterRowReader, kCanopyWaterReadBack> canopyWater;
-    std::array<RasterRowWriter, kSoilStateDayFields> stateNext;  // kDaySoilFields order
-    std::array<RasterRowWriter, kSoilOutRows> out;
-    bool open = false;
+// The terms the processes keep from the pixel before (PureCallMemo and TransmissivityMemo):
+// the worker's own, handed to the steps it runs, so that no process holds state of its own
+// and no two threads share a memo. They change no result.
+struct ProcessMemos {
+    CanopyMemos canopy;
+    SurfaceOffsetMemo surfaceOffset;
+    TransmissivityMemo transmissivity;
+    SoilCarbonNitrogenMemos soilCarbon;
 };
 
 struct BandWorkspace {
@@ -116,11 +82,13 @@ struct BandWorkspace {
     SoilBuffers soil;
     VegetationParameters vegetation{};
     CanopyWorkAreas work{};
-    CanopyFiles canopyFiles;
-    SoilFiles soilFiles;
+    PhaseRasterFiles canopyRasters;  // the canopy phase's table, entry for entry
+    PhaseRasterFiles soilRasters;  // the soil phase's table, entry for entry
+    ProcessMemos memos;
 
     // Sizes every buffer for lines of `pixels`; throws std::bad_alloc.
-    void Allocate(int pixels);
+    void Allocate(int pixels, const std::vector<PhaseRaster>& canopyTable,
+                  const std::vector<PhaseRaster>& soilTable);
 };
 
 }  // namespace ostrel

@@ -7,18 +7,19 @@
 
 #include "jobs/JobSettingsCheck.h"
 #include "jobs/PeerMeetings.h"
-#include "model/InputRasterCheck.h"
+#include "bands/InputRasterCheck.h"
 #include "model/NonFiniteReport.h"
 #include "model/OpenFileBudget.h"
-#include "model/PixelWorkers.h"
+#include "bands/PixelWorkers.h"
 #include "model/RunContext.h"
 #include "model/RunDayRecord.h"
 #include "model/RunInputsCheck.h"
-#include "model/RunLock.h"
+#include "bands/RunLock.h"
 #include "model/RunResume.h"
-#include "model/RunSidecars.h"
+#include "bands/RunSidecars.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
+#include "jobs/JobClosing.h"
 
 namespace ostrel {
 
@@ -60,7 +61,7 @@ void RunDayPhases(RunContext& run, int day, const LineBand& band) {
     // finished first.
     run.step = "day " + std::to_string(day) + ", finishing the canopy rasters";
     CloseWorkerFiles(run, [](RunContext& r, BandWorkspace& ws) {
-        CloseCanopyFiles(r, ws.canopyFiles);
+        ws.canopyRasters.Close(r);
     });
     if (run.Running()) {
         run.BeginDayPhase("Now Hydrological and Biogeochemical Part (day %d of %d)..", day,
@@ -69,7 +70,7 @@ void RunDayPhases(RunContext& run, int day, const LineBand& band) {
     }
     run.step = "day " + std::to_string(day) + ", closing the day's rasters";
     CloseWorkerFiles(run, [](RunContext& r, BandWorkspace& ws) {
-        CloseSoilFiles(r, ws.soilFiles);
+        ws.soilRasters.Close(r);
     });
 }
 
@@ -95,6 +96,22 @@ void RunDistributedDay(RunContext& run, int day, const LineBand& band, PeerMeeti
     if (!MeetPeers(run, meetings)) return;
     if (meetings.Leader()) ApplyRetention(run, day);
     if (meetings.Leader()) RecordDayComplete(run, day);
+}
+
+// A resumed run starts from the state an earlier run left, which it reads as inputs: the
+// static soil rasters and the state rasters of the day before the resumed one.
+std::vector<NamedRaster> ResumedStateRasters(const ProjectSettings& s, int resumeDay) {
+    std::vector<NamedRaster> named;
+    if (resumeDay <= 0) return named;
+    for (int field : kStaticSoilFields)
+        named.push_back({"static soil raster", PathField(s.outputPaths[kSoilFieldSlot[field]])});
+    auto state = [&](int slot) {
+        named.push_back({"state raster of day " + std::to_string(resumeDay - 1),
+                         BuildNumberedPath(PathField(s.outputPaths[slot]), resumeDay - 1)});
+    };
+    for (int field : kDaySoilFields) state(kSoilFieldSlot[field]);
+    for (int slot : kSnowSlot) state(slot);
+    return named;
 }
 
 }  // namespace
@@ -131,9 +148,10 @@ int RunModelThread(Job& job) {
     // In a distributed run every rank either meets the others at each meeting of the run or
     // leaves (one failed meeting): whatever happens on a rank, no other rank is left waiting.
     PeerMeetings meetings(job);
-    bool ok = false;
     RunLock lock;  // rank 0's, released on every way out of this function
-    try {
+    const JobFailureTexts texts{"the model run ran out of memory", "the model run stopped"};
+    return RunJobToItsEnd(job, texts, [&] {
+        bool ok = false;
         const ProjectSettings& s = job.settings;
         if (auto reason = CheckJobSettings(s, true)) {
             job.Fail("invalid project settings: " + *reason);
@@ -142,7 +160,7 @@ int RunModelThread(Job& job) {
         } else if (auto refused = job.resumeDay ? CheckResumeState(s, job.resumeDay)
                                                 : std::nullopt) {
             job.Fail(*refused);
-        } else if (auto bad = FindNonFiniteInput(s, true, job.resumeDay)) {
+        } else if (auto bad = FindNonFiniteInput(s, true, ResumedStateRasters(s, job.resumeDay))) {
             job.Fail(*bad);
         } else {
             const OpenFileBudget budget = FitWorkersToOpenFiles(ResolveWorkerCount(job.threads));
@@ -176,18 +194,8 @@ int RunModelThread(Job& job) {
             ok = !run.error && job.ShouldContinue();
             if (auto report = DescribeNonFiniteOutputs(run.nonFiniteOutputs)) job.Warn(*report);
         }  // every file is closed and every buffer freed here
-    } catch (const std::bad_alloc&) {
-        job.Fail("the model run ran out of memory");
-        ok = false;
-    } catch (const std::exception& e) {
-        // Whatever goes wrong, the job still ends with its one Finish.
-        job.Fail(std::string("the model run stopped: ") + e.what());
-        ok = false;
-    }
-    meetings.Leave();
-    if (meetings.Failed()) ok = false;
-    job.Finish(ok);
-    return ok ? 0 : 1;
+        return ok;
+    }, &meetings);
 }
 
 }  // namespace ostrel

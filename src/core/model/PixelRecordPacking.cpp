@@ -3,9 +3,9 @@
 namespace ostrel {
 
 void ClearCanopyState(int p, CanopyState* row) {
-    double* f = CanopyStateFields(row[p]);
-    for (int k = 1; k <= 11; ++k) f[k] = 0.0;
-    for (int k = 13; k <= 18; ++k) f[k] = 0.0;
+    CanopyState& c = row[p];
+    c.snowSwe = c.unsatStorage = c.excessWater = c.transpiration = c.canopyEvaporation = 0.0;
+    c.npp = c.leafCarbonFromLai = c.gpp = c.ra = c.rh = 0.0;
 }
 
 void DecodeLaiLine(int n, const uint8_t* laiBytes, double* lai) {
@@ -52,15 +52,20 @@ void UnpackSoilStateLine(int n, const SoilState* records, float* const fieldRows
 }
 
 namespace {
-// Record field of rows[j]: 1..7, then 9.
-constexpr int kCanopyWaterField[kCanopyWaterRasterFields] = {1, 2, 3, 4, 5, 6, 7, 9};
+// The record field of rows[j].
+constexpr float CanopyWaterFluxes::* kCanopyWaterField[kCanopyWaterRasterFields] = {
+    &CanopyWaterFluxes::interceptedEvap, &CanopyWaterFluxes::transpUnsat,
+    &CanopyWaterFluxes::transpSat,       &CanopyWaterFluxes::intercepted,
+    &CanopyWaterFluxes::understoryTransp, &CanopyWaterFluxes::mossTransp,
+    &CanopyWaterFluxes::groundEvap,      &CanopyWaterFluxes::conductanceOut};
 }  // namespace
 
 void PackCanopyWaterLine(int n, const float* const rows[kCanopyWaterRasterFields],
                          CanopyWaterFluxes* records) {
     for (int j = 0; j < kCanopyWaterRasterFields; ++j) {
         if (!rows[j]) continue;
-        for (int i = 0; i < n; ++i) CanopyWaterFields(records[i])[kCanopyWaterField[j]] = rows[j][i];
+        const auto field = kCanopyWaterField[j];
+        for (int i = 0; i < n; ++i) records[i].*field = rows[j][i];
     }
 }
 
@@ -68,7 +73,8 @@ void UnpackCanopyWaterLine(int n, const CanopyWaterFluxes* records,
                            float* const rows[kCanopyWaterRasterFields]) {
     for (int j = 0; j < kCanopyWaterRasterFields; ++j) {
         if (!rows[j]) continue;
-        for (int i = 0; i < n; ++i) rows[j][i] = CanopyWaterFields(records[i])[kCanopyWaterField[j]];
+        const auto field = kCanopyWaterField[j];
+        for (int i = 0; i < n; ++i) rows[j][i] = records[i].*field;
     }
 }
 

@@ -10,7 +10,9 @@
 
 namespace ostrel {
 
-// Sets fields 1..11 and 13..18 of pixel p to 0.0; fields 0, 12 and 19..36 are left as they are.
+// Sets the fields of pixel p that the step writes or that come from the snow rasters (snowSwe,
+// unsatStorage, excessWater, transpiration, canopyEvaporation, npp, leafCarbonFromLai, gpp, ra,
+// rh) to 0.0; the others are left as they are.
 void ClearCanopyState(int p, CanopyState* row);
 
 // LAI bytes are tenths; 0 and values of 19.0 or more (bytes 190..255) mean "no leaf area" and

@@ -1,6 +1,6 @@
 #include "model/RunContext.h"
 
-#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,22 +13,57 @@
 
 namespace ostrel {
 
-const int kSoilFieldSlot[kSoilStateFields] = {
-    kSlotK0DecayM, kSlotSoilB, kSlotSatSuction, kSlotSatKh, kSlotSatKv,
-    kSlotSatDeficit, kSlotUnsatStorage, kSlotWaterTable, kSlotSurfaceTemp, kSlotPondWater,
-    kSlotMaxDepthZ,
-    8, 9, 10, 11, 12, 13, 14, 15, 16,                            // soil carbon
-    17, 18, 19, 20,                                              // biomass
-    kSlotNitrogen,
-    21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,              // C:N ratios
-    33, 34, 35, 36, 37, 38};                                     // soil temperature layers
+namespace {
+
+// The position of a SoilState field in the record (its index in the field rows).
+#define OSTREL_FIELD(member) static_cast<int>(offsetof(SoilState, member) / sizeof(float))
+
+constexpr std::array<int, kSoilStateFields> SoilFieldSlots() {
+    std::array<int, kSoilStateFields> slot{};
+    slot[OSTREL_FIELD(k0DecayM)] = kSlotK0DecayM;
+    slot[OSTREL_FIELD(soilB)] = kSlotSoilB;
+    slot[OSTREL_FIELD(satSuction)] = kSlotSatSuction;
+    slot[OSTREL_FIELD(ksHoriz)] = kSlotSatKh;
+    slot[OSTREL_FIELD(ksVert)] = kSlotSatKv;
+    slot[OSTREL_FIELD(satDeficit)] = kSlotSatDeficit;
+    slot[OSTREL_FIELD(unsatStorage)] = kSlotUnsatStorage;
+    slot[OSTREL_FIELD(waterTable)] = kSlotWaterTable;
+    slot[OSTREL_FIELD(surfaceTemp)] = kSlotSurfaceTemp;
+    slot[OSTREL_FIELD(pondWater)] = kSlotPondWater;
+    slot[OSTREL_FIELD(maxDepthZ)] = kSlotMaxDepthZ;
+    for (int k = 0; k < 9; ++k) slot[OSTREL_FIELD(soilCarbon) + k] = kSlotSoilCarbonFirst + k;
+    for (int k = 0; k < 4; ++k) slot[OSTREL_FIELD(biomass) + k] = kSlotBiomassFirst + k;
+    slot[OSTREL_FIELD(nitrogen)] = kSlotNitrogen;
+    for (int k = 0; k < 12; ++k) slot[OSTREL_FIELD(cnRatio) + k] = kSlotCnRatioFirst + k;
+    for (int k = 0; k < 6; ++k) slot[OSTREL_FIELD(soilTemp) + k] = kSlotSoilTempFirst + k;
+    return slot;
+}
 
 // File order of the static rasters: Soil_K0DecayM, Soil_SatSuction, Soil_SatKv, Soil_SatKh,
 // Soil_MaxDepthZ, Soil_B. The canopy phase rewinds the first four of them.
-const std::array<int, kStaticSoilRasters> kStaticSoilFields = {0, 2, 4, 3, 10, 1};
-const std::array<int, kSoilStateDayFields> kDaySoilFields = {
-    5,  6,  7,  8,  9,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-    25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
+constexpr std::array<int, kStaticSoilRasters> kStaticFields = {
+    OSTREL_FIELD(k0DecayM), OSTREL_FIELD(satSuction), OSTREL_FIELD(ksVert),
+    OSTREL_FIELD(ksHoriz),  OSTREL_FIELD(maxDepthZ),  OSTREL_FIELD(soilB)};
+#undef OSTREL_FIELD
+
+// Every other field, in field order.
+constexpr std::array<int, kSoilStateDayFields> DayFields() {
+    std::array<int, kSoilStateDayFields> day{};
+    int next = 0;
+    for (int field = 0; field < kSoilStateFields; ++field) {
+        bool isStatic = false;
+        for (int s : kStaticFields) isStatic = isStatic || s == field;
+        if (!isStatic) day[next++] = field;
+    }
+    return day;
+}
+
+}  // namespace
+
+const std::array<int, kSoilStateFields> kSoilFieldSlot = SoilFieldSlots();
+const std::array<int, kStaticSoilRasters> kStaticSoilFields = kStaticFields;
+const std::array<int, kSoilStateDayFields> kDaySoilFields = DayFields();
+static_assert(DayFields()[0] == 5 && DayFields()[5] == 11 && DayFields()[36] == 42);
 
 const int kCanopyWaterSlot[kCanopyWaterRasterFields] = {
     kSlotCanopyEvap, kSlotTranspUnsat, kSlotTranspSat, kSlotCanopyIntercepted,
@@ -61,6 +96,8 @@ RunContext::RunContext(Job& j, const ProjectSettings& settings)
     lines = s.lines;
     passLines = s.lines;
     bandLines = j.bandLines;
+    canopyRasters = CanopyPhaseRasterTable();
+    soilRasters = SoilPhaseRasterTable();
 }
 
 void RunContext::Fail(const std::string& reason) {
@@ -86,10 +123,6 @@ std::string RunContext::DayFile(int slot, int day) const {
     return BuildNumberedPath(Template(slot), day);
 }
 
-namespace {
-std::string SystemReason() { return std::strerror(errno); }
-}  // namespace
-
 bool RunContext::OpenInput(RasterRowReader& reader, const std::string& path,
                            std::size_t elementSize, const std::string& what) {
     if (error) return false;
@@ -97,9 +130,9 @@ bool RunContext::OpenInput(RasterRowReader& reader, const std::string& path,
         Fail("no file is set for the " + what);
         return false;
     }
-    errno = 0;
     if (!reader.Open(path)) {
-        Fail("cannot open the " + what + " '" + path + "' for reading (" + SystemReason() + ")");
+        Fail("cannot open the " + what + " '" + path + "' for reading (" + reader.FailureReason() +
+             ")");
         return false;
     }
     // A raster of another grid would be read with shifted lines; refuse it before any use.
@@ -161,9 +194,8 @@ bool MeetPeers(RunContext& run, PeerMeetings& meetings) {
 
 bool RunContext::OpenForUpdate(RasterRowWriter& writer, const std::string& path) {
     if (error) return false;
-    errno = 0;
     if (writer.OpenForUpdate(path)) return true;
-    Fail("cannot open '" + path + "' for writing (" + SystemReason() + ")");
+    Fail("cannot open '" + path + "' for writing (" + writer.FailureReason() + ")");
     return false;
 }
 
@@ -180,7 +212,7 @@ bool RunContext::SeekLine(RasterRowWriter& writer, int line, std::size_t element
     if (writer.Seek(static_cast<long long>(line) * n * static_cast<long long>(elementSize)))
         return true;
     Fail("cannot move to line " + std::to_string(line + 1) + " of '" + writer.Path() + "' (" +
-         SystemReason() + ")");
+         writer.FailureReason() + ")");
     return false;
 }
 
@@ -191,9 +223,8 @@ bool RunContext::CreateOutput(RasterRowWriter& writer, const std::string& path,
         Fail("no output file is set for " + what + " (set the output directory of the project)");
         return false;
     }
-    errno = 0;
     if (!writer.Create(path)) {
-        Fail("cannot create " + what + " '" + path + "' (" + SystemReason() + ")");
+        Fail("cannot create " + what + " '" + path + "' (" + writer.FailureReason() + ")");
         return false;
     }
     return true;
@@ -223,9 +254,8 @@ bool RunContext::CloseOutput(RasterRowWriter& writer) {
         std::lock_guard lock(nonFiniteMutex);
         nonFiniteOutputs.push_back({path, writer.NonFiniteValues()});
     }
-    errno = 0;
     if (writer.Close()) return true;
-    Fail("cannot finish writing '" + path + "' (" + SystemReason() + ")");
+    Fail("cannot finish writing '" + path + "' (" + writer.FailureReason() + ")");
     return false;
 }
 
@@ -239,7 +269,7 @@ void RunContext::FailRead(const RasterRowReader& reader, int line) {
 
 void RunContext::FailWrite(const RasterRowWriter& writer, int line) {
     Fail("cannot write line " + std::to_string(line + 1) + " of '" + writer.Path() + "' (" +
-         SystemReason() + ")");
+         writer.FailureReason() + ")");
 }
 
 bool RunContext::Allocate() {
@@ -247,7 +277,7 @@ bool RunContext::Allocate() {
         workspaces.clear();
         for (int k = 0; k < workers.Count(); ++k) {
             workspaces.push_back(std::make_unique<BandWorkspace>());
-            workspaces.back()->Allocate(n);
+            workspaces.back()->Allocate(n, canopyRasters, soilRasters);
         }
     } catch (const std::bad_alloc&) {
         Fail("not enough memory for the line buffers of " + std::to_string(n) + " pixels");

@@ -1,7 +1,8 @@
 // What one model run shares between its workers: the grid, the run-wide error flag, the
-// progress of a phase, the worker pool with one workspace per worker, and the rasters that the
-// initial state reads. The phases of the run (initial state, canopy phase, soil phase, annual
-// totals) work on one RunContext.
+// progress of a phase, the worker pool with one workspace per worker (each with its own line
+// buffers, memos and file handles), the tables of the day phases' rasters and the texture
+// raster that the initial state reads. The phases of the run (initial state, canopy phase,
+// soil phase, annual totals) work on one RunContext.
 #pragma once
 
 #include <array>
@@ -16,23 +17,23 @@
 #include "jobs/Job.h"
 #include "jobs/PeerMeetings.h"
 #include "model/BandWorkspace.h"
-#include "model/LineBand.h"
-#include "model/PixelWorkers.h"
+#include "bands/LineBand.h"
+#include "bands/PixelWorkers.h"
 #include "project/OutputCatalogue.h"
 #include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
-#include "project/RasterRows.h"
+#include "io/RasterRows.h"
 
 namespace ostrel {
 
 // Output slot of each SoilState field (index = field).
-extern const int kSoilFieldSlot[kSoilStateFields];
+extern const std::array<int, kSoilStateFields> kSoilFieldSlot;
 // The six static fields (written once by the initial state), in the order of their rasters,
 // and the 37 day fields.
 extern const std::array<int, kStaticSoilRasters> kStaticSoilFields;
 extern const std::array<int, kSoilStateDayFields> kDaySoilFields;
 
-// Canopy-water rasters in record-field order 1..7, 9 (the last is the slot without a name).
+// Canopy-water rasters in CanopyWaterFluxes order (the last is the slot without a name).
 extern const int kCanopyWaterSlot[kCanopyWaterRasterFields];
 extern const int kSnowSlot[kSnowRows];
 extern const int kEnergySlot[kEnergyRows];
@@ -118,6 +119,11 @@ public:
         return false;
     }
 
+    // The tables of the day phases' rasters (model/CanopyPhaseRasters.h,
+    // model/SoilPhaseRasters.h).
+    std::vector<PhaseRaster> canopyRasters;
+    std::vector<PhaseRaster> soilRasters;
+
     // Allocates the workspaces; false (with the reason) when memory runs out.
     bool Allocate();
 
@@ -165,15 +171,12 @@ void BuildAnnualTotals(RunContext& run, const LineBand& band, PeerMeetings& meet
 bool MeetPeers(RunContext& run, PeerMeetings& meetings);
 
 // The files of a day: created (outputs) and checked (inputs) before the phases; each worker
-// opens its own handles on them when it takes its first band of a phase.
+// opens its own handles on them when it takes its first band of a phase (the canopy phase's
+// through its PhaseRasterFiles).
 void PrepareDayFiles(RunContext& run, int day);
-bool OpenCanopyFiles(RunContext& run, CanopyFiles& files, int day);
-bool OpenSoilFiles(RunContext& run, SoilFiles& files, int day);
 // Closes one worker's handles (each worker closes its own, on its own thread: closing
 // writes out what the stream buffers still hold); failures to finish a written file set the
 // error flag.
-void CloseCanopyFiles(RunContext& run, CanopyFiles& files);
-void CloseSoilFiles(RunContext& run, SoilFiles& files);
 void ApplyRetention(const RunContext& run, int day);
 
 }  // namespace ostrel

@@ -1,7 +1,7 @@
 // The run's soil texture raster: the project's texture raster, or one derived from the sand,
 // silt, clay and organic matter rasters and kept beside the sand raster (its name with 1000
 // before the extension).
-#include "model/Pedotransfer.h"
+#include "processes/Pedotransfer.h"
 #include "model/RunContext.h"
 #include "project/PathRoutines.h"
 

@@ -3,6 +3,7 @@
 
 #include "processes/CanopyRecords.h"
 #include "processes/PenmanMonteith.h"
+#include "processes/PureCallMemo.h"
 #include "project/PixelRecords.h"
 
 namespace ostrel {
@@ -19,7 +20,11 @@ struct CanopyDayTerms {
     double mossPolynomial;
 };
 
+// The air terms depend on the day temperature alone, which neighbouring pixels mostly share:
+// `airMemo` keeps them from the pixel before.
+using PenmanMonteithAirMemo = PureCallMemo<&PenmanMonteithAirAt>;
+
 CanopyDayTerms MakeCanopyDayTerms(const VegetationParameters& params, const CanopyState& state,
-                                  const CanopyEnvironment& env);
+                                  const CanopyEnvironment& env, PenmanMonteithAirMemo& airMemo);
 
 }  // namespace ostrel

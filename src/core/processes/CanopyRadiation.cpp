@@ -15,7 +15,6 @@
 #include <cmath>
 
 #include "processes/LandCoverClass.h"
-#include "processes/LastCallMemo.h"
 
 namespace ostrel {
 namespace {
@@ -24,20 +23,15 @@ constexpr double kPi = 3.1415926;
 constexpr double kHalfPi = 1.5707963;
 constexpr double kStefanBoltzmann = 5.67e-08;
 
-// The understory of a conifer canopy of leaf area index `lai`. Neighbouring pixels often share
-// their leaf area: the exponential is taken again only when it changes.
-double ConiferUnderstoryLeafArea(double lai) {
-    thread_local LastCallMemo<double, 1> memo;
-    return memo.Get({lai}, [&] { return 1.175 * std::exp(-0.991 * lai); });
-}
-
-// Leaf area of the understory below an overstory of leaf area index `lai`.
-double UnderstoryLeafArea(int landCoverCode, double lai, const int32_t* landCoverRanges) {
+// Leaf area of the understory below an overstory of leaf area index `lai`. Neighbouring
+// pixels often share their leaf area: the conifer exponential comes from `conifer`.
+double UnderstoryLeafArea(int landCoverCode, double lai, const int32_t* landCoverRanges,
+                          PureCallMemo<&ConiferUnderstoryLeafArea>& conifer) {
     switch (landCoverClass(landCoverCode, landCoverRanges,
                            {kConifer, kDeciduous, kMixed, kAgricultural, kPasture, kOpen, kWater})) {
-        case kConifer: return ConiferUnderstoryLeafArea(lai);
+        case kConifer: return conifer(lai);
         case kDeciduous: return 1.5;
-        case kMixed: return 0.5 * (ConiferUnderstoryLeafArea(lai) + 1.5);
+        case kMixed: return 0.5 * (conifer(lai) + 1.5);
         default: return 0.0;
     }
 }
@@ -82,13 +76,6 @@ LeafIrradiance SplitLeaves(double direct, double diffuse, double cosZenith, doub
     out.sunlit = cosZenith >= 0.01 ? 0.5 * direct / cosZenith + out.shaded : 0.0;
     return out;
 }
-
-// The exponentials of the beam and the diffuse light reaching the understory and the ground.
-struct BelowCanopyTerms {
-    double beamExtinction;        // exp(-0.5 clumping lai / cosZenith)
-    double groundBeamExtinction;  // exp(-0.5 clumping (lai + laiUnderstory) / cosZenith)
-    double groundDiffuseFraction;  // exp(-0.5 clumping laiUnderstory / k(laiUnderstory))
-};
 
 double GroundBeamExtinction(double cosZenith, double lai, double clumping, double laiUnderstory) {
     return std::exp(-0.5 * clumping * (lai + laiUnderstory) / cosZenith);
@@ -142,24 +129,11 @@ ShortwaveSplit SplitShortwave(double direct, double diffuse, double cosZenith, d
     return SplitNetShortwave(leaves, direct, diffuse, lai, clumping, terms, below);
 }
 
-namespace {
+double ConiferUnderstoryLeafArea(double lai) { return 1.175 * std::exp(-0.991 * lai); }
 
-// T^4 of the air and the atmosphere's emissivity.
-struct AirEmission {
-    double tK4;
-    double emissivity;
-};
-
-// They depend on the day's temperature and dew point alone, which neighbouring pixels mostly
-// share: the two powers are taken again only when one of them changes.
-AirEmission MakeAirEmission(double ea, double tK) {
-    thread_local LastCallMemo<AirEmission, 2> memo;
-    return memo.Get({ea, tK}, [&] {
-        return AirEmission{std::pow(tK, 4.0), 1.24 * std::pow(ea / tK, 1.0 / 7.0)};
-    });
+AirEmission EvaluateAirEmission(double ea, double tK) {
+    return AirEmission{std::pow(tK, 4.0), 1.24 * std::pow(ea / tK, 1.0 / 7.0)};
 }
-
-}  // namespace
 
 namespace {
 
@@ -168,9 +142,8 @@ double LongwaveTransmittance(double lai, double clumping) {
     return std::exp(-0.5 * lai * clumping / DiffuseLongwaveExtinction(lai));
 }
 
-NetLongwave ExchangeLongwave(double lai, double laiUnderstory, double ea, double tK, double tauO,
-                             double tauU) {
-    const AirEmission air = MakeAirEmission(ea, tK);
+NetLongwave ExchangeLongwave(double lai, double laiUnderstory, const AirEmission& air,
+                             double tauO, double tauU) {
     const double tK4 = air.tK4;
     const double emissivity = air.emissivity;
     const double incoming = emissivity * kStefanBoltzmann * tK4;
@@ -194,28 +167,18 @@ NetLongwave ExchangeLongwave(double lai, double laiUnderstory, double ea, double
 
 NetLongwave ComputeLongwave(double lai, double laiUnderstory, double clumping, double ea,
                             double tK) {
-    return ExchangeLongwave(lai, laiUnderstory, ea, tK, LongwaveTransmittance(lai, clumping),
+    return ExchangeLongwave(lai, laiUnderstory, EvaluateAirEmission(ea, tK),
+                            LongwaveTransmittance(lai, clumping),
                             LongwaveTransmittance(laiUnderstory, clumping));
 }
 
-namespace {
-
-// Every exponential of the canopy's light extinction of a pixel-day. They depend on the leaf
-// areas, the clumping and the sun of the line alone, which neighbouring pixels often share.
-struct CanopyExtinction {
-    double noonBeam;  // exp(-0.4 clumping lai / cosNoonZenith); not with the sun overhead
-    double diffuseFraction;
-    BelowCanopyTerms below;  // the beam terms only with a direct beam
-    double longwaveOverstory;
-    double longwaveUnderstory;
-};
-
-CanopyExtinction EvaluateCanopyExtinction(const DaySun& sun, double lai, double laiUnderstory,
-                                          double clumping) {
+CanopyExtinction EvaluateCanopyExtinction(double lai, double laiUnderstory, double clumping,
+                                          double cosNoonZenith, double cosMeanZenith,
+                                          double expCosMeanZenith, bool overhead) {
     CanopyExtinction x{};
-    if (!sun.overhead) x.noonBeam = std::exp(-0.4 * clumping * lai / sun.cosNoonZenith);
-    const double c = sun.cosMeanZenith;
-    x.diffuseFraction = MakeSplitTerms(sun.expCosMeanZenith, lai, clumping).diffuseFraction;
+    if (!overhead) x.noonBeam = std::exp(-0.4 * clumping * lai / cosNoonZenith);
+    const double c = cosMeanZenith;
+    x.diffuseFraction = MakeSplitTerms(expCosMeanZenith, lai, clumping).diffuseFraction;
     if (c >= 0.01) {
         x.below.beamExtinction = std::exp(-0.5 * clumping * lai / c);
         x.below.groundBeamExtinction = GroundBeamExtinction(c, lai, clumping, laiUnderstory);
@@ -226,17 +189,6 @@ CanopyExtinction EvaluateCanopyExtinction(const DaySun& sun, double lai, double 
     return x;
 }
 
-// The exponentials are taken again only when the leaf areas, the clumping or the sun change
-// from the pixel before.
-const CanopyExtinction& MakeCanopyExtinction(const DaySun& sun, double lai,
-                                             double laiUnderstory, double clumping) {
-    thread_local LastCallMemo<CanopyExtinction, 6> memo;
-    return memo.Get({lai, laiUnderstory, clumping, sun.cosNoonZenith, sun.cosMeanZenith,
-                     sun.overhead ? 1.0 : 0.0},
-                    [&] { return EvaluateCanopyExtinction(sun, lai, laiUnderstory, clumping); });
-}
-
-}  // namespace
 
 DaySun ComputeDaySun(int day, double latitude) {
     DaySun sun;
@@ -264,16 +216,10 @@ DaySun ComputeDaySun(int day, double latitude) {
     return sun;
 }
 
-void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double lai,
-                            const VegetationParameters& params, CanopyEnvironment& env,
-                            const DailyClimate& climate, const int32_t* landCoverRanges) {
-    ComputeCanopyRadiation(ComputeDaySun(day, latitude), landCoverCode, lai, params, env, climate,
-                           landCoverRanges);
-}
-
 void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
                             const VegetationParameters& params, CanopyEnvironment& env,
-                            const DailyClimate& climate, const int32_t* landCoverRanges) {
+                            const DailyClimate& climate, const int32_t* landCoverRanges,
+                            CanopyRadiationMemos& memos) {
     // Meteorology.
     env.precipitation = climate.precip / 1000.0;
     env.tMax = climate.tmax;
@@ -282,12 +228,8 @@ void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
     env.tDay = tMean + 0.212 * (env.tMax - tMean);
     // Neighbouring pixels mostly share their dew point and day temperature: each vapour
     // pressure is taken again only when its temperature changes.
-    thread_local LastCallMemo<double, 1> eaMemo;
-    thread_local LastCallMemo<double, 1> esDayMemo;
-    const double dewPoint = climate.dewPoint;
-    const double tDay = env.tDay;
-    const double ea = eaMemo.Get({dewPoint}, [&] { return SaturationVapourPressure(dewPoint); });
-    const double esDay = esDayMemo.Get({tDay}, [&] { return SaturationVapourPressure(tDay); });
+    const double ea = memos.dewPointVapourPressure(climate.dewPoint);
+    const double esDay = memos.dayVapourPressure(env.tDay);
     env.vpd = esDay - ea > 0.0 ? esDay - ea : 0.0;
     env.relHumidity = 100.0 * ea / esDay;
 
@@ -305,9 +247,14 @@ void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
     env.cosMeanZenith = sun.cosMeanZenith;
 
     const double clumping = params.clumpingIndex;
-    const double laiUnder = UnderstoryLeafArea(landCoverCode, lai, landCoverRanges);
+    const double laiUnder =
+        UnderstoryLeafArea(landCoverCode, lai, landCoverRanges, memos.coniferUnderstory);
     env.laiUnderstory = laiUnder;
-    const CanopyExtinction& extinction = MakeCanopyExtinction(sun, lai, laiUnder, clumping);
+    // The exponentials are taken again only when the leaf areas, the clumping or the sun
+    // change from the pixel before.
+    const CanopyExtinction& extinction =
+        memos.extinction(lai, laiUnder, clumping, sun.cosNoonZenith, sun.cosMeanZenith,
+                         sun.expCosMeanZenith, sun.overhead);
 
     // Daily shortwave absorbed by the canopy.
     double f = 0.0;
@@ -348,8 +295,8 @@ void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
     const ShortwaveSplit net =
         SplitNetShortwave(daily, dailyDirect, diffuse, lai, clumping, dailyTerms, extinction.below);
     const NetLongwave longwave =
-        ExchangeLongwave(lai, laiUnder, ea, env.tDay + 275.0, extinction.longwaveOverstory,
-                         extinction.longwaveUnderstory);
+        ExchangeLongwave(lai, laiUnder, memos.airEmission(ea, env.tDay + 275.0),
+                         extinction.longwaveOverstory, extinction.longwaveUnderstory);
     env.netRadSunlit = net.netSunlit + longwave.overstory;
     env.netRadShaded = net.netShaded + longwave.overstory;
     env.netRadUnderstory = net.netUnderstory + longwave.understory;

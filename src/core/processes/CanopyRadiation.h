@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "processes/CanopyRecords.h"
+#include "processes/PureCallMemo.h"
 #include "project/PixelRecords.h"
 
 namespace ostrel {
@@ -67,14 +68,52 @@ struct DaySun {
 };
 DaySun ComputeDaySun(int day, double latitude);
 
-// Fills `env` for the day from the pixel's climate, latitude (degrees), leaf area index and
-// class.
-void ComputeCanopyRadiation(int day, double latitude, int landCoverCode, double lai,
-                            const VegetationParameters& params, CanopyEnvironment& env,
-                            const DailyClimate& climate, const int32_t* landCoverRanges);
-// The same with the sun of the pixel's line and day worked out beforehand.
+// The understory leaf area below a conifer overstory of leaf area index `lai`.
+double ConiferUnderstoryLeafArea(double lai);
+
+// T^4 of the air (kelvin) and the atmosphere's emissivity under vapour pressure ea (hPa).
+struct AirEmission {
+    double tK4;
+    double emissivity;
+};
+AirEmission EvaluateAirEmission(double ea, double tK);
+
+// The exponentials of the beam and the diffuse light reaching the understory and the ground.
+struct BelowCanopyTerms {
+    double beamExtinction;        // exp(-0.5 clumping lai / cosZenith)
+    double groundBeamExtinction;  // exp(-0.5 clumping (lai + laiUnderstory) / cosZenith)
+    double groundDiffuseFraction;  // exp(-0.5 clumping laiUnderstory / k(laiUnderstory))
+};
+
+// Every exponential of the canopy's light extinction of a pixel-day: they depend on the leaf
+// areas, the clumping and the sun of the line alone, which neighbouring pixels often share.
+struct CanopyExtinction {
+    double noonBeam;  // exp(-0.4 clumping lai / cosNoonZenith); not with the sun overhead
+    double diffuseFraction;
+    BelowCanopyTerms below;  // the beam terms only with a direct beam
+    double longwaveOverstory;
+    double longwaveUnderstory;
+};
+CanopyExtinction EvaluateCanopyExtinction(double lai, double laiUnderstory, double clumping,
+                                          double cosNoonZenith, double cosMeanZenith,
+                                          double expCosMeanZenith, bool overhead);
+
+// The terms of the radiation routine kept from the pixel before (a worker's own): the
+// vapour pressures of the dew point and of the day temperature, the conifer understory, the
+// air emission and the canopy extinction.
+struct CanopyRadiationMemos {
+    PureCallMemo<&SaturationVapourPressure> dewPointVapourPressure;
+    PureCallMemo<&SaturationVapourPressure> dayVapourPressure;
+    PureCallMemo<&ConiferUnderstoryLeafArea> coniferUnderstory;
+    PureCallMemo<&EvaluateAirEmission> airEmission;
+    PureCallMemo<&EvaluateCanopyExtinction> extinction;
+};
+
+// Fills `env` for the day from the pixel's climate, leaf area index and class under the sun
+// of the pixel's line and day.
 void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
                             const VegetationParameters& params, CanopyEnvironment& env,
-                            const DailyClimate& climate, const int32_t* landCoverRanges);
+                            const DailyClimate& climate, const int32_t* landCoverRanges,
+                            CanopyRadiationMemos& memos);
 
 }  // namespace ostrel

@@ -5,8 +5,6 @@
 // day's canopy water fluxes are written in mm. The step keeps nothing between calls.
 #include "processes/CanopyStep.h"
 
-#include <cstring>
-
 #include "processes/CanopyRadiation.h"
 #include "processes/CanopyWater.h"
 #include "processes/LandCoverClass.h"
@@ -14,17 +12,12 @@
 namespace ostrel {
 namespace {
 
-// Fields of the canopy state the step carries in and out: 1..26 and 28..36 (field 0 is not
-// carried, field 27, the pond water, passes through untouched).
-void CopyCarriedFields(const double* from, double* to) {
-    static_assert(kCanopyStateFields == 37);
-    std::memcpy(to + 1, from + 1, 26 * sizeof(double));
-    std::memcpy(to + 28, from + 28, 9 * sizeof(double));
-}
-
-// Fields cleared on the first simulated day: 3..7, 11..19, 29 and 30.
-bool IsFirstDayClearedField(int i) {
-    return (i >= 3 && i <= 7) || (i >= 11 && i <= 19) || i == 29 || i == 30;
+// The run's first day starts without the day before's fluxes, water table, surface
+// temperature and nitrogen.
+void ClearFirstDayFields(CanopyState& c) {
+    c.excessWater = c.transpiration = c.canopyEvaporation = 0.0;
+    c.npp = c.gpp = c.ra = c.rh = 0.0;
+    c.waterTable = c.surfaceTemp = c.nitrogen = 0.0;
 }
 
 }  // namespace
@@ -45,37 +38,25 @@ void LookupClassParameters(VegetationParameters& params, int landCoverCode,
         fields[row] = settings.vegParams[row][column];
 }
 
-void RunCanopyStep(int day, int startDay, int /*pixel*/, double latitude, double lai,
-                   int landCoverCode, VegetationParameters& params, const DailyClimate& climate,
-                   CanopyState& state, CanopyWaterFluxes& water, CanopyWorkAreas& work,
-                   const int32_t* landCoverRanges) {
-    RunCanopyStep(day, startDay, ComputeDaySun(day, latitude), lai, landCoverCode, params,
-                  climate, state, water, work, landCoverRanges);
-}
-
 void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int landCoverCode,
                    VegetationParameters& params, const DailyClimate& climate, CanopyState& state,
                    CanopyWaterFluxes& water, CanopyWorkAreas& work,
-                   const int32_t* landCoverRanges) {
-    // Every work record starts the pixel at 0. The working state takes its carried fields
-    // from the pixel's state, so only the two it does not carry are cleared first.
+                   const int32_t* landCoverRanges, CanopyMemos& memos) {
+    // Every work record starts the pixel at 0; the working state is the pixel's, without the
+    // pond water, which the step neither reads nor changes.
     work.env = CanopyEnvironment{};
     work.fluxes = CanopyFluxes{};
-    double* working = CanopyStateFields(work.state);
-    working[0] = 0.0;
-    working[27] = 0.0;
-    const double* pixelState = CanopyStateFields(state);
-    CopyCarriedFields(pixelState, working);
+    work.state = state;
+    work.state.pondWater = 0.0;
+    if (day == startDay) ClearFirstDayFields(work.state);
 
-    if (day == startDay)
-        for (int i = 0; i < kCanopyStateFields; ++i)
-            if (IsFirstDayClearedField(i)) working[i] = 0.0;
+    ComputeCanopyRadiation(sun, landCoverCode, lai, params, work.env, climate, landCoverRanges,
+                           memos.radiation);
+    ComputeCanopyWater(day, landCoverCode, params, work, landCoverRanges, memos);
 
-    ComputeCanopyRadiation(sun, landCoverCode, lai, params, work.env, climate,
-                           landCoverRanges);
-    ComputeCanopyWater(day, landCoverCode, params, work, landCoverRanges);
-
-    CopyCarriedFields(working, CanopyStateFields(state));
+    const double pondWater = state.pondWater;
+    state = work.state;
+    state.pondWater = pondWater;
 
     const CanopyFluxes& f = work.fluxes;
     const double transpUnsat = f.transpirationUnsat * 1000.0;

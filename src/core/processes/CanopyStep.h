@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "processes/CanopyMemos.h"
 #include "processes/CanopyRadiation.h"
 #include "processes/CanopyRecords.h"
 #include "project/PixelRecords.h"
@@ -17,18 +18,14 @@ namespace ostrel {
 void LookupClassParameters(VegetationParameters& params, int landCoverCode,
                            const ProjectSettings& settings);
 
-// Runs the canopy step of one active pixel. Reads and updates `state`, writes `water` and
-// the work areas (whose `fluxes.snowmelt`, `radiationMelt`, `temperatureMelt` the driver
-// stores). `landCoverRanges` are the project's sixteen stored range values.
-void RunCanopyStep(int day, int startDay, int pixel, double latitude, double lai,
-                   int landCoverCode, VegetationParameters& params, const DailyClimate& climate,
-                   CanopyState& state, CanopyWaterFluxes& water, CanopyWorkAreas& work,
-                   const int32_t* landCoverRanges);
-// The same with the sun of the pixel's line (ComputeDaySun of the day and the line's
-// latitude), which the driver works out once per line.
+// Runs the canopy step of one active pixel under the sun of its line (ComputeDaySun of the
+// day and the line's latitude, which the driver works out once per line). Reads and updates
+// `state`, writes `water` and the work areas (whose `fluxes.snowmelt`, `radiationMelt`,
+// `temperatureMelt` the driver stores). `landCoverRanges` are the project's sixteen stored
+// range values; `memos` are the calling worker's (they change no result).
 void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int landCoverCode,
                    VegetationParameters& params, const DailyClimate& climate, CanopyState& state,
                    CanopyWaterFluxes& water, CanopyWorkAreas& work,
-                   const int32_t* landCoverRanges);
+                   const int32_t* landCoverRanges, CanopyMemos& memos);
 
 }  // namespace ostrel

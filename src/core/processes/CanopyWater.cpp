@@ -34,21 +34,24 @@ void BookCanopyDay(const CanopyFluxes& fluxes, CanopyState& state) {
 }
 
 void ComputeCanopyWater(int day, int landCoverCode, const VegetationParameters& params,
-                        CanopyWorkAreas& work, const int32_t* landCoverRanges) {
+                        CanopyWorkAreas& work, const int32_t* landCoverRanges,
+                        CanopyMemos& memos) {
     CanopyState& state = work.state;
     CanopyFluxes& fluxes = work.fluxes;
     const CanopyEnvironment& env = work.env;
 
     // The day temperature and the water table stay as they are through the routines below,
     // so the terms they share are worked out once here.
-    const CanopyDayTerms terms = MakeCanopyDayTerms(params, state, env);
+    const CanopyDayTerms terms = MakeCanopyDayTerms(params, state, env, memos.penmanMonteithAir);
 
     ComputeInterception(params, fluxes, env, terms.air);
     ComputeSnowpack(day, params, fluxes, state, env);
     ComputeAeroConductance(fluxes, env);
-    ComputeStomatalConductance(day, landCoverCode, params, fluxes, state, env);
+    ComputeStomatalConductance(day, landCoverCode, params, fluxes, state, env,
+                               memos.stomatalTemperature);
     ComputeSoilSurfaceConductance(fluxes, state);
-    ComputeCarbonFluxes(day, landCoverCode, params, fluxes, state, env, landCoverRanges, terms);
+    ComputeCarbonFluxes(day, landCoverCode, params, fluxes, state, env, landCoverRanges, terms,
+                        memos.carbon);
 
     ComputeOverstoryTranspiration(fluxes, env, terms);
     ComputeGroundEvaporation(landCoverCode, fluxes, env, terms);

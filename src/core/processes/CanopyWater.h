@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "processes/CanopyMemos.h"
 #include "processes/CanopyRecords.h"
 
 namespace ostrel {
@@ -10,7 +11,8 @@ namespace ostrel {
 // Runs interception, snowpack, the conductances, the carbon fluxes, transpiration and
 // evaporation in that order on `work`, then books the day's results into `work.state`.
 void ComputeCanopyWater(int day, int landCoverCode, const VegetationParameters& params,
-                        CanopyWorkAreas& work, const int32_t* landCoverRanges);
+                        CanopyWorkAreas& work, const int32_t* landCoverRanges,
+                        CanopyMemos& memos);
 
 // The end-of-step bookkeeping: snow water equivalent, water reaching the ground, excess
 // water, transpiration, canopy evaporation and the carbon fluxes of the canopy state.

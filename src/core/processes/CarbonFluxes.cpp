@@ -12,7 +12,6 @@
 #include <cmath>
 
 #include "processes/LandCoverClass.h"
-#include "processes/LastCallMemo.h"
 #include "processes/Photosynthesis.h"
 
 namespace ostrel {
@@ -20,28 +19,18 @@ namespace {
 
 double PositiveOrZero(double v) { return v <= 0.0 ? 0.0 : v; }
 
-// The Q10 factors of leaf, stem and root respiration.
-struct Q10Factors {
-    double leaf, stem, root;
-};
-
-// They depend on the class and the day temperature alone, which neighbouring pixels mostly
-// share: the three powers are taken again only when one of their inputs changes.
-Q10Factors ForestQ10Factors(const VegetationParameters& params, double q1, double q2) {
-    thread_local LastCallMemo<Q10Factors, 5> memo;
-    return memo.Get({params.leafQ10, params.stemQ10, params.rootQ10, q1, q2}, [&] {
-        return Q10Factors{std::pow(params.leafQ10, q1), std::pow(params.stemQ10, q1),
-                          std::pow(params.rootQ10, q2)};
-    });
-}
-
 }  // namespace
+
+Q10Factors RespirationQ10Factors(double leafQ10, double stemQ10, double rootQ10, double q1,
+                                 double q2) {
+    return Q10Factors{std::pow(leafQ10, q1), std::pow(stemQ10, q1), std::pow(rootQ10, q2)};
+}
 
 MaintenanceRespiration ComputeMaintenanceRespiration(int vegClass,
                                                      const VegetationParameters& params,
                                                      const CanopyEnvironment& env,
                                                      const CanopyState& state, double q1,
-                                                     double q2) {
+                                                     double q2, RespirationQ10Memo& q10Memo) {
     const double tMean = (env.tMax + env.tMin) / 2.0;
     const double wood = state.biomass[0];
     const double coarseRoot = state.biomass[1];
@@ -52,7 +41,10 @@ MaintenanceRespiration ComputeMaintenanceRespiration(int vegClass,
         case kConifer:
         case kDeciduous:
         case kMixed: {
-            const Q10Factors q10 = ForestQ10Factors(params, q1, q2);
+            // They depend on the class and the day temperature alone, which neighbouring
+            // pixels mostly share.
+            const Q10Factors q10 =
+                q10Memo(params.leafQ10, params.stemQ10, params.rootQ10, q1, q2);
             r.leaf = leaf / 1000.0 * params.leafRespCoeff * q10.leaf;
             r.stem = wood / 1000.0 * 0.05 * params.stemRespCoeff * q10.stem;
             r.root = (coarseRoot / 1000.0 * 0.05 * params.coarseRootRespCoeff +
@@ -83,20 +75,15 @@ MaintenanceRespiration ComputeMaintenanceRespiration(int vegClass,
 
 void ComputeCarbonFluxes(int day, int landCoverCode, const VegetationParameters& params,
                          CanopyFluxes& fluxes, CanopyState& state, const CanopyEnvironment& env,
-                         const int32_t* landCoverRanges) {
-    ComputeCarbonFluxes(day, landCoverCode, params, fluxes, state, env, landCoverRanges,
-                        MakeCanopyDayTerms(params, state, env));
-}
-
-void ComputeCarbonFluxes(int day, int landCoverCode, const VegetationParameters& params,
-                         CanopyFluxes& fluxes, CanopyState& state, const CanopyEnvironment& env,
-                         const int32_t* landCoverRanges, const CanopyDayTerms& terms) {
+                         const int32_t* landCoverRanges, const CanopyDayTerms& terms,
+                         CarbonFluxMemos& memos) {
     const double tRef = day < 170 && state.surfaceTemp <= 7.0 ? 35.0 : 12.0;
     const double q1 = (env.tDay - tRef) / 10.0;
     const double q2 = (env.tDay - (tRef - 5.0)) / 10.0;
 
     if (day >= 95 && day <= 330) {
-        IntegratePhotosynthesis(params, env, state, terms.mossPolynomial, fluxes);
+        IntegratePhotosynthesis(params, env, state, terms.mossPolynomial, memos.photosynthesis,
+                                fluxes);
     }
 
     const double fr = terms.saturatedRootFraction;
@@ -113,7 +100,7 @@ void ComputeCarbonFluxes(int day, int landCoverCode, const VegetationParameters&
         landCoverCode, landCoverRanges,
         {kConifer, kDeciduous, kMixed, kAgricultural, kPasture, kOpen, kWater, kUrban});
     const MaintenanceRespiration resp =
-        ComputeMaintenanceRespiration(vegClass, params, env, state, q1, q2);
+        ComputeMaintenanceRespiration(vegClass, params, env, state, q1, q2, memos.respirationQ10);
     fluxes.leafMaintResp = resp.leaf;
     fluxes.stemMaintResp = resp.stem;
     fluxes.rootMaintResp = resp.root;

@@ -28,11 +28,6 @@ constexpr int kReducedGroundEvaporationCode = 29;
 
 }  // namespace
 
-void ComputeOverstoryTranspiration(const VegetationParameters& params, CanopyFluxes& fluxes,
-                                   const CanopyState& state, const CanopyEnvironment& env) {
-    ComputeOverstoryTranspiration(fluxes, env, MakeCanopyDayTerms(params, state, env));
-}
-
 void ComputeOverstoryTranspiration(CanopyFluxes& fluxes, const CanopyEnvironment& env,
                                    const CanopyDayTerms& terms) {
     const double fr = terms.saturatedRootFraction;
@@ -59,14 +54,6 @@ void ComputeOverstoryTranspiration(CanopyFluxes& fluxes, const CanopyEnvironment
         (fluxes.transpRateSunlitSat + fluxes.transpRateShadedSat) * env.effDayLength;
 }
 
-void ComputeGroundEvaporation(int landCoverCode, CanopyFluxes& fluxes, const CanopyState& state,
-                              const CanopyEnvironment& env) {
-    CanopyDayTerms terms{};  // the root fraction is not used here
-    terms.air = PenmanMonteithAirAt(env.tDay);
-    terms.mossPolynomial = MossPolynomial(state.waterTable);
-    ComputeGroundEvaporation(landCoverCode, fluxes, env, terms);
-}
-
 void ComputeGroundEvaporation(int landCoverCode, CanopyFluxes& fluxes,
                               const CanopyEnvironment& env, const CanopyDayTerms& terms) {
     const double gMoss = MossSurfaceConductanceOf(terms.mossPolynomial, env.tDay);
@@ -81,13 +68,6 @@ void ComputeGroundEvaporation(int landCoverCode, CanopyFluxes& fluxes,
     else
         fluxes.groundEvaporation = (kSoilWeight * soil + kMossWeight * moss) * env.effDayLength;
     if (landCoverCode == kReducedGroundEvaporationCode) fluxes.groundEvaporation *= 0.25;
-}
-
-void ComputeUnderstoryTranspiration(int landCoverCode, const VegetationParameters& params,
-                                    CanopyFluxes& fluxes, const CanopyState& state,
-                                    const CanopyEnvironment& env) {
-    ComputeUnderstoryTranspiration(landCoverCode, params, fluxes, state, env,
-                                   PenmanMonteithAirAt(env.tDay));
 }
 
 void ComputeUnderstoryTranspiration(int landCoverCode, const VegetationParameters& params,

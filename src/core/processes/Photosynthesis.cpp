@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "processes/LastCallMemo.h"
 #include "processes/MossLayer.h"
 
 namespace ostrel {
@@ -21,24 +20,7 @@ constexpr double kOxygen = 0.21 * 100000.0;                  // Pa
 constexpr double kGasConstant = 8.3143;
 constexpr double kPhotonsPerShortwave = 2.04;
 
-// The quadratic coefficient of a limiting rate and its square root: they depend on the day's
-// temperature only, so a pixel-day works them out once for all its leaf groups.
-struct QuadraticTerm {
-    double a;
-    double sa;  // sqrt(a)
-};
-
 QuadraticTerm MakeQuadraticTerm(double a) { return {a, std::sqrt(a)}; }
-
-// The parts of the daily integral of one limiting rate that do not depend on the conductance:
-// leaf groups that differ only in their conductance share them.
-struct RateTerms {
-    double a, sa, b, c;
-    bool valid;     // a > 0 and c > 0
-    double sc;      // sqrt(c)
-    double e;       // (b^2 - 4ac) / (8 a sqrt(a))
-    double logEnd;  // log(2 sqrt(a) sqrt(c) + b)
-};
 
 RateTerms MakeRateTerms(const QuadraticTerm& q, double b, double c) {
     RateTerms r{};
@@ -88,20 +70,7 @@ double NitrogenFactor(const VegetationParameters& params, const CanopyState& sta
     return std::max(1.0, state.nitrogen / params.maxLeafNitrogen);
 }
 
-// Everything of the leaf model that depends only on the day's temperature and the class's
-// optimum temperature: the Q10 functions of Kc, Ko, the CO2 compensation point and Vmax, and
-// the parts of the quadratic coefficients built from them alone.
-struct LeafDayTerms {
-    double fV;
-    double gamma;
-    QuadraticTerm rubiscoA;
-    double rubiscoB;    // 2.0 * (2.0 gamma + K - Ca)
-    double rubiscoBRd;  // 2.0 * (Ca + K)
-    QuadraticTerm electronA;
-    double electronB;    // 0.4 * (4.3 gamma - Ca)
-    double electronBRd;  // 2.0 * (2.3 gamma + Ca)
-    double gasTemperature;
-};
+}  // namespace
 
 LeafDayTerms EvaluateLeafDayTerms(double tDay, double psOptTemp) {
     const double t = tDay;
@@ -123,44 +92,35 @@ LeafDayTerms EvaluateLeafDayTerms(double tDay, double psOptTemp) {
     return d;
 }
 
-// Pixels next to each other mostly share their day temperature and class: the four powers
-// are taken again only when the temperature or the optimum changes. The terms stay valid until
-// the next call on the same thread.
-const LeafDayTerms& MakeLeafDayTerms(double tDay, double psOptTemp) {
-    thread_local LastCallMemo<LeafDayTerms, 2> memo;
-    return memo.Get({tDay, psOptTemp}, [&] { return EvaluateLeafDayTerms(tDay, psOptTemp); });
-}
-
-// The Rubisco-limited rate of leaves of one Vmax: the same for every light level.
-struct LeafVmax {
-    double vm;
-    double rd;
-    RateTerms rubisco;
-};
-
-LeafVmax EvaluateLeafVmax(const LeafDayTerms& d, double vmax25, double nitrogenFactor) {
+LeafVmax EvaluateLeafVmax(double fV, double rubiscoA, double rubiscoSqrtA, double rubiscoB,
+                          double rubiscoBRd, double vmax25, double nitrogenFactor) {
     LeafVmax v;
-    v.vm = nitrogenFactor * vmax25 * d.fV;
+    v.vm = nitrogenFactor * vmax25 * fV;
     v.rd = 0.015 * v.vm;
     const double vm = v.vm, rd = v.rd;
-    const double bc = d.rubiscoB * vm + d.rubiscoBRd * rd;
+    const double bc = rubiscoB * vm + rubiscoBRd * rd;
     const double cc = (vm - rd) * (vm - rd);
-    v.rubisco = MakeRateTerms(d.rubiscoA, bc, cc);
+    v.rubisco = MakeRateTerms(QuadraticTerm{rubiscoA, rubiscoSqrtA}, bc, cc);
     return v;
 }
 
-// A memo of one leaf layer's Vmax terms (each layer keeps its own: the overstory, the
-// understory and the moss differ in Vmax).
-using LeafVmaxMemo = LastCallMemo<LeafVmax, 7>;
+double UnderstoryLightTransmission(double laiSunlit, double laiShaded) {
+    return std::exp(-(laiSunlit + laiShaded));
+}
+
+double MossLightTransmission(double laiSunlit, double laiShaded) {
+    return std::exp(-(laiSunlit + laiShaded + 1.5));
+}
+
+namespace {
 
 // The Rubisco terms depend on the day's temperature terms, Vmax and the nitrogen factor
 // alone, which neighbouring pixels mostly share: the root and the logarithm are taken again
 // only when one of them changes. The terms stay valid until the next call on `memo`.
 const LeafVmax& MakeLeafVmax(const LeafDayTerms& d, double vmax25, double nitrogenFactor,
                              LeafVmaxMemo& memo) {
-    return memo.Get({d.fV, d.rubiscoA.a, d.rubiscoA.sa, d.rubiscoB, d.rubiscoBRd, vmax25,
-                     nitrogenFactor},
-                    [&] { return EvaluateLeafVmax(d, vmax25, nitrogenFactor); });
+    return memo(d.fV, d.rubiscoA.a, d.rubiscoA.sa, d.rubiscoB, d.rubiscoBRd, vmax25,
+                nitrogenFactor);
 }
 
 // The electron-transport-limited rate of those leaves under one photon flux.
@@ -186,10 +146,10 @@ double LeafAssimilation(const LeafDayTerms& d, double g, double photonFlux, doub
 
 // The four overstory groups share their Vmax, and the sunlit and the shaded pairs their light.
 void Overstory(const LeafDayTerms& d, const VegetationParameters& params,
-               const CanopyEnvironment& env, double nf, CanopyFluxes& fluxes) {
+               const CanopyEnvironment& env, double nf, LeafVmaxMemo& memo,
+               CanopyFluxes& fluxes) {
     const double sunlit = kPhotonsPerShortwave * env.irrSunlit;
     const double shaded = kPhotonsPerShortwave * env.irrShaded;
-    thread_local LeafVmaxMemo memo;
     const LeafVmax& v = MakeLeafVmax(d, params.vmax25, nf, memo);
     const RateTerms sunlitRate = ElectronRate(d, v, sunlit);
     const RateTerms shadedRate = ElectronRate(d, v, shaded);
@@ -200,31 +160,23 @@ void Overstory(const LeafDayTerms& d, const VegetationParameters& params,
     fluxes.assimShadedSat = Assimilation(v, shadedRate, g(fluxes.leafConductanceShadedSat));
 }
 
+// The transmitted fraction depends on the leaf areas alone, which neighbouring pixels often
+// share: it comes from the memos as well.
 void Understory(const LeafDayTerms& d, const CanopyEnvironment& env, double nf,
-                CanopyFluxes& fluxes) {
-    // The transmitted fraction depends on the leaf areas alone, which neighbouring pixels often
-    // share: it is taken again only when they change (as for the moss below).
-    thread_local LastCallMemo<double, 2> lightMemo;
-    const double laiSunlit = env.laiSunlit, laiShaded = env.laiShaded;
-    const double transmitted =
-        lightMemo.Get({laiSunlit, laiShaded}, [&] { return std::exp(-(laiSunlit + laiShaded)); });
+                PhotosynthesisMemos& memos, CanopyFluxes& fluxes) {
+    const double transmitted = memos.understoryLight(env.laiSunlit, env.laiShaded);
     const double photonFlux = kPhotonsPerShortwave * (env.irrSunlit + env.irrShaded) * transmitted;
-    thread_local LeafVmaxMemo memo;
     fluxes.assimUnderstory = LeafAssimilation(
         d, Co2Conductance(fluxes.understoryConductanceUnsat, d.gasTemperature), photonFlux, 65.0,
-        nf, memo);
+        nf, memos.understoryVmax);
 }
 
 void Moss(const LeafDayTerms& d, const CanopyEnvironment& env, double mossPolynomial, double nf,
-          CanopyFluxes& fluxes) {
-    thread_local LastCallMemo<double, 2> lightMemo;
-    const double laiSunlit = env.laiSunlit, laiShaded = env.laiShaded;
-    const double transmitted = lightMemo.Get(
-        {laiSunlit, laiShaded}, [&] { return std::exp(-(laiSunlit + laiShaded + 1.5)); });
+          PhotosynthesisMemos& memos, CanopyFluxes& fluxes) {
+    const double transmitted = memos.mossLight(env.laiSunlit, env.laiShaded);
     const double photonFlux = kPhotonsPerShortwave * (env.irrSunlit + env.irrShaded) * transmitted;
-    thread_local LeafVmaxMemo memo;
     fluxes.assimMoss = LeafAssimilation(d, MossConductanceOf(mossPolynomial, env.tDay), photonFlux,
-                                        20.0, nf, memo);
+                                        20.0, nf, memos.mossVmax);
 }
 
 }  // namespace
@@ -232,43 +184,18 @@ void Moss(const LeafDayTerms& d, const CanopyEnvironment& env, double mossPolyno
 double DailyLeafAssimilation(double g, double photonFlux, double vmax25, double nitrogenFactor,
                              double tDay, double psOptTemp) {
     LeafVmaxMemo memo;
-    return LeafAssimilation(MakeLeafDayTerms(tDay, psOptTemp), g, photonFlux, vmax25,
+    return LeafAssimilation(EvaluateLeafDayTerms(tDay, psOptTemp), g, photonFlux, vmax25,
                             nitrogenFactor, memo);
 }
 
 void IntegratePhotosynthesis(const VegetationParameters& params, const CanopyEnvironment& env,
                              const CanopyState& state, double mossPolynomial,
-                             CanopyFluxes& fluxes) {
-    const LeafDayTerms& d = MakeLeafDayTerms(env.tDay, params.psOptTemp);
+                             PhotosynthesisMemos& memos, CanopyFluxes& fluxes) {
+    const LeafDayTerms& d = memos.leafDayTerms(env.tDay, params.psOptTemp);
     const double nf = NitrogenFactor(params, state);
-    Overstory(d, params, env, nf, fluxes);
-    Understory(d, env, nf, fluxes);
-    Moss(d, env, mossPolynomial, nf, fluxes);
-}
-
-void IntegratePhotosynthesis(const VegetationParameters& params, const CanopyEnvironment& env,
-                             const CanopyState& state, CanopyFluxes& fluxes) {
-    IntegratePhotosynthesis(params, env, state, MossPolynomial(state.waterTable), fluxes);
-}
-
-void IntegrateOverstoryPhotosynthesis(const VegetationParameters& params,
-                                      const CanopyEnvironment& env, const CanopyState& state,
-                                      CanopyFluxes& fluxes) {
-    Overstory(MakeLeafDayTerms(env.tDay, params.psOptTemp), params, env,
-              NitrogenFactor(params, state), fluxes);
-}
-
-void IntegrateUnderstoryPhotosynthesis(const VegetationParameters& params,
-                                       const CanopyEnvironment& env, const CanopyState& state,
-                                       CanopyFluxes& fluxes) {
-    Understory(MakeLeafDayTerms(env.tDay, params.psOptTemp), env, NitrogenFactor(params, state),
-               fluxes);
-}
-
-void IntegrateMossPhotosynthesis(const VegetationParameters& params, const CanopyEnvironment& env,
-                                 const CanopyState& state, CanopyFluxes& fluxes) {
-    Moss(MakeLeafDayTerms(env.tDay, params.psOptTemp), env, MossPolynomial(state.waterTable),
-         NitrogenFactor(params, state), fluxes);
+    Overstory(d, params, env, nf, memos.overstoryVmax, fluxes);
+    Understory(d, env, nf, memos, fluxes);
+    Moss(d, env, mossPolynomial, nf, memos, fluxes);
 }
 
 }  // namespace ostrel

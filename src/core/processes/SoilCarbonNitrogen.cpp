@@ -18,7 +18,6 @@
 
 #include <cmath>
 
-#include "processes/LastCallMemo.h"
 #include "processes/SoilCarbonParameters.h"
 #include "project/SentinelValues.h"
 
@@ -50,52 +49,29 @@ void FillInactivePixel(SoilState& st, float* nep) {
     *nep = kInactiveCarbonFill;
 }
 
+}  // namespace
+
+DecompositionCoefficients AnnualDecompositionRates(double silt, double clay) {
+    DecompositionCoefficients annual = TextureIndependentDecompositionRates();
+    SetTextureDecompositionRates(annual, silt, clay);
+    return annual;
+}
+
+float NitrogenUptakeFactor(int ta) { return static_cast<float>(2.5 * std::pow(2.5, ta / 10.0)); }
+
+SurfaceTemperatureTerms EvaluateSurfaceTemperatureTerms(double ts) {
+    return SurfaceTemperatureTerms{std::pow(2.0, ts / 10.0), DecompositionTemperatureFactor(ts)};
+}
+
+namespace {
+
 // Neighbouring pixels mostly share their texture, their class and the whole degrees of their
-// day's maximum temperature, and sometimes their surface temperature; each of the terms below
-// depends on one of these alone, so it is worked out again only when its inputs change.
-
-// The annual decomposition coefficients of a texture.
-DecompositionCoefficients AnnualDecompositionRates(const SoilCarbonTexture& texture) {
-    thread_local LastCallMemo<DecompositionCoefficients, 2> memo;
-    return memo.Get({texture.silt, texture.clay}, [&] {
-        DecompositionCoefficients annual = TextureIndependentDecompositionRates();
-        SetTextureDecompositionRates(annual, texture.silt, texture.clay);
-        return annual;
-    });
-}
-
-// The nitrogen uptake factor 2.5 x 2.5^(ta / 10) of the whole degrees ta.
-float NitrogenUptakeFactor(int ta) {
-    thread_local LastCallMemo<float, 1> memo;
-    return memo.Get({static_cast<double>(ta)},
-                    [&] { return static_cast<float>(2.5 * std::pow(2.5, ta / 10.0)); });
-}
-
-// The vegetation carbon parameters of a land-cover code.
-const VegetationCarbonParameters& VegetationCarbonOf(uint8_t landCover) {
-    thread_local LastCallMemo<VegetationCarbonParameters, 1> memo;
-    return memo.Get({static_cast<double>(landCover)},
-                    [&] { return LookupVegetationCarbon(landCover); });
-}
-
-// The surface temperature's Q10 term 2^(ts/10) and decomposition factor. Pixels that share
-// their surface temperature share both.
-struct SurfaceTemperatureTerms {
-    double q;
-    double fT;
-};
-
-SurfaceTemperatureTerms MakeSurfaceTemperatureTerms(double ts) {
-    thread_local LastCallMemo<SurfaceTemperatureTerms, 1> memo;
-    return memo.Get({ts}, [&] {
-        return SurfaceTemperatureTerms{std::pow(2.0, ts / 10.0),
-                                       DecompositionTemperatureFactor(ts)};
-    });
-}
-
+// day's maximum temperature, and sometimes their surface temperature; each term that depends
+// on one of these alone comes from `memos`.
 void AdvancePixel(SoilState& st, uint8_t textureId,
                   double waterInput, double npp, uint8_t landCover, int16_t tmaxTenths,
-                  float* nep, const SoilTextureRow* soilTextures) {
+                  float* nep, const SoilTextureRow* soilTextures,
+                  SoilCarbonNitrogenMemos& memos) {
     namespace cp = carbon_pool;
     namespace cn = cn_ratio;
     namespace bp = biomass_pool;
@@ -130,9 +106,9 @@ void AdvancePixel(SoilState& st, uint8_t textureId,
     // Temperature factors. The air temperature is taken in whole degrees (truncated); on an
     // elevation void the climate raster holds its fill and the day counts as 0 degrees.
     const int ta = tmaxTenths == kClimateNoData ? 0 : tmaxTenths / 10;
-    const float fN = NitrogenUptakeFactor(ta);
+    const float fN = memos.nitrogenUptake(ta);
     const double ts = st.surfaceTemp;
-    const SurfaceTemperatureTerms tsTerms = MakeSurfaceTemperatureTerms(ts);
+    const SurfaceTemperatureTerms tsTerms = memos.surfaceTemperature(ts);
     const double q = tsTerms.q;
     const double fT = tsTerms.fT;
 
@@ -142,8 +118,9 @@ void AdvancePixel(SoilState& st, uint8_t textureId,
 
     // Daily coefficients.
     const double e = fT * fW;
-    const DecompositionCoefficients annualHere = AnnualDecompositionRates(texture);
-    const VegetationCarbonParameters& veg = VegetationCarbonOf(landCover);
+    const DecompositionCoefficients annualHere =
+        memos.annualDecomposition(texture.silt, texture.clay);
+    const VegetationCarbonParameters& veg = memos.vegetationCarbon(landCover);
     const DecompositionCoefficients k = DailyDecompositionRates(annualHere, e, veg.scaling);
 
     const double aW = veg.allocation[bp::kWood];
@@ -274,18 +251,24 @@ void AdvancePixel(SoilState& st, uint8_t textureId,
 
 }  // namespace
 
-void ComputeSoilCarbonNitrogen(PixelRange range, SoilState* soilRow, const uint8_t* textureRow,
-                               const float* waterInputRow, const float* nppRow,
-                               const uint8_t* landCoverRow, const int16_t* tmaxTenthsRow,
-                               const uint8_t* maskRow, float* nepRow,
-                               const SoilTextureRow* soilTextures) {
+void ComputeSoilCarbonNitrogen(const SoilLine& line, SoilCarbonNitrogenMemos& memos) {
+    const PixelRange range = line.range;
+    SoilState* soilRow = line.soil;
+    const uint8_t* textureRow = line.texture;
+    const float* waterInputRow = line.waterInput;
+    const float* nppRow = line.npp;
+    const uint8_t* landCoverRow = line.landCover;
+    const int16_t* tmaxTenthsRow = line.tmaxTenths;
+    const uint8_t* maskRow = line.mask;
+    float* nepRow = line.nep;
+    const SoilTextureRow* soilTextures = line.soilTextures;
     for (int p = range.begin; p < range.end; ++p) {
-        if (maskRow[p] == 0 || landCoverRow[p] == 0) {
+        if (!IsActivePixel(landCoverRow[p], maskRow[p])) {
             FillInactivePixel(soilRow[p], &nepRow[p]);
             continue;
         }
         AdvancePixel(soilRow[p], textureRow[p], waterInputRow[p], nppRow[p],
-                     landCoverRow[p], tmaxTenthsRow[p], &nepRow[p], soilTextures);
+                     landCoverRow[p], tmaxTenthsRow[p], &nepRow[p], soilTextures, memos);
     }
 }
 

@@ -4,30 +4,45 @@
 
 #include <cstdint>
 
+#include "processes/PureCallMemo.h"
+#include "processes/SoilCarbonParameters.h"
+#include "processes/SoilLine.h"
 #include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
 
 namespace ostrel {
 
-// Advances every pixel of the line by one day. Reads the water table, unsaturated storage and
-// surface temperature that the soil temperature and soil water steps have just left; updates
-// the biomass, soil carbon, nitrogen uptake and C:N fields and writes the day's NEP. Pixels
-// whose mask byte or land-cover code is 0 get -999.0 in those 26 fields and in NEP.
-// `nppRow` is the day's Daily_NPP row as written (times nppFactor, -999.0 when inactive);
-// `waterInputRow` the day's Climate_WaterIn row (m); `tmaxTenthsRow` the day's
-// maximum-temperature climate row (int16, tenths; its -9999 fill counts as 0 degrees).
-void ComputeSoilCarbonNitrogen(PixelRange range, SoilState* soilRow, const uint8_t* textureRow,
-                               const float* waterInputRow, const float* nppRow,
-                               const uint8_t* landCoverRow, const int16_t* tmaxTenthsRow,
-                               const uint8_t* maskRow, float* nepRow,
-                               const SoilTextureRow* soilTextures);
-inline void ComputeSoilCarbonNitrogen(const RunGrid& grid, SoilState* soilRow,
-                                      const uint8_t* textureRow, const float* waterInputRow,
-                                      const float* nppRow, const uint8_t* landCoverRow,
-                                      const int16_t* tmaxTenthsRow, const uint8_t* maskRow,
-                                      float* nepRow, const SoilTextureRow* soilTextures) {
-    ComputeSoilCarbonNitrogen(PixelRange{0, grid.pixels}, soilRow, textureRow, waterInputRow,
-                              nppRow, landCoverRow, tmaxTenthsRow, maskRow, nepRow, soilTextures);
-}
+// The annual decomposition coefficients of a texture's silt and clay fractions.
+DecompositionCoefficients AnnualDecompositionRates(double silt, double clay);
+
+// The nitrogen uptake factor 2.5 x 2.5^(ta / 10) of the whole degrees ta.
+float NitrogenUptakeFactor(int ta);
+
+// The surface temperature's Q10 term 2^(ts/10) and decomposition factor.
+struct SurfaceTemperatureTerms {
+    double q;
+    double fT;
+};
+SurfaceTemperatureTerms EvaluateSurfaceTemperatureTerms(double ts);
+
+// The terms of the soil carbon step kept from the pixel before (a worker's own): neighbouring
+// pixels mostly share their texture, class, the whole degrees of their day's maximum
+// temperature and sometimes their surface temperature.
+struct SoilCarbonNitrogenMemos {
+    PureCallMemo<&AnnualDecompositionRates> annualDecomposition;
+    PureCallMemo<&NitrogenUptakeFactor> nitrogenUptake;
+    PureCallMemo<&LookupVegetationCarbon> vegetationCarbon;
+    PureCallMemo<&EvaluateSurfaceTemperatureTerms> surfaceTemperature;
+};
+
+// Advances every pixel of the line by one day; uses its soil, mask, landCover, texture,
+// soilTextures, waterInput, npp, tmaxTenths and nep. Reads the water table, unsaturated
+// storage and surface temperature that the soil temperature and soil water steps have just
+// left; updates the biomass, soil carbon, nitrogen uptake and C:N fields and writes the day's
+// NEP. Pixels whose mask byte or land-cover code is 0 get -999.0 in those 26 fields and in
+// NEP. `npp` is the day's Daily_NPP row as written (times nppFactor, -999.0 when inactive);
+// `waterInput` the day's Climate_WaterIn row (m); the maximum temperature's -9999 fill counts
+// as 0 degrees.
+void ComputeSoilCarbonNitrogen(const SoilLine& line, SoilCarbonNitrogenMemos& memos);
 
 }  // namespace ostrel

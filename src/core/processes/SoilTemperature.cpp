@@ -19,7 +19,6 @@
 #include <array>
 #include <cmath>
 
-#include "processes/LastCallMemo.h"
 #include "project/SentinelValues.h"
 
 namespace ostrel {
@@ -48,17 +47,12 @@ double LandCoverOffset(int code) {
 
 }  // namespace
 
-// log(1 + k) / log(5.5) of a class offset k: neighbouring pixels mostly share their class, so
-// the logarithm is taken again only when the offset changes.
-double OffsetTerm(double k) {
-    thread_local LastCallMemo<double, 1> memo;
-    return memo.Get({k}, [&] { return std::log(1.0 + k) / std::log(5.5); });
-}
+double SurfaceOffsetTerm(double k) { return std::log(1.0 + k) / std::log(5.5); }
 
-double SurfaceBoundaryTemperature(float tm, int landCoverCode) {
+double SurfaceBoundaryTemperature(float tm, int landCoverCode, SurfaceOffsetMemo& offsetMemo) {
     const double t = tm;
     const double k = LandCoverOffset(landCoverCode);
-    return 0.96 * t - 0.11 - 8e-05 * (t * t * t) + OffsetTerm(k);
+    return 0.96 * t - 0.11 - 8e-05 * (t * t * t) + offsetMemo(k);
 }
 
 void SolveTridiagonal(int first, int last, const double* sub, const double* diag,
@@ -114,9 +108,13 @@ void BuildHeatSystem(int first, int last, double depthZ, double tBottom, double 
     SolveTridiagonal(first, last, sub.data(), diag.data(), super.data(), rhs.data(), tNew);
 }
 
-void ComputeSoilTemperature(PixelRange range, SoilState* soilRow, const float* prevSnowDepthRow,
-                            const uint8_t* landCoverRow, const uint8_t* maskRow,
-                            const int16_t* tmaxTenthsRow) {
+void ComputeSoilTemperature(const SoilLine& line, SurfaceOffsetMemo& offsetMemo) {
+    const PixelRange range = line.range;
+    SoilState* soilRow = line.soil;
+    const float* prevSnowDepthRow = line.snowDepthBefore;
+    const uint8_t* landCoverRow = line.landCover;
+    const uint8_t* maskRow = line.mask;
+    const int16_t* tmaxTenthsRow = line.tmaxTenths;
     double thickness[kSoilLayers];
     double t[kSoilLayers];
     double tNew[kSoilLayers];
@@ -124,7 +122,7 @@ void ComputeSoilTemperature(PixelRange range, SoilState* soilRow, const float* p
 
     for (int p = range.begin; p < range.end; ++p) {
         SoilState& s = soilRow[p];
-        if (maskRow[p] == 0 || landCoverRow[p] == 0) {
+        if (!IsActivePixel(landCoverRow[p], maskRow[p])) {
             s.surfaceTemp = kInactiveSoilFill;
             for (float& layer : s.soilTemp) layer = kInactiveSoilFill;
             continue;
@@ -135,7 +133,7 @@ void ComputeSoilTemperature(PixelRange range, SoilState* soilRow, const float* p
         // driving the cubic boundary fit to tens of thousands of degrees.
         const int16_t tenths = tmaxTenthsRow[p] == kClimateNoData ? 0 : tmaxTenthsRow[p];
         const float tm = static_cast<float>(tenths) / 10.0f;
-        const double tSurface = SurfaceBoundaryTemperature(tm, landCoverRow[p]);
+        const double tSurface = SurfaceBoundaryTemperature(tm, landCoverRow[p], offsetMemo);
 
         const float snow = prevSnowDepthRow[p];
         const float topLayer = snow > kSnowLayerThreshold ? snow : kBareTopLayer;

@@ -3,28 +3,27 @@
 
 #include <cstdint>
 
+#include "processes/PureCallMemo.h"
+#include "processes/SoilLine.h"
 #include "project/PixelRecords.h"
 
 namespace ostrel {
 
 constexpr int kSoilLayers = 6;
 
-// Updates surfaceTemp and soilTemp of every pixel of the line. `tmaxTenths` is the day's
-// maximum-temperature climate row (int16, tenths of a degree); its -9999 fill (elevation
+// log(1 + k) / log(5.5) of a class offset k. Neighbouring pixels mostly share their class: a
+// worker keeps the term from the pixel before in a SurfaceOffsetMemo.
+double SurfaceOffsetTerm(double k);
+using SurfaceOffsetMemo = PureCallMemo<&SurfaceOffsetTerm>;
+
+// Updates surfaceTemp and soilTemp of every pixel of the line; uses its soil, mask,
+// landCover, snowDepthBefore and tmaxTenths. The maximum temperature's -9999 fill (elevation
 // no-data) counts as 0 degrees C. Inactive pixels get -999.0 in all seven temperatures.
-void ComputeSoilTemperature(PixelRange range, SoilState* soilRow, const float* prevSnowDepthRow,
-                            const uint8_t* landCoverRow, const uint8_t* maskRow,
-                            const int16_t* tmaxTenthsRow);
-inline void ComputeSoilTemperature(const RunGrid& grid, SoilState* soilRow,
-                                   const float* prevSnowDepthRow, const uint8_t* landCoverRow,
-                                   const uint8_t* maskRow, const int16_t* tmaxTenthsRow) {
-    ComputeSoilTemperature(PixelRange{0, grid.pixels}, soilRow, prevSnowDepthRow, landCoverRow,
-                           maskRow, tmaxTenthsRow);
-}
+void ComputeSoilTemperature(const SoilLine& line, SurfaceOffsetMemo& offsetMemo);
 
 // Upper boundary temperature (deg C) from the day's maximum air temperature `tm` (deg C, already
 // a float32) and the land-cover code.
-double SurfaceBoundaryTemperature(float tm, int landCoverCode);
+double SurfaceBoundaryTemperature(float tm, int landCoverCode, SurfaceOffsetMemo& offsetMemo);
 
 // Builds the tridiagonal system of one fully implicit day step of heat conduction through layers
 // first..last (indices into the per-layer arrays, at most kSoilLayers of them) between the

@@ -12,7 +12,6 @@
 
 #include <cmath>
 
-#include "processes/LastCallMemo.h"
 
 namespace ostrel {
 namespace {
@@ -32,17 +31,16 @@ double LeafConductance(double stomatal, const VegetationParameters& params) {
 
 }  // namespace
 
-namespace {
-
-double EvaluateStomatalTemperatureFactor(double tDay, const VegetationParameters& params) {
-    if (tDay < params.psMinTemp || params.psMaxTemp > 40.0) return 0.0;
-    const double opt = params.psOptTemp;
+double StomatalTemperatureFactor(double tDay, double psMinTemp, double psMaxTemp,
+                                 double psOptTemp) {
+    if (tDay < psMinTemp || psMaxTemp > 40.0) return 0.0;
+    const double opt = psOptTemp;
     if (tDay >= opt) {
         // The cosine fall has no value when maximum and optimum coincide. Above the maximum
         // the stomata are shut: the cosine would turn negative there and drive the
         // understory conductance, and with it its transpiration, below zero.
-        if (params.psMaxTemp == opt || tDay > params.psMaxTemp) return 0.0;
-        return std::cos((tDay - opt) * kPi / (2.0 * (params.psMaxTemp - opt)));
+        if (psMaxTemp == opt || tDay > psMaxTemp) return 0.0;
+        return std::cos((tDay - opt) * kPi / (2.0 * (psMaxTemp - opt)));
     }
     // The logarithmic rise has no value at or below 0 deg C, nor for an optimum <= 0 or 1.
     if (tDay <= 0.0 || opt <= 0.0 || opt == 1.0) return 0.0;
@@ -51,16 +49,6 @@ double EvaluateStomatalTemperatureFactor(double tDay, const VegetationParameters
     // understory conductance below zero.
     const double rise = std::log(tDay) / std::log(opt);
     return rise < 0.0 ? 0.0 : rise;
-}
-
-}  // namespace
-
-// The factor depends on the day temperature and three class parameters, which neighbouring
-// pixels mostly share: it is evaluated again only when one of them changes.
-double StomatalTemperatureFactor(double tDay, const VegetationParameters& params) {
-    thread_local LastCallMemo<double, 4> memo;
-    return memo.Get({tDay, params.psMinTemp, params.psMaxTemp, params.psOptTemp},
-                    [&] { return EvaluateStomatalTemperatureFactor(tDay, params); });
 }
 
 double StomatalVpdFactor(double vpd) {
@@ -72,12 +60,15 @@ double StomatalVpdFactor(double vpd) {
 
 void ComputeStomatalConductance(int day, int landCoverCode, const VegetationParameters& params,
                                 CanopyFluxes& fluxes, const CanopyState& state,
-                                const CanopyEnvironment& env) {
+                                const CanopyEnvironment& env,
+                                StomatalTemperatureMemo& temperatureMemo) {
     double understoryMultiplier = 0.0;
     if (landCoverCode == 1) understoryMultiplier = 1.5;
     else if (landCoverCode == 2 || landCoverCode == 3) understoryMultiplier = 2.0;
 
-    double fT = StomatalTemperatureFactor(env.tDay, params);
+    // The factor depends on the day temperature and three class parameters, which
+    // neighbouring pixels mostly share.
+    double fT = temperatureMemo(env.tDay, params.psMinTemp, params.psMaxTemp, params.psOptTemp);
     double fD = StomatalVpdFactor(env.vpd);
     if (day < 200) {
         fT = 0.45 * fT * day * 0.01;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "processes/CanopyRecords.h"
+#include "processes/PureCallMemo.h"
 #include "project/PixelRecords.h"
 
 namespace ostrel {
@@ -10,7 +11,9 @@ namespace ostrel {
 // Temperature factor of stomatal opening before the seasonal scaling: 0 below psMinTemp,
 // with psMaxTemp above 40, where the curve has no value and where it would be negative
 // (see the source).
-double StomatalTemperatureFactor(double tDay, const VegetationParameters& params);
+double StomatalTemperatureFactor(double tDay, double psMinTemp, double psMaxTemp,
+                                 double psOptTemp);
+using StomatalTemperatureMemo = PureCallMemo<&StomatalTemperatureFactor>;
 
 // Vapour pressure deficit factor before the seasonal scaling; vpd in hPa.
 double StomatalVpdFactor(double vpd);
@@ -19,6 +22,7 @@ double StomatalVpdFactor(double vpd);
 // understory conductances (m/s).
 void ComputeStomatalConductance(int day, int landCoverCode, const VegetationParameters& params,
                                 CanopyFluxes& fluxes, const CanopyState& state,
-                                const CanopyEnvironment& env);
+                                const CanopyEnvironment& env,
+                                StomatalTemperatureMemo& temperatureMemo);
 
 }  // namespace ostrel

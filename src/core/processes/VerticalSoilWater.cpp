@@ -69,15 +69,22 @@ double CapillaryRise(const SoilState& soil, double porosity) {
     return kz * std::pow((psi / (z - psi)) * (1.0 + 1.5 / (3.0 * b + 1.0)), 3.0 * b + 2.0);
 }
 
-void ComputeVerticalSoilWater(PixelRange range, float* baseflowRow, const float* waterInputRow,
-                              float* runoffRow, const uint8_t* textureRow,
-                              const SoilTextureRow* soilTextures, SoilState* soilRow,
-                              float* capillaryRiseRow, float* percolationRow,
-                              const CanopyWaterFluxes* canopyWaterRow, const uint8_t* landCoverRow,
-                              const uint8_t* maskRow) {
+void ComputeVerticalSoilWater(const SoilLine& line) {
+    const PixelRange range = line.range;
+    float* baseflowRow = line.baseflow;
+    const float* waterInputRow = line.waterInput;
+    float* runoffRow = line.runoff;
+    const uint8_t* textureRow = line.texture;
+    const SoilTextureRow* soilTextures = line.soilTextures;
+    SoilState* soilRow = line.soil;
+    float* capillaryRiseRow = line.capillaryRise;
+    float* percolationRow = line.percolation;
+    const CanopyWaterFluxes* canopyWaterRow = line.canopyWater;
+    const uint8_t* landCoverRow = line.landCover;
+    const uint8_t* maskRow = line.mask;
     for (int p = range.begin; p < range.end; ++p) {
         SoilState& soil = soilRow[p];
-        if (maskRow[p] == 0 || landCoverRow[p] == 0) {
+        if (!IsActivePixel(landCoverRow[p], maskRow[p])) {
             runoffRow[p] = kInactiveSoilFill;
             baseflowRow[p] = kInactiveSoilFill;
             capillaryRiseRow[p] = kInactiveSoilFill;

@@ -4,31 +4,17 @@
 
 #include <cstdint>
 
+#include "processes/SoilLine.h"
 #include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
 
 namespace ostrel {
 
-// `baseflowRow` is the lateral-flow row of the line; its -777.0 fill (no exchange computed)
-// counts as no base flow and is kept; inactive pixels get -999.0 in it. `runoffRow` must arrive
-// cleared: the step only adds to it.
-void ComputeVerticalSoilWater(PixelRange range, float* baseflowRow,
-                              const float* waterInputRow, float* runoffRow,
-                              const uint8_t* textureRow, const SoilTextureRow* soilTextures,
-                              SoilState* soilRow, float* capillaryRiseRow, float* percolationRow,
-                              const CanopyWaterFluxes* canopyWaterRow, const uint8_t* landCoverRow,
-                              const uint8_t* maskRow);
-inline void ComputeVerticalSoilWater(const RunGrid& grid, float* baseflowRow,
-                                     const float* waterInputRow, float* runoffRow,
-                                     const uint8_t* textureRow, const SoilTextureRow* soilTextures,
-                                     SoilState* soilRow, float* capillaryRiseRow,
-                                     float* percolationRow,
-                                     const CanopyWaterFluxes* canopyWaterRow,
-                                     const uint8_t* landCoverRow, const uint8_t* maskRow) {
-    ComputeVerticalSoilWater(PixelRange{0, grid.pixels}, baseflowRow, waterInputRow, runoffRow,
-                             textureRow, soilTextures, soilRow, capillaryRiseRow, percolationRow,
-                             canopyWaterRow, landCoverRow, maskRow);
-}
+// Uses the line's soil, mask, landCover, texture, soilTextures, waterInput, canopyWater,
+// baseflow, runoff, capillaryRise and percolation. `baseflow` is the lateral-flow row of the
+// line; its -777.0 fill (no exchange computed) counts as no base flow and is kept; inactive
+// pixels get -999.0 in it. `runoff` must arrive cleared: the step only adds to it.
+void ComputeVerticalSoilWater(const SoilLine& line);
 
 // Drainage rate (m/day) of the unsaturated zone into the saturated zone over one day; reads
 // soilB, ksVert, unsatStorage and waterTable. May be negative or NaN; the caller decides.

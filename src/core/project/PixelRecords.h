@@ -25,6 +25,10 @@ struct RunGrid {
 };
 static_assert(sizeof(RunGrid) == 44);
 
+// A pixel the model runs: inside the watershed (mask byte not 0) and with a land-cover class
+// (code not 0). Every other pixel gets the fills of the outputs.
+constexpr bool IsActivePixel(uint8_t landCover, uint8_t mask) { return landCover != 0 && mask != 0; }
+
 // The pixels [begin, end) of a line: the per-pixel routines of the soil phase work on a range
 // of the line's rows (indices are positions in the whole line).
 struct PixelRange {
@@ -60,80 +64,82 @@ static_assert(sizeof(SoilState) == kSoilStateFields * sizeof(float));
 inline float* SoilStateFields(SoilState& s) { return &s.k0DecayM; }
 inline const float* SoilStateFields(const SoilState& s) { return &s.k0DecayM; }
 
-constexpr int kCanopyStateFields = 37;
-
-// 37 doubles exchanged between the driver and the canopy step.
+// What the driver and the canopy step exchange for one pixel-day. Nothing stays in a record
+// from one day to the next: every field comes from the day d-1 rasters, the pixel's texture
+// row or the step itself, and what the next day needs leaves through the rasters.
+//
+// | field                          | set before the step from          | after the step         |
+// |--------------------------------|-----------------------------------|------------------------|
+// | snowSwe, snowDensity, snowDepth| the day d-1 snow rasters          | day d snow rasters     |
+// | snowDepthPrev                  | the day d-1 snow depth            | -                      |
+// | unsatStorage, waterTable       | the day d-1 soil state            | read by the step       |
+// | pondWater                      | the day d-1 soil state            | passes through untouched|
+// | surfaceTemp, nitrogen, biomass | the day d-1 soil state            | read by the step       |
+// | textureId and the four texture | the pixel's texture and its row   | read by the step       |
+// | values, ksHorizontal           | of the texture table              |                        |
+// | excessWater, transpiration,    | 0                                 | written by the step;   |
+// | canopyEvaporation, waterInput  |                                   | ET and water input     |
+// | gpp, npp, ra, rh               | 0                                 | carbon rasters         |
+// | leafCarbonFromLai              | 0                                 | written by the step    |
+//
+// On the run's first day the step starts from 0 in excessWater, transpiration,
+// canopyEvaporation, the four carbon fluxes, waterTable, surfaceTemp and nitrogen.
 struct CanopyState {
-    double field0;                 // 0  not carried
-    double snowSwe;                // 1
-    double unsatStorage;           // 2
-    double excessWater;            // 3
-    double transpiration;          // 4
-    double canopyEvaporation;      // 5
-    double npp;                    // 6
-    double field7;                 // 7  cleared and carried
-    double leafCarbonFromLai;      // 8
-    double field9;                 // 9
-    double field10;                // 10
-    double field11;                // 11
-    double field12;                // 12 set to 0.0 by the driver
-    double field13;                // 13
-    double gpp;                    // 14
-    double field15;                // 15 untouched by the canopy step (NEP placeholder)
-    double ra;                     // 16
-    double rh;                     // 17
-    double field18;                // 18
-    double waterTable;             // 19
-    double wiltingPoint;           // 20
-    double fieldCapacity;          // 21
-    double porosity;               // 22
-    double maxSurfaceConductance;  // 23
-    double snowDensity;            // 24
-    double snowDepth;              // 25
-    double waterInput;             // 26
-    double pondWater;              // 27
-    double textureId;              // 28
-    double surfaceTemp;            // 29
-    double nitrogen;               // 30
-    double ksHorizontal;           // 31
-    double snowDepthPrev;          // 32
-    double biomass[4];             // 33-36: wood, coarse root, leaf, fine root
+    double snowSwe;
+    double unsatStorage;
+    double excessWater;
+    double transpiration;
+    double canopyEvaporation;
+    double npp;
+    double leafCarbonFromLai;
+    double gpp;
+    double ra;
+    double rh;
+    double waterTable;
+    double wiltingPoint;
+    double fieldCapacity;
+    double porosity;
+    double maxSurfaceConductance;
+    double snowDensity;
+    double snowDepth;
+    double waterInput;
+    double pondWater;
+    double textureId;
+    double surfaceTemp;
+    double nitrogen;
+    double ksHorizontal;
+    double snowDepthPrev;
+    double biomass[4];  // wood, coarse root, leaf, fine root
 };
-static_assert(sizeof(CanopyState) == kCanopyStateFields * sizeof(double));
 
-inline double* CanopyStateFields(CanopyState& s) { return &s.field0; }
-inline const double* CanopyStateFields(const CanopyState& s) { return &s.field0; }
-
-// 8 doubles decoded from the seven int16 climate rasters of the day (tenths).
+// The day's climate of a pixel, decoded from the seven int16 climate rasters (tenths).
 struct DailyClimate {
-    double field0;      // 0 not set
-    double tmax;        // 1
-    double tmin;        // 2
-    double wind;        // 3
-    double dewPoint;    // 4
-    double directRad;   // 5
-    double diffuseRad;  // 6
-    double precip;      // 7 mm/day
+    double tmax;
+    double tmin;
+    double wind;
+    double dewPoint;
+    double directRad;
+    double diffuseRad;
+    double precip;  // mm/day
 };
-static_assert(sizeof(DailyClimate) == 8 * sizeof(double));
 
-// 10 float32 written by the canopy step; -99.0 everywhere at inactive pixels.
+// The canopy-water rasters of a pixel-day, written by the canopy step (mm) and read back by
+// the soil phase; -99.0 everywhere at inactive pixels. In raster order.
 struct CanopyWaterFluxes {
-    float field0;            // 0 not set by the canopy step
-    float interceptedEvap;   // 1 Canopy_Evap
-    float transpUnsat;       // 2 Canopy_TranspUnsat
-    float transpSat;         // 3 Canopy_TranspSat
-    float intercepted;       // 4 Canopy_Intercepted
-    float understoryTransp;  // 5 Canopy_LitterEvap
-    float mossTransp;        // 6 Canopy_MossTransp
-    float groundEvap;        // 7 Canopy_SoilEvap
-    float field8;            // 8 not set by the canopy step
-    float conductanceOut;    // 9 output slot 56
+    float interceptedEvap;   // Canopy_Evap
+    float transpUnsat;       // Canopy_TranspUnsat
+    float transpSat;         // Canopy_TranspSat
+    float intercepted;       // Canopy_Intercepted
+    float understoryTransp;  // Canopy_LitterEvap
+    float mossTransp;        // Canopy_MossTransp
+    float groundEvap;        // Canopy_SoilEvap
+    float conductanceOut;    // the canopy conductance raster
 };
-static_assert(sizeof(CanopyWaterFluxes) == 10 * sizeof(float));
 
-inline float* CanopyWaterFields(CanopyWaterFluxes& f) { return &f.field0; }
-inline const float* CanopyWaterFields(const CanopyWaterFluxes& f) { return &f.field0; }
+// Every field of a canopy-water record set to `value`.
+inline CanopyWaterFluxes UniformCanopyWater(float value) {
+    return CanopyWaterFluxes{value, value, value, value, value, value, value, value};
+}
 
 // Snowmelt terms copied from the canopy step's flux work record; written to NR,
 // SensibleHeatFlux and LatentHeatFlux.

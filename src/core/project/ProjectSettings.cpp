@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "project/FileFaults.h"
+#include "io/FileFaults.h"
 
 namespace ostrel {
 

@@ -37,4 +37,16 @@ constexpr float kBaseflowFill = -777.0f;
 constexpr int32_t kFlowUnprocessed = -9999;
 constexpr int32_t kFlowDone = 9999;
 
+// Slope and aspect rasters derived from a DEM, where the elevation is no data (9999 or more).
+constexpr float kTerrainNoData = -9999.0f;
+
+// Station file values that mark a missing observation.
+constexpr double kMissingDewPoint = 9999.0;
+constexpr double kMissingRadiation = 9999.0;
+
+// The scaling job: the no-data value of the continuous rasters it averages (skipped in the
+// mean and written where nothing is left), and the mask value it writes inside the watershed.
+constexpr float kScalingNoData = -9999.0f;
+constexpr int32_t kScaledMaskInside = 99;
+
 }  // namespace ostrel

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "project/FileFaults.h"
+#include "io/FileFaults.h"
 
 namespace ostrel {
 

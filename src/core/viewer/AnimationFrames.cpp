@@ -9,6 +9,7 @@
 #include "viewer/BitmapFiles.h"
 #include "viewer/Map.h"
 #include "viewer/TimeSeries.h"
+#include "jobs/JobClosing.h"
 
 namespace ostrel {
 
@@ -91,12 +92,16 @@ bool ComposeFrames(Job& job, AnimationFramesParameters& p) {
 }  // namespace
 
 int RunAnimationFramesThread(Job& job) {
-    auto* parameters = job.ParametersAs<AnimationFramesParameters>();
-    bool ok = false;
-    if (!parameters) job.Fail("the job carries no animation parameters");
-    else ok = ComposeFrames(job, *parameters);
-    job.Finish(ok);
-    return ok ? 0 : 1;
+    const JobFailureTexts texts{"not enough memory for the animation frames",
+                                "the animation frames stopped"};
+    return RunJobToItsEnd(job, texts, [&] {
+        auto* parameters = job.ParametersAs<AnimationFramesParameters>();
+        if (!parameters) {
+            job.Fail("the job carries no animation parameters");
+            return false;
+        }
+        return ComposeFrames(job, *parameters);
+    });
 }
 
 }  // namespace ostrel

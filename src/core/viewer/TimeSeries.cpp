@@ -21,6 +21,7 @@
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 #include "project/RasterConventions.h"
+#include "jobs/JobClosing.h"
 #include "project/TargetFile.h"
 
 namespace ostrel {
@@ -420,20 +421,17 @@ void Averager::AverageDay(int32_t dayNumber, std::vector<uint8_t>& rows,
 }  // namespace
 
 int RunCurvePointsThread(Job& job) {
-    auto* parameters = job.ParametersAs<CurvePointsParameters>();
-    bool ok = false;
-    if (!parameters) {
-        job.Fail("the job carries no time-series parameters");
-    } else {
-        try {
-            Averager averager(job, *parameters);
-            ok = averager.Run() && job.ShouldContinue();
-        } catch (const std::exception& e) {
-            job.Fail(std::string("the time series stopped: ") + e.what());
+    const JobFailureTexts texts{"not enough memory for the time series",
+                                "the time series stopped"};
+    return RunJobToItsEnd(job, texts, [&] {
+        auto* parameters = job.ParametersAs<CurvePointsParameters>();
+        if (!parameters) {
+            job.Fail("the job carries no time-series parameters");
+            return false;
         }
-    }
-    job.Finish(ok);
-    return ok ? 0 : 1;
+        Averager averager(job, *parameters);
+        return averager.Run() && job.ShouldContinue();
+    });
 }
 
 int SeriesFirstDay(const ProjectSettings& settings, const std::string& outputTemplate) {

@@ -10,9 +10,9 @@
 #include <chrono>
 
 #include "gui/platform/Icons.h"
-#include "model/ClimateInterpolation.h"
+#include "climate/ClimateInterpolation.h"
 #include "model/ModelRun.h"
-#include "model/ScalingJob.h"
+#include "scaling/ScalingJob.h"
 #include "viewer/AnimationFrames.h"
 #include "viewer/TimeSeries.h"
 

@@ -13,8 +13,8 @@
 
 #include "gui/jobs/ProgressDlg.h"
 #include "gui/platform/Platform.h"
-#include "model/ScaledProject.h"
-#include "model/ScalingJob.h"
+#include "scaling/ScaledProject.h"
+#include "scaling/ScalingJob.h"
 
 namespace ostrel::gui {
 

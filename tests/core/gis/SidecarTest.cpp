@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GisFixture.h"
-#include "model/RunSidecars.h"
+#include "bands/RunSidecars.h"
 #include "project/EsriHeader.h"
 #include "project/Georeference.h"
 

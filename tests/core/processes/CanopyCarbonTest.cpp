@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CanopyFixtures.h"
+#include "processes/CanopyMemos.h"
 #include "processes/CarbonFluxes.h"
 #include "processes/LandCoverClass.h"
 #include "processes/MossLayer.h"
@@ -26,6 +27,21 @@ CanopyEnvironment GrowingDay() {
     env.irrShaded = 60.0;
     env.effDayLength = 45000.0;
     return env;
+}
+
+// All six leaf groups of a pixel-day, as the carbon fluxes run them.
+void RunPhotosynthesis(const VegetationParameters& p, const CanopyEnvironment& env,
+                       const CanopyState& s, CanopyFluxes& f) {
+    PhotosynthesisMemos memos;
+    IntegratePhotosynthesis(p, env, s, MossPolynomial(s.waterTable), memos, f);
+}
+
+// The carbon fluxes with the pixel-day's shared terms, as the canopy water routine runs them.
+void RunCarbonFluxes(int day, int code, const VegetationParameters& p, CanopyFluxes& f,
+                     CanopyState& s, const CanopyEnvironment& env) {
+    CanopyMemos memos;
+    ComputeCarbonFluxes(day, code, p, f, s, env, kRanges,
+                        MakeCanopyDayTerms(p, s, env, memos.penmanMonteithAir), memos.carbon);
 }
 
 CanopyFluxes OpenStomata() {
@@ -55,11 +71,11 @@ TEST(CanopyPhotosynthesis, DailyLeafAssimilationOfTheFarquharModel) {
     CanopyState s = MakePixelState();
     CanopyFluxes low = OpenStomata(), none = OpenStomata(), high = OpenStomata();
     s.nitrogen = 0.7;
-    IntegrateOverstoryPhotosynthesis(p, GrowingDay(), s, low);
+    RunPhotosynthesis(p, GrowingDay(), s, low);
     s.nitrogen = 0.0;
-    IntegrateOverstoryPhotosynthesis(p, GrowingDay(), s, none);
+    RunPhotosynthesis(p, GrowingDay(), s, none);
     s.nitrogen = 3.0;
-    IntegrateOverstoryPhotosynthesis(p, GrowingDay(), s, high);
+    RunPhotosynthesis(p, GrowingDay(), s, high);
     EXPECT_EQ(low.assimSunlitUnsat, none.assimSunlitUnsat);
     EXPECT_GT(high.assimSunlitUnsat, low.assimSunlitUnsat);
     EXPECT_GT(low.assimSunlitUnsat, low.assimShadedUnsat);
@@ -68,7 +84,7 @@ TEST(CanopyPhotosynthesis, DailyLeafAssimilationOfTheFarquharModel) {
     p.maxLeafNitrogen = 0.0;
     s.nitrogen = 0.7;
     CanopyFluxes noMax = OpenStomata();
-    IntegrateOverstoryPhotosynthesis(p, GrowingDay(), s, noMax);
+    RunPhotosynthesis(p, GrowingDay(), s, noMax);
     EXPECT_EQ(noMax.assimSunlitUnsat, low.assimSunlitUnsat);
     EXPECT_EQ(noMax.assimShadedSat, low.assimShadedSat);
 }
@@ -101,7 +117,7 @@ TEST(CanopyPhotosynthesis, DryMossHasNoConductanceAndNoAssimilation) {
     CanopyState s = MakePixelState();
     s.waterTable = 2.0;
     CanopyFluxes f{};
-    IntegrateMossPhotosynthesis(DefaultParameters(kConifer), env, s, f);
+    RunPhotosynthesis(DefaultParameters(kConifer), env, s, f);
     EXPECT_EQ(f.assimMoss, 0.0);
 }
 
@@ -136,14 +152,17 @@ TEST(CanopyCarbon, MaintenanceRespirationByClass) {
         {kNoClass, 2.0 * 3.0 * 1.0368 * 0.25 * 0.5 / 1000.0, 0.0, 0.0},
     };
     for (const Case& c : cases) {
-        const MaintenanceRespiration r = ComputeMaintenanceRespiration(c.vegClass, p, env, s, q1, q2);
+        RespirationQ10Memo q10;
+        const MaintenanceRespiration r =
+            ComputeMaintenanceRespiration(c.vegClass, p, env, s, q1, q2, q10);
         EXPECT_NEAR(r.leaf, c.leaf, 1e-15) << c.vegClass;
         EXPECT_NEAR(r.stem, c.stem, 1e-15) << c.vegClass;
         EXPECT_NEAR(r.root, c.root, 1e-15) << c.vegClass;
     }
     // Negative coefficients give no respiration rather than a carbon gain.
     p.leafRespCoeff = -0.002;
-    EXPECT_EQ(ComputeMaintenanceRespiration(kDeciduous, p, env, s, q1, q2).leaf, 0.0);
+    RespirationQ10Memo q10;
+    EXPECT_EQ(ComputeMaintenanceRespiration(kDeciduous, p, env, s, q1, q2, q10).leaf, 0.0);
 }
 
 TEST(CanopyCarbon, ReferenceTemperatureFollowsSpringAndSurfaceTemperature) {
@@ -154,7 +173,7 @@ TEST(CanopyCarbon, ReferenceTemperatureFollowsSpringAndSurfaceTemperature) {
         CanopyState s = MakePixelState();
         s.surfaceTemp = c.surfaceTemp;
         CanopyFluxes f = OpenStomata();
-        ComputeCarbonFluxes(c.day, kCodeConifer, p, f, s, GrowingDay(), kRanges);
+        RunCarbonFluxes(c.day, kCodeConifer, p, f, s, GrowingDay());
         EXPECT_NEAR(f.stemMaintResp, 8000.0 / 1000.0 * 0.05 * 0.001 * std::pow(1.7, c.q1), 1e-15)
             << c.day << " " << c.surfaceTemp;
         EXPECT_DOUBLE_EQ(s.leafCarbonFromLai, 3.0 / 10.0);
@@ -167,7 +186,7 @@ TEST(CanopyCarbon, GrowingWindowRootZonesAndNpp) {
     auto run = [&](int day, int code, CanopyFluxes f, double waterTable) {
         CanopyState s = MakePixelState();
         s.waterTable = waterTable;
-        ComputeCarbonFluxes(day, code, p, f, s, env, kRanges);
+        RunCarbonFluxes(day, code, p, f, s, env);
         return f;
     };
     for (int day : {94, 331}) {

@@ -14,7 +14,9 @@ CanopyEnvironment Radiation(int day, double latitude, int code, double lai,
                             const DailyClimate& climate, VegClass column = kConifer) {
     VegetationParameters params = DefaultParameters(column);
     CanopyEnvironment env{};
-    ComputeCanopyRadiation(day, latitude, code, lai, params, env, climate, kRanges);
+    CanopyRadiationMemos memos;
+    ComputeCanopyRadiation(ComputeDaySun(day, latitude), code, lai, params, env, climate, kRanges,
+                           memos);
     return env;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "CanopyFixtures.h"
@@ -97,16 +99,21 @@ struct StepResult {
     CanopyWorkAreas work;
 };
 
+// Every value of a record, for whole-record checks (both records hold values of one type).
+template <typename Value, typename Record>
+std::array<Value, sizeof(Record) / sizeof(Value)> ValuesOf(const Record& r) {
+    return std::bit_cast<std::array<Value, sizeof(Record) / sizeof(Value)>>(r);
+}
+
 StepResult RunPixel(const Pixel& px, const Weather& w, int startDay, double latitude,
                     CanopyState state, CanopyWorkAreas& work) {
     const ProjectSettings settings = MakeVegetationSettings();
     VegetationParameters params{};
     LookupClassParameters(params, px.code, settings);
     CanopyWaterFluxes water{};
-    water.field0 = -5.0f;
-    water.field8 = -7.0f;
-    RunCanopyStep(w.day, startDay, 0, latitude, px.lai, px.code, params, w.climate, state, water,
-                  work, settings.landCoverRanges);
+    CanopyMemos memos;
+    RunCanopyStep(w.day, startDay, ComputeDaySun(w.day, latitude), px.lai, px.code, params,
+                  w.climate, state, water, work, settings.landCoverRanges, memos);
     return {state, water, work};
 }
 
@@ -116,16 +123,12 @@ TEST(CanopyStep, WholePixelsKeepTheStepsInvariants) {
         for (const Weather& w : kWeathers) {
             for (double latitude : {45.0, 62.0, 80.0}) {
                 SCOPED_TRACE(::testing::Message() << px.name << ", " << w.name << ", lat " << latitude);
-                CanopyState in = MakePixelState();
-                in.field0 = 11.0;
-                in.field15 = 13.0;
+                const CanopyState in = MakePixelState();
                 const StepResult r = RunPixel(px, w, 1, latitude, in, work);
                 const CanopyState& s = r.state;
 
-                for (int i = 0; i < kCanopyStateFields; ++i)
-                    EXPECT_TRUE(std::isfinite(CanopyStateFields(s)[i])) << "field " << i;
-                for (int i = 0; i < 10; ++i)
-                    EXPECT_TRUE(std::isfinite(CanopyWaterFields(r.water)[i])) << "water " << i;
+                for (double v : ValuesOf<double>(s)) EXPECT_TRUE(std::isfinite(v));
+                for (float v : ValuesOf<float>(r.water)) EXPECT_TRUE(std::isfinite(v));
 
                 EXPECT_GE(s.gpp, 0.0);
                 EXPECT_GE(s.npp, 0.0);
@@ -148,13 +151,8 @@ TEST(CanopyStep, WholePixelsKeepTheStepsInvariants) {
                 EXPECT_EQ(r.water.intercepted, static_cast<float>(r.work.fluxes.interception * 1000.0));
                 EXPECT_EQ(r.water.conductanceOut,
                           static_cast<float>(r.work.fluxes.canopyConductance * 1000.0 / 2.0));
-                EXPECT_EQ(r.water.field0, -5.0f);  // left to the driver
-                EXPECT_EQ(r.water.field8, -7.0f);
 
-                // Untouched and not carried fields.
-                EXPECT_EQ(s.field0, 11.0);
-                // Field 15 is carried; the first-day clearing (fields 11..19) zeroes it.
-                EXPECT_EQ(s.field15, w.day == 1 ? 0.0 : 13.0);
+                // The pond water passes through untouched.
                 EXPECT_EQ(s.pondWater, in.pondWater);
                 EXPECT_EQ(s.biomass[2], in.biomass[2]);
 
@@ -175,10 +173,8 @@ TEST(CanopyStep, ResultsDependOnlyOnTheInputs) {
     const StepResult first = RunPixel(kPixels[0], kWeathers[4], 1, 45.0, MakePixelState(), work);
     RunPixel(kPixels[3], kWeathers[0], 1, 60.0, MakePixelState(), work);
     const StepResult again = RunPixel(kPixels[0], kWeathers[4], 1, 45.0, MakePixelState(), work);
-    for (int i = 0; i < kCanopyStateFields; ++i)
-        EXPECT_EQ(CanopyStateFields(first.state)[i], CanopyStateFields(again.state)[i]) << i;
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(CanopyWaterFields(first.water)[i], CanopyWaterFields(again.water)[i]) << i;
+    EXPECT_EQ(ValuesOf<double>(first.state), ValuesOf<double>(again.state));
+    EXPECT_EQ(ValuesOf<float>(first.water), ValuesOf<float>(again.water));
     EXPECT_GT(first.state.gpp, 0.0);
     EXPECT_GT(first.state.transpiration, 0.0);
 }
@@ -189,15 +185,11 @@ TEST(CanopyStep, FirstDayRunsWithClearedWaterTableSurfaceTemperatureAndNitrogen)
     in.waterTable = 2.0;
     in.surfaceTemp = 9.0;
     in.nitrogen = 4.0;
-    in.field7 = 3.0;
-    in.field18 = 3.0;
     const Weather& summer = kWeathers[4];
     const StepResult first = RunPixel(kPixels[0], summer, summer.day, 45.0, in, work);
     EXPECT_EQ(first.state.waterTable, 0.0);
     EXPECT_EQ(first.state.surfaceTemp, 0.0);
     EXPECT_EQ(first.state.nitrogen, 0.0);
-    EXPECT_EQ(first.state.field7, 0.0);
-    EXPECT_EQ(first.state.field18, 0.0);
     // With the water table at the surface every root is in the saturated zone.
     EXPECT_EQ(first.water.transpUnsat, 0.0f);
     EXPECT_GT(first.water.transpSat, 0.0f);
@@ -206,7 +198,6 @@ TEST(CanopyStep, FirstDayRunsWithClearedWaterTableSurfaceTemperatureAndNitrogen)
     const StepResult later = RunPixel(kPixels[0], summer, 100, 45.0, in, work);
     EXPECT_EQ(later.state.waterTable, 2.0);
     EXPECT_EQ(later.state.nitrogen, 4.0);
-    EXPECT_EQ(later.state.field7, 3.0);
 }
 
 TEST(CanopyStep, BookkeepingOfSnowAndWaterInput) {

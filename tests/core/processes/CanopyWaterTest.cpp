@@ -5,6 +5,7 @@
 #include "CanopyFixtures.h"
 #include "common/FloatTolerance.h"
 #include "processes/AerodynamicConductance.h"
+#include "processes/CanopyDayTerms.h"
 #include "processes/Evapotranspiration.h"
 #include "processes/Interception.h"
 #include "processes/PenmanMonteith.h"
@@ -263,7 +264,7 @@ TEST(CanopyStomatalConductance, TemperatureAndDeficitFactors) {
         p.psMinTemp = c.minT;
         p.psMaxTemp = c.maxT;
         p.psOptTemp = c.optT;
-        const double fT = StomatalTemperatureFactor(c.tDay, p);
+        const double fT = StomatalTemperatureFactor(c.tDay, c.minT, c.maxT, c.optT);
         if (c.tDay == 5.0)
             EXPECT_NEAR(fT, std::cos(8.0 * 3.1415926 / 80.0), 1e-15);
         else
@@ -283,10 +284,11 @@ TEST(CanopyStomatalConductance, SeasonMoistureAndUnderstory) {
     s.fieldCapacity = 0.3;
     s.porosity = 0.45;
     const CanopyEnvironment env = MildDay();
+    StomatalTemperatureMemo temperatureMemo;
 
     CanopyFluxes late{}, early{};
-    ComputeStomatalConductance(250, kCodeConifer, p, late, s, env);
-    ComputeStomatalConductance(100, kCodeConifer, p, early, s, env);
+    ComputeStomatalConductance(250, kCodeConifer, p, late, s, env, temperatureMemo);
+    ComputeStomatalConductance(100, kCodeConifer, p, early, s, env, temperatureMemo);
     // Before day 200 both factors are scaled by 0.45 d / 100: 0.45^2 on day 100.
     EXPECT_NEAR(early.understoryConductanceUnsat / late.understoryConductanceUnsat, 0.2025, 1e-12);
     EXPECT_GT(late.leafConductanceSunlitUnsat, late.leafConductanceShadedUnsat);
@@ -301,14 +303,14 @@ TEST(CanopyStomatalConductance, SeasonMoistureAndUnderstory) {
     // Water table at the surface: both root zones at 0.5.
     s.waterTable = 0.0;
     CanopyFluxes wet{};
-    ComputeStomatalConductance(250, kCodeConifer, p, wet, s, env);
+    ComputeStomatalConductance(250, kCodeConifer, p, wet, s, env, temperatureMemo);
     EXPECT_EQ(wet.leafConductanceSunlitUnsat, wet.leafConductanceSunlitSat);
 
     // Dry soil closes the unsaturated-zone stomata; the leaf conductance is then 0.
     s.waterTable = 0.6;
     s.unsatStorage = 0.03;
     CanopyFluxes dry{};
-    ComputeStomatalConductance(250, kCodeConifer, p, dry, s, env);
+    ComputeStomatalConductance(250, kCodeConifer, p, dry, s, env, temperatureMemo);
     EXPECT_EQ(dry.leafConductanceSunlitUnsat, 0.0);
     EXPECT_GT(dry.leafConductanceSunlitSat, 0.0);
 
@@ -318,7 +320,7 @@ TEST(CanopyStomatalConductance, SeasonMoistureAndUnderstory) {
     CanopyEnvironment nearFreezing = env;
     nearFreezing.tDay = 0.5;
     CanopyFluxes cold{};
-    ComputeStomatalConductance(250, kCodeConifer, p, cold, s, nearFreezing);
+    ComputeStomatalConductance(250, kCodeConifer, p, cold, s, nearFreezing, temperatureMemo);
     EXPECT_EQ(cold.understoryConductanceUnsat, 0.0);
     EXPECT_EQ(cold.understoryConductanceSat, 0.0);
 
@@ -326,7 +328,7 @@ TEST(CanopyStomatalConductance, SeasonMoistureAndUnderstory) {
     s = MakePixelState();
     CanopyFluxes byCode[5]{};
     for (int code = 1; code <= 5; ++code)
-        ComputeStomatalConductance(250, code, p, byCode[code - 1], s, env);
+        ComputeStomatalConductance(250, code, p, byCode[code - 1], s, env, temperatureMemo);
     EXPECT_NEAR(byCode[1].understoryConductanceUnsat / byCode[0].understoryConductanceUnsat,
                 2.0 / 1.5, 1e-12);
     EXPECT_EQ(byCode[2].understoryConductanceUnsat, byCode[1].understoryConductanceUnsat);
@@ -337,7 +339,7 @@ TEST(CanopyStomatalConductance, SeasonMoistureAndUnderstory) {
     p.gmaxRatio = 0.0;
     p.maxStomatalConductance = 0.0;
     CanopyFluxes noRatio{};
-    ComputeStomatalConductance(250, kCodeConifer, p, noRatio, s, env);
+    ComputeStomatalConductance(250, kCodeConifer, p, noRatio, s, env, temperatureMemo);
     EXPECT_EQ(noRatio.understoryConductanceUnsat, 0.0);
     EXPECT_EQ(noRatio.understoryConductanceSat, 0.0);
     EXPECT_EQ(noRatio.leafConductanceSunlitUnsat, 0.0);
@@ -367,6 +369,20 @@ TEST(CanopySoilSurfaceConductance, FollowsTheMoistureOfTheUnsaturatedZone) {
     }
 }
 
+// The pixel-day's shared terms, as the canopy water routine works them out.
+CanopyDayTerms DayTerms(const VegetationParameters& p, const CanopyState& s,
+                        const CanopyEnvironment& env) {
+    PenmanMonteithAirMemo airMemo;
+    return MakeCanopyDayTerms(p, s, env, airMemo);
+}
+
+// Worked out by hand for a mild day (tDay 10 C, vpd 6 hPa, 40000 s of effective day): the
+// air terms are gamma = 0.646 + 0.0006 x 10 = 0.652 hPa/K, Delta = es(10.5) - es(9.5) =
+// 0.824512 hPa/K (es = 6.1078 exp(17.269 T / (237 + T))) and rho cp = (1.292 - 0.0428) x 1010
+// = 1261.692; a rate is (Delta Rn + rho cp vpd ga) / (Delta + gamma (1 + ga / gs)) / 2.2e9 m/s.
+constexpr int kCodeReducedGroundEvaporation = 29;  // its ground evaporation is a quarter
+constexpr int kCodeWithoutGroundEvaporation = 31;  // no ground evaporation, no understory
+
 TEST(CanopyEvapotranspiration, RootZonesMossAndSoil) {
     VegetationParameters p = DefaultParameters(kConifer);
     CanopyEnvironment env = MildDay();
@@ -384,62 +400,68 @@ TEST(CanopyEvapotranspiration, RootZonesMossAndSoil) {
     f.understoryConductanceSat = 0.001;
     f.soilSurfaceConductance = 0.005;
 
-    ComputeOverstoryTranspiration(p, f, s, env);
-    const double fr = std::pow(0.95, 60.0);
-    EXPECT_NEAR(f.transpRateSunlitSat,
-                fr * PenmanMonteithRate(10.0, 6.0, 150.0, 0.016, 0.003) * 1.2, 1e-20);
+    // Sunlit leaves over the saturated zone: Rn 150, ga 0.016, gs 0.003 give 2.24618e-8 m/s per
+    // unit leaf area; x 1.2 sunlit leaf area x 0.95^60 = 0.0460698 of the roots below a water
+    // table at 0.6 m.
+    ComputeOverstoryTranspiration(f, env, DayTerms(p, s, env));
+    EXPECT_TRUE(IsClose(f.transpRateSunlitSat, 1.241773871384749e-09, 1e-12));
     EXPECT_DOUBLE_EQ(f.overstoryTranspiration, f.transpirationUnsat + f.transpirationSat);
     EXPECT_GT(f.transpirationUnsat, 0.0);
 
     // Water table at the surface: all roots in the saturated zone.
     s.waterTable = 0.0;
-    ComputeOverstoryTranspiration(p, f, s, env);
+    ComputeOverstoryTranspiration(f, env, DayTerms(p, s, env));
     EXPECT_EQ(f.transpirationUnsat, 0.0);
     EXPECT_GT(f.transpirationSat, 0.0);
 
-    // Ground: 15 % soil, 85 % moss at x = 18.8.
-    ComputeGroundEvaporation(kCodeConifer, f, s, env);
-    const double gm = 1.6 * 4.066147758182398 / (283.0 * 8.3143);
-    const double expected = (0.15f * PenmanMonteithRate(10.0, 6.0, 60.0, 0.008, 0.005) +
-                             0.85f * PenmanMonteithRate(10.0, 6.0, 60.0, 0.008, gm)) *
-                            40000.0;
-    EXPECT_NEAR(f.groundEvaporation, expected, 1e-15);
-    ComputeGroundEvaporation(29, f, s, env);
-    EXPECT_NEAR(f.groundEvaporation, 0.25 * expected, 1e-15);
-    ComputeGroundEvaporation(31, f, s, env);
-    EXPECT_EQ(f.groundEvaporation, 0.0);
-    env.tDay = -0.5;
-    ComputeGroundEvaporation(kCodeConifer, f, s, env);
-    EXPECT_EQ(f.groundEvaporation, 0.0);
-    env.tDay = 10.0;
-    // Dry moss (water table below about 1.33 m) evaporates nothing: only the soil part is
-    // left, instead of a rate near the Penman-Monteith pole.
-    s.waterTable = 2.0;
-    ComputeGroundEvaporation(kCodeConifer, f, s, env);
-    EXPECT_NEAR(f.groundEvaporation,
-                0.15f * PenmanMonteithRate(10.0, 6.0, 60.0, 0.008, 0.005) * 40000.0, 1e-15);
-    s.waterTable = 0.0;
+    // Ground under Rn 60 and ga 0.008 with the water table at the surface: the soil surface
+    // (gs 0.005) evaporates 1.98493e-8 m/s, the moss (gs = 1.6 x 4.0661478 / (283 x 8.3143) =
+    // 0.00276497) 1.48721e-8 m/s; 15 % soil and 85 % moss (single-precision weights) over
+    // 40000 s give 6.24749e-4 m.
+    struct GroundCase {
+        const char* what;
+        int code;
+        double tDay, waterTable, expected;
+    };
+    const GroundCase ground[] = {
+        {"moss and soil", kCodeConifer, 10.0, 0.0, 6.247485180657899e-04},
+        {"a quarter of it", kCodeReducedGroundEvaporation, 10.0, 0.0, 1.5618712951644747e-04},
+        {"none for the code", kCodeWithoutGroundEvaporation, 10.0, 0.0, 0.0},
+        {"none below 0 C", kCodeConifer, -0.5, 0.0, 0.0},
+        // Dry moss (water table below about 1.33 m) evaporates nothing: the soil part alone,
+        // 0.15 x 1.98493e-8 x 40000, instead of a rate near the Penman-Monteith pole.
+        {"dry moss", kCodeConifer, 10.0, 2.0, 1.1909580017727452e-04},
+    };
+    for (const GroundCase& c : ground) {
+        CanopyEnvironment day = env;
+        day.tDay = c.tDay;
+        s.waterTable = c.waterTable;
+        ComputeGroundEvaporation(c.code, f, day, DayTerms(p, s, day));
+        if (c.expected == 0.0)
+            EXPECT_EQ(f.groundEvaporation, 0.0) << c.what;
+        else
+            EXPECT_TRUE(IsClose(f.groundEvaporation, c.expected, 1e-12)) << c.what;
+    }
     // Negative ground radiation with a small deficit: condensation, not clamped.
     env.tDay = 3.0;
     env.vpd = 0.2;
     env.netRadGround = -60.0;
-    ComputeGroundEvaporation(kCodeConifer, f, s, env);
+    s.waterTable = 0.0;
+    ComputeGroundEvaporation(kCodeConifer, f, env, DayTerms(p, s, env));
     EXPECT_LT(f.groundEvaporation, 0.0);
 
-    // Understory: none below 0 deg C, for code 31 or without understory leaves.
+    // Understory under Rn 30 and ga 0.01, roots split by (0.95 / 1.25)^60 = 7.06e-8 below the
+    // water table at 0.6 m: almost all the unsaturated zone's gs 0.002, 3.85542e-4 m a day.
     env = MildDay();
     env.laiUnderstory = 0.5;
     s = MakePixelState();
-    ComputeUnderstoryTranspiration(kCodeConifer, p, f, s, env);
-    const double fru = std::pow(0.95 / 1.25, 60.0);
-    EXPECT_NEAR(f.understoryTranspiration,
-                ((1.0 - fru) * PenmanMonteithRate(10.0, 6.0, 30.0, 0.01, 0.002) +
-                 fru * PenmanMonteithRate(10.0, 6.0, 30.0, 0.01, 0.001)) * 40000.0,
-                1e-15);
-    ComputeUnderstoryTranspiration(31, p, f, s, env);
+    const PenmanMonteithAir air = PenmanMonteithAirAt(env.tDay);
+    ComputeUnderstoryTranspiration(kCodeConifer, p, f, s, env, air);
+    EXPECT_TRUE(IsClose(f.understoryTranspiration, 3.8554215899436043e-04, 1e-12));
+    ComputeUnderstoryTranspiration(kCodeWithoutGroundEvaporation, p, f, s, env, air);
     EXPECT_EQ(f.understoryTranspiration, 0.0);
     env.laiUnderstory = 0.0;
-    ComputeUnderstoryTranspiration(kCodeConifer, p, f, s, env);
+    ComputeUnderstoryTranspiration(kCodeConifer, p, f, s, env, air);
     EXPECT_EQ(f.understoryTranspiration, 0.0);
 }
 

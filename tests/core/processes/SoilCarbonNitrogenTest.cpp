@@ -56,10 +56,19 @@ struct Line {
         grid.nppFactor = 1;
     }
     void Run() {
-        ComputeSoilCarbonNitrogen(grid, state.data(), texture.data(), waterIn.data(), npp.data(),
-                                  landCover.data(), tmax.data(), mask.data(), nep.data(),
-                                  table.data());
+        ComputeSoilCarbonNitrogen({.range = {0, grid.pixels},
+                                   .soil = state.data(),
+                                   .mask = mask.data(),
+                                   .landCover = landCover.data(),
+                                   .texture = texture.data(),
+                                   .soilTextures = table.data(),
+                                   .tmaxTenths = tmax.data(),
+                                   .waterInput = waterIn.data(),
+                                   .npp = npp.data(),
+                                   .nep = nep.data()},
+                                  memos);
     }
+    SoilCarbonNitrogenMemos memos;
     RunGrid grid;
     std::vector<SoilState> state;
     std::vector<uint8_t> texture;

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "PrivateTempDir.h"
+#include "common/TestRasters.h"
 #include <string>
 #include <vector>
 
@@ -30,12 +31,7 @@ private:
     std::filesystem::path m_path;
 };
 
-template <typename T>
-void WriteRaster(const std::string& path, const std::vector<T>& values) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(values.data()),
-              static_cast<std::streamsize>(values.size() * sizeof(T)));
-}
+using ostrel::testing::WriteRaster;
 
 inline std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

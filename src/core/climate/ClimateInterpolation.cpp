@@ -1,0 +1,328 @@
+#include "climate/ClimateInterpolation.h"
+#include "bands/RunSidecars.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "jobs/JobSettingsCheck.h"
+#include "jobs/PeerMeetings.h"
+#include "bands/InputRasterCheck.h"
+#include "climate/StationFile.h"
+#include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
+#include "bands/LineBand.h"
+#include "bands/PixelWorkers.h"
+#include "bands/RunLock.h"
+#include "project/RasterConventions.h"
+#include "io/RasterRows.h"
+#include "jobs/JobClosing.h"
+
+namespace ostrel {
+
+namespace {
+
+std::string SystemError() { return errno ? std::string(": ") + std::strerror(errno) : ""; }
+
+// Opens one of the three terrain rasters after checking that its size fits the grid, so a
+// wrong file fails the job before any climate raster is written.
+bool OpenTerrain(RasterRowReader& reader, const std::string& path, const char* what,
+                 const ProjectSettings& s, Job& job) {
+    if (path.empty()) {
+        job.Fail(std::string("the project names no ") + what + " raster");
+        return false;
+    }
+    if (!IsValidRasterFile(path, s.lines, s.pixels, sizeof(float))) {
+        const long long expected = static_cast<long long>(s.lines) * s.pixels * 4;
+        job.Fail(std::string(what) + " raster " + path + " is missing or is not " +
+                 std::to_string(s.lines) + " lines x " + std::to_string(s.pixels) +
+                 " pixels of float32 (" + std::to_string(expected) + " bytes)");
+        return false;
+    }
+    errno = 0;
+    if (!reader.Open(path)) {
+        job.Fail(std::string("cannot open ") + what + " raster " + path + SystemError());
+        return false;
+    }
+    return true;
+}
+
+// What one worker of the job owns: its handles on the terrain rasters and on the day's
+// outputs, and its rows.
+struct ClimateWorker {
+    RasterRowReader dem, slope, aspect;
+    std::array<RasterRowWriter, 7> out;
+    std::vector<float> demRow, slopeRow, aspectRow;
+    std::array<std::vector<int16_t>, 7> outRows;
+};
+
+// State the workers of one job share: the first failure and the day's progress.
+class ClimateRun {
+public:
+    explicit ClimateRun(Job& job) : m_job(job), m_progress(job) {}
+    bool Failed() const { return m_failed.load(); }
+    bool Running() const { return !Failed() && m_job.ShouldContinue(); }
+    void Fail(const std::string& reason) {
+        std::lock_guard lock(m_mutex);
+        if (!m_failed) m_job.Fail(reason);
+        m_failed = true;
+    }
+    void BeginDay() {
+        m_linesDone = 0;
+        m_progress.Restart();
+    }
+    void LineDone(int lines) {
+        const long long done = ++m_linesDone;
+        std::lock_guard lock(m_mutex);
+        m_progress.Step(done - 1, lines);
+    }
+
+private:
+    Job& m_job;
+    std::atomic<bool> m_failed{false};
+    std::mutex m_mutex;
+    std::atomic<long long> m_linesDone{0};
+    ProgressReporter m_progress;
+};
+
+// Bands of at least this many lines: a line of the climate is little work, so smaller bands
+// would cost more in seeking than they gain.
+constexpr int kMinClimateBand = 16;
+
+// One band of one day: the worker's own handles, positioned at the band's first line.
+void InterpolateBand(ClimateRun& run, ClimateWorker& w, const ProjectSettings& s, int day,
+                     const StationDay& r, double stationElevation, const RadiationSplit& split,
+                     const LineBand& band, Job& job) {
+    if (!run.Running()) return;
+    const int pixels = s.pixels;
+    const long long rowBytes = static_cast<long long>(pixels);
+    if (!w.out[0].IsOpen()) {
+        for (std::size_t k = 0; k < w.out.size(); ++k) {
+            const std::string path =
+                BuildNumberedPath(PathField(s.outputPaths[kClimateSlot[k]]), day);
+            errno = 0;
+            if (!w.out[k].OpenForUpdate(path)) {
+                run.Fail("cannot create climate raster " + path + SystemError());
+                return;
+            }
+        }
+    }
+    if (!w.dem.Seek(band.first * rowBytes * 4) || !w.slope.Seek(band.first * rowBytes * 4) ||
+        !w.aspect.Seek(band.first * rowBytes * 4)) {
+        run.Fail("cannot move to line " + std::to_string(band.first + 1) +
+                 " of the terrain rasters for day " + std::to_string(day));
+        return;
+    }
+    for (auto& out : w.out)
+        if (!out.Seek(band.first * rowBytes * 2)) {
+            run.Fail("cannot move to line " + std::to_string(band.first + 1) + " of climate raster " +
+                     out.Path() + SystemError());
+            return;
+        }
+    for (int line = band.first; line < band.End() && run.Running(); ++line) {
+        if (!w.dem.ReadRow(w.demRow.data(), pixels) || !w.slope.ReadRow(w.slopeRow.data(), pixels) ||
+            !w.aspect.ReadRow(w.aspectRow.data(), pixels)) {
+            run.Fail("short read of the terrain rasters at line " + std::to_string(line + 1) +
+                     " (day " + std::to_string(day) + ")");
+            return;
+        }
+        auto& outRows = w.outRows;
+        int p = 0;
+        for (; p < pixels && job.ShouldContinue(); ++p) {
+            if (w.demRow[p] >= kNoDataElevation) {
+                for (auto& row : outRows) row[p] = kClimateNoData;
+                continue;
+            }
+            const PixelClimate c = InterpolatePixel(r, stationElevation, split, w.demRow[p],
+                                                    w.slopeRow[p], w.aspectRow[p]);
+            outRows[0][p] = ClimateTenths(c.directRad);
+            outRows[1][p] = ClimateTenths(c.diffuseRad);
+            outRows[2][p] = ClimateTenths(c.tmin);
+            outRows[3][p] = ClimateTenths(c.tmax);
+            outRows[4][p] = ClimateTenths(c.precip);
+            outRows[5][p] = ClimateTenths(c.dewPoint);
+            outRows[6][p] = ClimateTenths(c.wind);
+        }
+        if (p < pixels) return;  // stopped inside the line: its rows are not written
+        for (std::size_t k = 0; k < w.out.size(); ++k)
+            if (!w.out[k].WriteRow(outRows[k].data(), pixels)) {
+                run.Fail("cannot write climate raster " + w.out[k].Path() + " at line " +
+                         std::to_string(line + 1) + " (disk full?)");
+                return;
+            }
+        run.LineDone(s.lines);
+    }
+}
+
+// Creates the climate rasters of a day. In a distributed job rank 0 alone does it and gives
+// them their full size, so that a rank can write its band while others are still creating.
+bool CreateDayRasters(Job& job, const ProjectSettings& s, int day, bool sized) {
+    for (int k = 0; k < kClimateRows; ++k) {
+        const std::string path = BuildNumberedPath(PathField(s.outputPaths[kClimateSlot[k]]), day);
+        RasterRowWriter created;
+        errno = 0;
+        if (!created.Create(path) || !created.Close()) {
+            job.Fail("cannot create climate raster " + path + SystemError());
+            return false;
+        }
+        if (sized) {
+            std::error_code ec;
+            std::filesystem::resize_file(
+                path, static_cast<std::uintmax_t>(s.lines) * s.pixels * sizeof(int16_t), ec);
+            if (ec) {
+                job.Fail("cannot give climate raster " + path + " its size: " + ec.message());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The body of the job; returns true after a complete run. A rank of a distributed job works on
+// its band of lines and meets the others after rank 0 has created each day's rasters; the
+// caller holds the last meeting, and a rank that returns early leaves the meetings there.
+bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
+    const ProjectSettings& s = job.settings;
+    if (auto reason = CheckJobSettings(s, false)) {
+        job.Fail(*reason);
+        return false;
+    }
+    if (auto bad = FindNonFiniteInput(s, false)) {
+        job.Fail(*bad);
+        return false;
+    }
+    // The climate rasters are what a model run reads: never written under a running one.
+    RunLock lock;
+    if (auto busy = meetings.Leader() ? lock.Acquire(s) : std::nullopt) {
+        job.Fail(*busy);
+        return false;
+    }
+    const int startDay = s.startDay, endDay = s.endDay;
+    const int lines = s.lines, pixels = s.pixels;
+
+    PixelWorkers workers(ResolveWorkerCount(job.threads));
+    std::vector<ClimateWorker> pool(static_cast<std::size_t>(workers.Count()));
+    for (ClimateWorker& w : pool) {
+        if (!OpenTerrain(w.dem, PathField(s.demFile), "elevation", s, job) ||
+            !OpenTerrain(w.slope, PathField(s.slopeFile), "slope", s, job) ||
+            !OpenTerrain(w.aspect, PathField(s.aspectFile), "aspect", s, job))
+            return false;
+        w.demRow.resize(pixels);
+        w.slopeRow.resize(pixels);
+        w.aspectRow.resize(pixels);
+        for (auto& row : w.outRows) row.resize(pixels);
+    }
+
+    StationData station;
+    std::string error;
+    if (!ReadStationFile(PathField(s.climateFile), startDay, endDay, station, error)) {
+        job.Fail(error);
+        return false;
+    }
+    for (const std::string& warning : station.warnings) job.Warn(warning);
+
+    if (meetings.Distributed() && !meetings.Meet(true)) return false;
+    ClimateRun run(job);
+    const LineBand grid = RankBand(lines, meetings.Rank(), meetings.Size());
+    const std::vector<LineBand> bands =
+        PhaseBands(grid, workers.Count(), job.bandLines, kMinClimateBand);
+    const int dayCount = endDay - startDay + 1;
+    for (int d = startDay; d <= endDay && job.ShouldContinue(); ++d) {
+        StationDay& r = station.days[d - startDay];
+
+        // Every raster of the day is created here; the workers fill their bands of it.
+        if (meetings.Leader() && !CreateDayRasters(job, s, d, meetings.Distributed())) return false;
+        if (meetings.Distributed() && !meetings.Meet(true)) return false;
+        char status[96];
+        std::snprintf(status, sizeof status, "Running Climate Calculation (day %d of %d)..",
+                      d - startDay + 1, dayCount);
+        job.SetStatusText(status);
+        run.BeginDay();
+
+        const double theta = NoonZenith(station.header, d);
+        if (IsMissingRadiation(r.globalRad))
+            r.globalRad = EstimateMissingRadiation(theta, r.precip);
+        const RadiationSplit split =
+            SplitGlobalRadiation(ComputeSolarNoon(station.header, d), r.globalRad);
+
+        workers.RunTasks(static_cast<int>(bands.size()), [&](int worker, int task) {
+            InterpolateBand(run, pool[static_cast<std::size_t>(worker)], s, d, r,
+                            station.header.elevation, split,
+                            bands[static_cast<std::size_t>(task)], job);
+        });
+        for (ClimateWorker& w : pool)
+            for (auto& writer : w.out) {
+                const std::string path = writer.Path();
+                if (!writer.Close()) run.Fail("cannot finish writing climate raster " + path + " (disk full?)");
+            }
+        if (run.Failed()) return false;
+        if (!job.ShouldContinue())
+            job.Fail("stopped by the user during day " + std::to_string(d) +
+                     "; the climate rasters of that day are incomplete");
+    }
+    return job.ShouldContinue();
+}
+
+}  // namespace
+
+int16_t ClimateTenths(double value) {
+    if (std::isnan(value)) return kClimateNoData;
+    const double tenths = std::trunc(10 * value);
+    if (tenths > 32767.0) return 32767;
+    if (tenths < -32767.0) return -32767;
+    return static_cast<int16_t>(tenths);
+}
+
+double EstimateMissingRadiation(double noonZenith, double precip) {
+    const double wetOrDry = precip <= 0.0 ? 0.75 : 0.5;
+    return 1370.0 * std::cos(noonZenith) * 0.707 * wetOrDry;
+}
+
+PixelClimate InterpolatePixel(const StationDay& r, double stationElevation,
+                              const RadiationSplit& split, float elevation, float slope,
+                              float aspect) {
+    const double dz = elevation - stationElevation;
+    PixelClimate c;
+    // Lapse rates per 1000 m: 8.0 degrees for the daily maximum, 1.25 for the minimum and
+    // the dew point (night-time air is often decoupled from the free atmosphere).
+    c.tmax = r.tmax - 8.0 * dz / 1000;
+    c.tmin = r.tmin - 1.25 * dz / 1000;
+    c.directRad = DirectOnSlope(split, slope, aspect);
+    c.diffuseRad = split.noSun ? 0.0 : split.diffuse;
+    c.dewPoint = r.dewPoint == kMissingDewPoint ? c.tmin : r.dewPoint - 1.25 * dz / 1000;
+    c.precip = r.precip;
+    c.wind = r.wind < 0.0 ? -10.0 : r.wind;
+    return c;
+}
+
+int RunClimateThread(Job& job) {
+    PeerMeetings meetings(job);
+    const JobFailureTexts texts{"not enough memory for the climate interpolation",
+                                "the climate interpolation stopped"};
+    return RunJobToItsEnd(job, texts, [&] {
+        bool ok = InterpolateClimate(job, meetings);
+        // Rank 0 alone writes the sidecars of a distributed job.
+        if (job.sidecars && meetings.Leader())
+            if (auto failed = WriteClimateSidecars(job.settings)) {
+                job.Fail(*failed);
+                ok = false;
+            }
+        // The last meeting: every rank's bands are written.
+        if (ok && meetings.Distributed()) {
+            ok = meetings.Meet(true);
+            meetings.Close();
+        }
+        return ok;
+    }, &meetings);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,51 @@
+// Solar geometry of the climate interpolation: day length, the zenith angle at 12:00 and the
+// split of a daily global radiation into direct radiation on a slope and diffuse radiation.
+// The declination and equation-of-time series are the Fourier fits of Spencer (1971) in the
+// day angle 0.0172 x day; the diffuse fraction follows an Erbs-type polynomial in the
+// clearness index. Constants are kept exactly as the model defines them (pi = 3.1415926).
+#pragma once
+
+#include "climate/StationRecords.h"
+
+namespace ostrel {
+
+constexpr double kSolarPi = 3.1415926;
+
+// The day's solar quantities at 12:00 local clock time, shared by every pixel of the day.
+struct SolarNoon {
+    double declination;  // radians
+    double latitude;     // radians
+    double hourAngle;    // radians, of 12:00 relative to solar noon
+    double cosZenith12;  // cosine of the zenith angle at 12:00
+};
+
+SolarNoon ComputeSolarNoon(const StationHeader& header, int day);
+
+// Day length in hours. The cosine of the sunset hour angle is held within -1..1, so polar
+// day and polar night give 24 and 0 hours instead of NaN.
+double DayLength(const StationHeader& header, int day);
+
+// The solar zenith angle at 12:00, radians.
+double NoonZenith(const StationHeader& header, int day);
+
+// The slope-independent part of the radiation split of one day and one global radiation.
+struct RadiationSplit {
+    double horizontalDirect;  // W/m2
+    double diffuse;           // W/m2
+    double sinElevation;      // sine of the effective solar elevation
+    double cosElevation;
+    double azimuth;           // radians
+    bool noSun;               // effective zenith below 0.01: direct and diffuse are 0
+};
+
+RadiationSplit SplitGlobalRadiation(const SolarNoon& noon, double globalRad);
+
+// Direct radiation on a slope (degrees) facing `aspect` (degrees, 0 = north, clockwise;
+// exactly -1 = flat).
+double DirectOnSlope(const RadiationSplit& split, double slopeDegrees, double aspectDegrees);
+
+// Splits a global radiation (W/m2) into direct radiation on the slope and diffuse radiation.
+void SlopeRadiation(const StationHeader& header, int day, double slopeDegrees,
+                    double aspectDegrees, double globalRad, double& direct, double& diffuse);
+
+}  // namespace ostrel
