@@ -76,9 +76,11 @@ public:
         if (!m_failed) m_job.Fail(reason);
         m_failed = true;
     }
-    void BeginDay() {
+    // Day `index` (from 0) of `days`: its lines are that day's share of the progress.
+    void BeginDay(int index, int days) {
         m_linesDone = 0;
-        m_progress.Restart();
+        m_progress.Restart(static_cast<float>(index) / static_cast<float>(days),
+                           1.0f / static_cast<float>(days));
     }
     void LineDone(int lines) {
         const long long done = ++m_linesDone;
@@ -246,7 +248,7 @@ bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
         std::snprintf(status, sizeof status, "Running Climate Calculation (day %d of %d)..",
                       d - startDay + 1, dayCount);
         job.SetStatusText(status);
-        run.BeginDay();
+        run.BeginDay(d - startDay, dayCount);
 
         const double theta = NoonZenith(station.header, d);
         if (IsMissingRadiation(r.globalRad))

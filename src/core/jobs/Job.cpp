@@ -85,7 +85,7 @@ const char* Job::DoneCaption(int32_t kind) {
 
 void ProgressReporter::Step(long long index, long long count) {
     if (count <= 0) return;
-    Report(static_cast<float>(index + 1) / static_cast<float>(count));
+    Report(m_first + m_share * (static_cast<float>(index + 1) / static_cast<float>(count)));
 }
 
 void ProgressReporter::Report(float fraction) {

@@ -131,17 +131,26 @@ private:
 };
 
 // The workers' progress rule: report only when the fraction has grown by at least 0.01
-// (as a float32) since the last report. Restart() begins a new pass at 0.
+// (as a float32) since the last report. Restart() begins a new pass at 0; a pass that is one
+// of several (a day of a run) takes its share of the whole, so that the percentage shown
+// agrees with the "day N of M" beside it.
 class ProgressReporter {
 public:
     explicit ProgressReporter(Job& job) : m_job(job) {}
-    void Restart() { m_last = 0.0f; }
-    // Reports fraction = (index + 1) / count when it passes the rule.
+    // A new pass covering [first, first + share] of the whole job's progress.
+    void Restart(float first = 0.0f, float share = 1.0f) {
+        m_first = first;
+        m_share = share;
+        m_last = first;
+    }
+    // Reports first + share x (index + 1) / count when it passes the rule.
     void Step(long long index, long long count);
     void Report(float fraction);
 
 private:
     Job& m_job;
+    float m_first = 0.0f;
+    float m_share = 1.0f;
     float m_last = 0.0f;
 };
 

@@ -53,7 +53,7 @@ void CloseWorkerFiles(RunContext& run, Close close) {
 // The two phases of a day over `band`, with the files of the day already prepared.
 void RunDayPhases(RunContext& run, int day, const LineBand& band) {
     if (run.Running()) {
-        run.BeginDayPhase("Running Ecophysiology and Photosynthesis (day %d of %d)", day,
+        run.BeginDayPhase("Running Ecophysiology and Photosynthesis (day %d of %d)", day, 0,
                           "canopy phase");
         RunPhase(run, day, band, RunCanopyBand);
     }
@@ -64,7 +64,7 @@ void RunDayPhases(RunContext& run, int day, const LineBand& band) {
         ws.canopyRasters.Close(r);
     });
     if (run.Running()) {
-        run.BeginDayPhase("Now Hydrological and Biogeochemical Part (day %d of %d)..", day,
+        run.BeginDayPhase("Now Hydrological and Biogeochemical Part (day %d of %d)..", day, 1,
                           "soil phase");
         RunPhase(run, day, band, RunSoilBand);
     }

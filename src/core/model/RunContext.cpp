@@ -106,9 +106,9 @@ void RunContext::Fail(const std::string& reason) {
     error = true;
 }
 
-void RunContext::BeginPass() {
+void RunContext::BeginPass(float first, float share) {
     m_linesDone = 0;
-    m_progress.Restart();
+    m_progress.Restart(first, share);
 }
 
 void RunContext::LineDone() {
@@ -286,12 +286,15 @@ bool RunContext::Allocate() {
     return true;
 }
 
-void RunContext::BeginDayPhase(const char* statusFormat, int day, const char* phaseName) {
+void RunContext::BeginDayPhase(const char* statusFormat, int day, int phase,
+                               const char* phaseName) {
     char text[128];
-    std::snprintf(text, sizeof text, statusFormat, day - s.startDay + 1,
-                  s.endDay - s.startDay + 1);
+    const int days = s.endDay - s.startDay + 1;
+    std::snprintf(text, sizeof text, statusFormat, day - s.startDay + 1, days);
     job.SetStatusText(text);
-    BeginPass();
+    constexpr int kPhasesPerDay = 2;
+    const float share = 1.0f / static_cast<float>(days * kPhasesPerDay);
+    BeginPass(static_cast<float>((day - s.startDay) * kPhasesPerDay + phase) * share, share);
     step = "day " + std::to_string(day) + ", " + phaseName;
 }
 

@@ -63,13 +63,13 @@ public:
 
     bool Running() const { return !error.load(std::memory_order_relaxed) && job.ShouldContinue(); }
 
-    // Announces a phase of day `day`: the status text (a format with the day's number in the
-    // run and the run's day count, "(day %d of %d)"), progress restarting at 0, and the step
-    // name that failure reasons carry.
-    void BeginDayPhase(const char* statusFormat, int day, const char* phaseName);
-    // Progress of the current pass over `passLines` lines; any worker calls LineDone after a
-    // line.
-    void BeginPass();
+    // Announces phase `phase` (0 canopy, 1 soil) of day `day`: the status text (a format with
+    // the day's number in the run and the run's day count, "(day %d of %d)"), progress over
+    // the phase's share of the days, and the step name that failure reasons carry.
+    void BeginDayPhase(const char* statusFormat, int day, int phase, const char* phaseName);
+    // Progress of the current pass over `passLines` lines, covering [first, first + share]
+    // of the job; any worker calls LineDone after a line.
+    void BeginPass(float first = 0.0f, float share = 1.0f);
     void LineDone();
     int passLines = 0;
     // Records the reason (the first one is kept) and sets the error flag; any thread.

@@ -72,7 +72,8 @@ OutputDescription DescribeOutput(int slot, const ProjectSettings& s) {
     };
     // Carbon leaves the canopy step in kg C m-2 per day and is stored times nppFactor; the soil
     // step adds those stored NPP values into its pools, so pools and nitrogen share that scale.
-    // Water amounts of the canopy and soil steps are metres of water per one-day step.
+    // Water amounts of the soil step and the snowpack are metres of water per one-day step;
+    // the canopy step writes its water fluxes (Canopy_*) in millimetres per day.
     if (slot >= kSlotSoilCarbonFirst && slot < kSlotSoilCarbonFirst + 9) {
         set(std::string("soil carbon pool: ") + kPools[slot - kSlotSoilCarbonFirst],
             ScaledUnits(s, "kg m-2"), kCarbonFill, M::EndOfDay);
@@ -105,13 +106,13 @@ OutputDescription DescribeOutput(int slot, const ProjectSettings& s) {
     case kSlotSatKv: set("saturated vertical hydraulic conductivity", "m day-1", std::nullopt, M::None, "soil_hydraulic_conductivity_at_saturation"); break;
     case kSlotSatKh: set("saturated horizontal hydraulic conductivity", "m day-1", std::nullopt, M::None); break;
     case kSlotEt: set("daily evapotranspiration (transpiration and evaporation of intercepted water)", ScaledUnits(s, "m day-1"), kCarbonFill, M::DailyMean); break;
-    case kSlotCanopyEvap: set("evaporation of intercepted precipitation", "m day-1", kCanopyFill, M::DailyMean); break;
-    case kSlotCanopyIntercepted: set("intercepted precipitation", "m day-1", kCanopyFill, M::DailyMean); break;
-    case kSlotLitterEvap: set("understory transpiration", "m day-1", kCanopyFill, M::DailyMean); break;
-    case kSlotMossTransp: set("moss transpiration (always 0)", "m day-1", kCanopyFill, M::DailyMean); break;
-    case kSlotSoilEvap: set("soil surface evaporation", "m day-1", kCanopyFill, M::DailyMean); break;
-    case kSlotTranspSat: set("transpiration from the saturated zone", "m day-1", kCanopyFill, M::DailyMean); break;
-    case kSlotTranspUnsat: set("transpiration from the unsaturated zone", "m day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotCanopyEvap: set("evaporation of intercepted precipitation", "mm day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotCanopyIntercepted: set("intercepted precipitation", "mm day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotLitterEvap: set("understory transpiration", "mm day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotMossTransp: set("moss transpiration (always 0)", "mm day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotSoilEvap: set("soil surface evaporation", "mm day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotTranspSat: set("transpiration from the saturated zone", "mm day-1", kCanopyFill, M::DailyMean); break;
+    case kSlotTranspUnsat: set("transpiration from the unsaturated zone", "mm day-1", kCanopyFill, M::DailyMean); break;
     case kSlotUt: set("understory transpiration (always 0)", ScaledUnits(s, "m day-1"), kCarbonFill, M::DailyMean); break;
     case kSlotSensibleHeat: set("radiation-driven snowmelt", "m day-1", kCanopyFill, M::DailyMean); break;
     case kSlotLatentHeat: set("temperature-driven snowmelt", "m day-1", kCanopyFill, M::DailyMean); break;
