@@ -276,6 +276,7 @@ void RunContext::FailWrite(const RasterRowWriter& writer, int line) {
 bool RunContext::Allocate() {
     try {
         workspaces.clear();
+        waterBalance.Allocate(lines);
         for (int k = 0; k < workers.Count(); ++k) {
             workspaces.push_back(std::make_unique<BandWorkspace>());
             workspaces.back()->Allocate(n, canopyRasters, soilRasters);

@@ -17,6 +17,7 @@
 #include "jobs/Job.h"
 #include "jobs/PeerMeetings.h"
 #include "model/BandWorkspace.h"
+#include "model/WaterBalance.h"
 #include "bands/LineBand.h"
 #include "bands/PixelWorkers.h"
 #include "project/OutputCatalogue.h"
@@ -141,6 +142,8 @@ public:
     std::vector<std::unique_ptr<BandWorkspace>> workspaces;
     // Height of the bands the phases hand out (0: chosen from the band and the worker count).
     int bandLines = 0;
+    // The day's water balance, filled line by line by the phases.
+    WaterBalance waterBalance;
     // True when the run is one rank of several: shared files are created by rank 0 and each
     // rank writes only its own band of them.
     bool distributed = false;
