@@ -116,6 +116,8 @@ const std::vector<CommandRow>& Rows() {
         View(Id::DecreaseDecimal, "decreaseDecimal", "&View", "Decrease Decimal",
              "Reload and recolor map with decreased decimal precision", "Decrease Decimal",
              Rule::FloatMap, &COstrelView::OnDecreaseDecimal, {"", DecreaseDecimalIcon}),
+        Frame(Id::NoDataBackground, "noDataBackground", "&View", "Show No-Data As Background",
+              "Draw fill pixels in the background colour and leave them out of the colours"),
         Separator("&View"),
         View(Id::MapData, "mapData", "&View", "&Map Data", "View Numeric Values", "Numeric Values",
              Rule::MapWindow, &COstrelView::OnMapData, {"", MapDataIcon}),

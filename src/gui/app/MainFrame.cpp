@@ -130,6 +130,11 @@ void COstrelMFrame::ConnectFrameCommand(CommandId id, QAction* action) {
             action->setCheckable(true);
             connect(action, &QAction::toggled, this, [this](bool on) { m_app.m_bWriteSidecars = on; });
             break;
+        case CommandId::NoDataBackground:
+            action->setCheckable(true);
+            action->setChecked(m_app.m_bNoDataBackground);
+            connect(action, &QAction::toggled, &m_app, &COstrelApp::SetNoDataBackground);
+            break;
         default:
             break;
     }

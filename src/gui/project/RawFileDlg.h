@@ -19,6 +19,7 @@ struct RawFileLayout {
     int typeCode = 0;   // element type code, 0 "Unsigned Character" .. 5 "Double"
     int byteOrder = 0;  // 0 LSB (the only order read), 1 MSB
     int decimals = 0;   // 2 for Float and Double, 0 otherwise
+    std::optional<double> noData;  // the fill value, when known
 };
 
 class CRawFileDlg : public QDialog {

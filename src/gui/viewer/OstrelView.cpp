@@ -252,6 +252,22 @@ void COstrelView::OnZoomOut() {
     AfterReload();
 }
 
+void COstrelView::ShowNoDataAsBackground(bool on, RgbQuad background) {
+    CMap& map = Map();
+    map.SetNoDataAsBackground(on, background);
+    if (!map.GetNoData() || map.HasError()) return;  // nothing changes on screen
+    emit m_session.AnimationMustEnd();
+    bool ok = false;
+    {
+        WaitCursor wait;
+        ok = map.Load(map.m_strPath, false);
+    }
+    if (!ok)
+        Message(this, "Could not reload the map: " + QString::fromStdString(map.GetErrorReason()),
+                Buttons::Ok, Icon::Warning);
+    AfterReload();
+}
+
 // Refuses what cannot change precision (an integer file, a colour table being edited);
 // true when the map's precision may change.
 bool COstrelView::MayChangeDecimals() {

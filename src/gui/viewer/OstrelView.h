@@ -11,6 +11,7 @@
 #include <QRect>
 
 #include "gui/viewer/ColorLegend.h"
+#include "viewer/DeviceBitmap.h"
 
 class QPrinter;
 
@@ -60,6 +61,9 @@ public:
     void OnExportImage();
     void OnFilePrint();
     void OnFilePrintPreview();
+    // Reloads the map at its zoom with fill pixels drawn in `background` (on) or classed as
+    // every other value (off).
+    void ShowNoDataAsBackground(bool on, RgbQuad background);
 
     // The picture that copy and export hand out: the client area (clientArea true) or the
     // map's display size, without the cursor cross.
