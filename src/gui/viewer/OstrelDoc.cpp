@@ -4,6 +4,7 @@
 
 #include "gui/platform/Platform.h"
 #include "gui/project/RawFileDlg.h"
+#include "project/RasterConventions.h"
 #include "viewer/RasterSidecar.h"
 #include "viewer/SessionTempDirectory.h"
 
@@ -42,10 +43,19 @@ bool COstrelDoc::OnOpenDocument(const QString& path, int32_t availWidth, int32_t
         layout = known;
         title = request->title;
     } else {
-        layout = CRawFileDlg::Ask(QFileInfo(path).fileName(), RawFileLayout(), dialogParent);
-        if (layout && !layout->noData)
-            if (const auto sidecar = ReadRasterSidecar(path.toStdString()))
-                layout->noData = sidecar->noData;
+        // A .hdr beside the file describes it: no need to ask.
+        if (const auto sidecar = ReadRasterSidecar(path.toStdString())) {
+            RawFileLayout described;
+            described.headerBytes = sidecar->headerBytes;
+            described.pixels = sidecar->pixels;
+            described.lines = sidecar->lines;
+            described.typeCode = sidecar->typeCode;
+            described.decimals = DefaultDecimals(sidecar->typeCode);
+            described.noData = sidecar->noData;
+            layout = described;
+        } else {
+            layout = CRawFileDlg::Ask(QFileInfo(path).fileName(), RawFileLayout(), dialogParent);
+        }
     }
     if (!layout || !OpenWithLayout(path, availWidth, availHeight, *layout, title)) {
         QString text = "Could not open new file!";
