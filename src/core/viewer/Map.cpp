@@ -308,9 +308,9 @@ void CMap::FitZoom() {
 
 std::string CMap::ZoomInRefusal() const {
     const int64_t f = m_zoomFactor;
-    if (m_zoomMode == 1 && f == 1) return "Can not zoom in further. Alreadt at 100%";
-    if (m_zoomMode == -1 &&
-        (m_pixels * (f + 1) > kMaxDisplaySide || m_lines * (f + 1) > kMaxDisplaySide))
+    // At 100 % a reduced map goes on to x2: the enlargement limit applies.
+    const int64_t next = m_zoomMode == 1 ? (f == 1 ? 2 : 0) : f + 1;
+    if (next > 0 && (m_pixels * next > kMaxDisplaySide || m_lines * next > kMaxDisplaySide))
         return "Can not zoom in further. Map would be too large.";
     return {};
 }
@@ -330,7 +330,10 @@ std::string CMap::ZoomOutRefusal() const {
 }
 
 bool CMap::ZoomIn() {
-    if (m_zoomMode == 1) {
+    if (m_zoomMode == 1 && m_zoomFactor <= 1) {
+        m_zoomMode = -1;
+        m_zoomFactor = 2;
+    } else if (m_zoomMode == 1) {
         m_zoomFactor = std::max(1, m_zoomFactor - 1);
     } else {
         m_zoomFactor = m_zoomFactor < std::numeric_limits<int32_t>::max() ? m_zoomFactor + 1

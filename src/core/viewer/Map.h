@@ -136,7 +136,7 @@ public:
     void FitZoom();
     // Why the next zoom step cannot be taken (the message the user reads); empty when it
     // can. Reduction stops before the image would be narrower than 4 pixels, enlargement
-    // before a side would pass kMaxDisplaySide.
+    // before a side would pass kMaxDisplaySide; zooming in past 100 % enlarges.
     std::string ZoomInRefusal() const;
     std::string ZoomOutRefusal() const;
     bool ZoomIn();

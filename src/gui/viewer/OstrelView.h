@@ -49,6 +49,12 @@ public:
     // Commands.
     void OnZoomIn();
     void OnZoomOut();
+    // "Zoom to Fit": the whole map in the window as it is now.
+    void OnZoomToFit();
+    // One zoom step keeping the map point under `viewportAnchor` where it is.
+    void ZoomAround(bool in, QPoint viewportAnchor);
+    // Scrolls the least that brings the cursor cross into view.
+    void EnsureCursorVisible();
     void OnIncreaseDecimal();
     void OnDecreaseDecimal();
     void OnLegendShow();
@@ -87,6 +93,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
