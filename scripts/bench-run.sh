@@ -4,7 +4,8 @@
 #
 # Usage: scripts/bench-run.sh [BUILD_DIR] [WHAT...]
 #   BUILD_DIR  a Release build with ostrel-cli (default: build)
-#   WHAT       any of: small large callgrind floor rough analysis (default: the first four)
+#   WHAT       any of: small large callgrind floor rough analysis rerun pair
+#              (default: the first four)
 #     small      600 x 700 sample, every pixel inside the watershed, 10 days
 #     large      2000 x 2400 sample, every pixel inside the watershed, 3 days
 #     callgrind  instructions per pixel-day: callgrind on 1-day and 2-day runs of the
@@ -19,6 +20,13 @@
 #                default 10, repeated by hard links up to day 365; every pixel inside), each
 #                against cat of the files it reads (writes, for climate) into /dev/null with a
 #                warm page cache: three rounds of the pair, the median of the three ratios
+#     rerun      600 x 700 sample, 10 days, 2 threads: a run into a fresh output tree (the
+#                previous outputs deleted and synced outside the timing) against a rerun over
+#                the previous run's outputs (nothing deleted or synced), three paired rounds
+#                whose order alternates; medians and the median of the ratios rerun / fresh
+#     pair       600 x 700 sample, 10 days: one run with 2 threads against two independent
+#                one-thread runs of two copies side by side, three paired rounds (order
+#                alternates, fresh trees); throughput of the 2-thread run / that of the pair
 #
 # Each grid runs with 1 thread, 2 threads and 1 thread held to one core, in three rounds whose
 # order rotates (1,2,1c / 2,1c,1 / 1c,1,2); the figures are medians: wall time, pixel-days
@@ -100,6 +108,66 @@ bench_grid() {
     echo "$lines x $pixels: speed of 2 threads / 1 thread (median of 3 rounds): $(median <"$work/ratio1")"
     echo "$lines x $pixels: speed of 2 threads / 1 thread on one core (median of 3 rounds): $(median <"$work/ratio1c")"
     rm -rf "$dir"
+}
+
+# Seconds of a run of DIR with THREADS threads, to the millisecond; fresh: delete and sync
+# the previous outputs first (outside the timing), else run over them.
+run_seconds() {
+    dir=$1 threads=$2 mode=$3
+    if [ "$mode" = fresh ]; then
+        find "$dir/output" -mindepth 1 -maxdepth 1 -type d ! -name climate -exec rm -rf {} +
+        sync
+    fi
+    seconds "'$cli' run --threads $threads '$dir/sample.qxps'"
+}
+
+bench_rerun() {
+    dir=$work/rerun
+    make_sample "$dir" 600 700 10 --all-inside
+    "$cli" run --threads 2 "$dir/sample.qxps" >/dev/null  # the tree a rerun finds
+    : >"$work/fresh"; : >"$work/reruns"; : >"$work/ratios"
+    for round in 1 2 3; do
+        if [ $round = 2 ]; then
+            r=$(run_seconds "$dir" 2 rerun); f=$(run_seconds "$dir" 2 fresh)
+        else
+            f=$(run_seconds "$dir" 2 fresh); r=$(run_seconds "$dir" 2 rerun)
+        fi
+        echo "$f" >>"$work/fresh"; echo "$r" >>"$work/reruns"
+        echo "$r $f" | awk '{printf "%.3f\n", $1 / $2}' >>"$work/ratios"
+    done
+    echo "600 x 700, 10 days, 2 threads: fresh tree $(median <"$work/fresh") s," \
+        "rerun over the outputs $(median <"$work/reruns") s," \
+        "rerun / fresh $(median <"$work/ratios") (median of 3 paired rounds)"
+    rm -rf "$dir"
+}
+
+# Both copies run at once, each with one thread; the seconds until both have ended.
+pair_seconds() {
+    for d in "$work/pairA" "$work/pairB"; do
+        find "$d/output" -mindepth 1 -maxdepth 1 -type d ! -name climate -exec rm -rf {} +
+    done
+    sync
+    seconds "'$cli' run --threads 1 '$work/pairA/sample.qxps' & '$cli' run --threads 1 '$work/pairB/sample.qxps' & wait"
+}
+
+bench_pair() {
+    make_sample "$work/pairA" 600 700 10 --all-inside
+    make_sample "$work/pairB" 600 700 10 --all-inside  # the same sample: it is deterministic
+    : >"$work/two"; : >"$work/pair"; : >"$work/ratios"
+    for round in 1 2 3; do
+        if [ $round = 2 ]; then
+            p=$(pair_seconds); t=$(run_seconds "$work/pairA" 2 fresh)
+        else
+            t=$(run_seconds "$work/pairA" 2 fresh); p=$(pair_seconds)
+        fi
+        echo "$t" >>"$work/two"; echo "$p" >>"$work/pair"
+        # The pair does twice the work of the 2-thread run.
+        echo "$t $p" | awk '{printf "%.3f\n", ($2 / 2) / $1}' >>"$work/ratios"
+    done
+    echo "600 x 700, 10 days: 2 threads $(median <"$work/two") s; two independent one-thread runs" \
+        "side by side $(median <"$work/pair") s for twice the pixel-days;" \
+        "throughput of 2 threads / the pair $(median <"$work/ratios") (median of 3 paired rounds)"
+    rm -rf "$work/pairA" "$work/pairB"
 }
 
 callgrind_ir() {
@@ -225,6 +293,8 @@ for w in $what; do
         bench_callgrind "rough 200 x 250 sample, every pixel inside" --all-inside --terrain rough
         ;;
     analysis) bench_analysis ;;
+    rerun) bench_rerun ;;
+    pair) bench_pair ;;
     *) echo "unknown benchmark: $w" >&2; exit 1 ;;
     esac
 done

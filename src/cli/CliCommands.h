@@ -20,6 +20,7 @@ void AddExportCommand(CLI::App& app);     // export PROJECT.qxps OUTPUT -o FILE
 void AddSeriesCommand(CLI::App& app);     // series PROJECT.qxps OUTPUT
 void AddFramesCommand(CLI::App& app);     // frames PROJECT.qxps OUTPUT -o DIR
 void AddPointCommand(CLI::App& app);      // point PROJECT.qxps ROW COL
+void AddCompareCommand(CLI::App& app);    // compare A.qxps B.qxps OUTPUT [--day D | --total]
 void AddScaleCommand(CLI::App& app);      // scale PROJECT.qxps --factor F ...
 
 // Runs the command line; returns the process exit status.

@@ -27,6 +27,7 @@ int RunCommandLine(int argc, char** argv) {
     AddSeriesCommand(app);
     AddFramesCommand(app);
     AddPointCommand(app);
+    AddCompareCommand(app);
     AddScaleCommand(app);
     // A failing command throws CLI::RuntimeError(status) from its callback after printing its
     // reason; CLI11 turns that into the exit status without printing anything more.

@@ -17,12 +17,14 @@
 #include "SettingsFile.h"
 #include "jobs/JobSettingsCheck.h"
 #include "project/OutputCatalogue.h"
+#include "project/OutputDescriptions.h"
 #include "project/ProjectSettings.h"
 #include "project/RasterConventions.h"
 #include "project/TargetFile.h"
 #include "viewer/BitmapFiles.h"
 #include "viewer/Map.h"
 #include "viewer/OutputMapCommands.h"
+#include "viewer/RasterSidecar.h"
 #include "viewer/SessionTempDirectory.h"
 
 namespace ostrel::cli {
@@ -46,6 +48,8 @@ struct RenderOptions {
     bool legend = false;
     std::string qml;
     double valueScale = 1.0;  // stored value x this = the value GDAL and QGIS show
+    bool noDataBackground = false;
+    std::optional<double> noData;  // the output's fill, or the NODATA of the raster's .hdr
 };
 
 [[noreturn]] void Refuse(const std::string& reason) {
@@ -87,6 +91,8 @@ void ResolveFromProject(RenderOptions& o, std::string& title) {
     o.pixels = settings.pixels;
     o.lines = settings.lines;
     o.raster = OutputMapPath(settings, slot, kind, o.day);
+    o.noData = kind == OutputFileKind::Total ? TotalNoDataValue(slot, settings)
+                                             : DescribeOutput(slot, settings).noData;
     if (command) title = command->title;
 }
 
@@ -146,7 +152,11 @@ void Render(RenderOptions o) {
         if (o.decimals < 0) o.decimals = DefaultDecimals(o.type);
         if (!o.output.empty() || o.day != 0 || o.total)
             Refuse("--output, --day and --total go with --project");
+        if (const auto sidecar = ReadRasterSidecar(o.raster)) o.noData = sidecar->noData;
     }
+    if (o.noDataBackground && !o.noData)
+        std::cerr << "render: warning: no fill value is known for " << o.raster
+                  << " (no output fill, no NODATA in a .hdr beside it); every value is drawn\n";
     WarnAboutSize(o);
     if (o.out.empty() && o.qml.empty()) Refuse("give the image to write (-o) or a style (--qml)");
     const std::string ext = Extension(o.out);
@@ -176,10 +186,14 @@ void Render(RenderOptions o) {
     if (map.m_strColorFile.empty()) Refuse("cannot create a private temporary directory");
     map.SetAvailableSize(availHeight, availWidth);
     map.SetSpecs(o.header, o.pixels, o.lines, o.type, 0, o.decimals, title);
+    map.SetNoData(o.noData);
+    map.SetNoDataAsBackground(o.noDataBackground);
     if (!map.Serialize(false)) Refuse("cannot load " + o.raster + ": " + map.GetErrorReason());
 
     if (o.intervals > 0 && o.intervals != map.GetIntervalCount()) {
         if (o.intervals > 256) Refuse("--intervals must be 1..256");
+        if (o.intervals > 255 && map.ShowsNoDataAsBackground())
+            Refuse("--intervals must be 1..255 when the fill is drawn as background");
         int32_t n = o.intervals;
         if (!map.BeginColorEdit() || !map.SetClassCount(n) || !map.EndColorEdit(true)) {
             Refuse("cannot regroup the colours: " + map.GetErrorReason());
@@ -247,6 +261,9 @@ void AddRenderCommand(CLI::App& app) {
         ->check(CLI::Range(1, 256));
     cmd->add_flag("--legend", options->legend,
                   "Print the colour intervals (breakpoint, R, G, B) on stdout");
+    cmd->add_flag("--nodata-background", options->noDataBackground,
+                  "Draw fill pixels (the output's fill, or NODATA of a .hdr beside the raster) "
+                  "in white and leave them out of the colour classes");
     cmd->callback([options] { Render(*options); });
 }
 

@@ -1,6 +1,7 @@
 // ostrel-cli run PROJECT.qxps: the model run of a project in the terminal, with live
 // progress, Ctrl-C, the failure reason, and a closing summary.
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "MpiPeers.h"
 #include "ProjectJob.h"
 #include "RunSummary.h"
+#include "WaterBalanceSummary.h"
 #include "TerminalJobRunner.h"
 #include "jobs/Job.h"
 #include "model/ModelRun.h"
@@ -18,7 +20,8 @@ namespace ostrel::cli {
 
 namespace {
 
-int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, int resumeDay) {
+int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, int resumeDay,
+                    double balanceTolerance) {
     // Under an MPI launcher this process is one rank of a distributed run: rank 0 shows the
     // progress and the summary, every rank reports a failure.
     MpiSession mpi;
@@ -49,6 +52,11 @@ int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, 
     if (auto reason = ReadRunTotals(job->settings, totals))
         std::cerr << "warning: no per-class summary: " << *reason << "\n";
     PrintRunSummary(std::cout, job->settings, seconds, totals, resumeDay);
+    std::ifstream balance(WaterBalancePath(job->settings));
+    if (auto days = balance ? ReadWaterBalanceCsv(balance) : std::nullopt)
+        PrintWaterBalanceSummary(std::cout, std::cerr, *days, balanceTolerance);
+    else
+        std::cerr << "warning: cannot read " << WaterBalancePath(job->settings) << "\n";
     return 0;
 }
 
@@ -83,8 +91,13 @@ void AddRunCommand(CLI::App& app) {
                 return {};
             },
             "DAY"));
-    command->callback([project, threads, sidecars, resume] {
-        const int status = RunModelCommand(*project, *threads, *sidecars, *resume);
+    auto tolerance = std::make_shared<double>(kDefaultBalanceTolerance);
+    command->add_option("--balance-tolerance", *tolerance,
+                        "Largest absolute daily residual of the water balance (mm/day) that "
+                        "passes without a warning")
+        ->check(CLI::NonNegativeNumber);
+    command->callback([project, threads, sidecars, resume, tolerance] {
+        const int status = RunModelCommand(*project, *threads, *sidecars, *resume, *tolerance);
         if (status != 0) throw CLI::RuntimeError(status);
     });
 }

@@ -87,6 +87,30 @@ TEST_F(Render, TheLegendListsAFillAsItselfAtEveryPrecision) {
     }
 }
 
+// --nodata-background leaves the NODATA of the .hdr beside the raster out of the classes and
+// draws it in white (palette entry 255); without the flag the fill is a class as before.
+TEST_F(Render, NoDataBackgroundTakesTheFillOutOfTheClasses) {
+    const std::vector<float> v = {-999.0f, 0.5f, 3.0f, -999.0f};
+    std::ofstream(file("flow.bin"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size() * 4));
+    std::ofstream(file("flow.hdr")) << "NROWS 1\nNCOLS 4\nNBITS 32\nPIXELTYPE FLOAT\nNODATA -999\n";
+    const std::string base = "render " + file("flow.bin") + " --type 4 --pixels 4 --lines 1 --legend -o ";
+    const Result plain = RunCli(base + file("plain.bmp"));
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.out, "Breakpoint\tR\tG\tB\n-999.00\t0\t0\t255\n0.50\t0\t255\t169\n"
+                         "3.00\t170\t255\t0\n");
+    const Result shown = RunCli(base + file("shown.bmp") + " --nodata-background");
+    ASSERT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, "Breakpoint\tR\tG\tB\n0.50\t0\t0\t255\n3.00\t2\t255\t0\n");
+    std::ifstream bmp(file("shown.bmp"), std::ios::binary);
+    const std::vector<unsigned char> b(std::istreambuf_iterator<char>(bmp), {});
+    ASSERT_EQ(b.size(), 1078u + 4);
+    EXPECT_EQ(std::vector<unsigned char>(b.begin() + 1078, b.end()),
+              (std::vector<unsigned char>{255, 0, 128, 255}));
+    EXPECT_EQ(std::vector<unsigned char>(b.begin() + 54 + 4 * 255, b.begin() + 54 + 4 * 255 + 3),
+              (std::vector<unsigned char>{255, 255, 255}));
+}
+
 TEST_F(Render, WritesBitmapAndRefusesBadInput) {
     ASSERT_EQ(RunCli("render " + raster() + " -o " + file("map.bmp") + " --type 4 --pixels 40 --lines 30").status, 0);
     EXPECT_EQ(std::filesystem::file_size(file("map.bmp")), 14u + 40 + 1024 + 40 * 30);

@@ -240,7 +240,10 @@ TEST_F(Legend, TextsFitMessagesAndDragLimits) {
     // Narrower than box and texts: no row at all.
     legend.Fit(legend.BoxWidth() + legend.LabelWidth() - 1, 3 * row);
     EXPECT_EQ(legend.RowsFit(), 0);
-    EXPECT_EQ(platform.messages.last(), partial);
+    // Each message once per map: cut again, fitting again, nothing more is said.
+    legend.Fit(1000, 3 * row);
+    legend.Fit(1000, row);
+    EXPECT_EQ(platform.messages, (QStringList{partial, full}));
 
     // Drag: moves inside the host, stops at its border.
     legend.Fit(400, 400);

@@ -76,7 +76,7 @@ protected:
     // fits `avail` pixels.
     COstrelChildFrame* OpenKnown(const QString& path, int type, int decimals, QSize avail) {
         const MapOpenRequest request{app.m_settings.pixels, app.m_settings.lines, type,
-                                     decimals, QString()};
+                                     decimals, QString(), std::nullopt};
         app.m_rememberedAvail = avail;
         COstrelChildFrame* frame = app.OpenDocumentFile(path, &request);
         app.m_rememberedAvail = QSize();

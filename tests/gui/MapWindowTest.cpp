@@ -175,6 +175,30 @@ TEST_F(MapWindows, OpenBinaryFileReadsTheStructureFromTheRawDialogSkippingTheHea
     EXPECT_DOUBLE_EQ(grid[static_cast<size_t>(centre.y) * 3 + centre.x], 100.0 + 3 + 2000.0);
 }
 
+// A .hdr beside the file says all the dialog would ask: the file opens without it.
+TEST_F(MapWindows, OpenBinaryFileWithAnHdrAsksNothing) {
+    WriteRaster(Path("npp.bin"), Grid<int16_t>(30, 20, [](int x, int y) { return x == y ? -999 : x + y; }), 64);
+    std::ofstream(Path("npp.hdr").toStdString())
+        << "BYTEORDER I\nLAYOUT BIL\nNROWS 20\nNCOLS 30\nNBITS 16\nPIXELTYPE SIGNEDINT\n"
+           "SKIPBYTES 64\nNODATA -999\n";
+    platform.files.push_back(Path("npp.bin"));
+    bool asked = false;
+    WhenModal([&] {
+        asked = true;
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    app.OnFileOpen();
+    EXPECT_FALSE(asked);
+    COstrelDoc* doc = app.ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_map.GetPixels(), 30);
+    EXPECT_EQ(doc->m_map.GetLines(), 20);
+    EXPECT_EQ(doc->m_map.GetDataType(), 2);
+    EXPECT_EQ(doc->m_map.GetHeaderBytes(), 64);
+    EXPECT_EQ(doc->m_map.GetNoData(), -999.0);
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
 struct ZoomCase {
     const char* name;
     int pixels, lines;
@@ -212,8 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Can not zoom out further. Map would be too small."},
         ZoomCase{"ReducedOutStopsBeforeTheWidthFallsBelowFour", 100, 100, QSize(40, 40), false,
                  1, 25, "Can not zoom out further. Map would be too small."},
-        ZoomCase{"ReducedInStopsAtFullSize", 100, 100, QSize(40, 40), true, 1, 1,
-                 "Can not zoom in further. Alreadt at 100%"},
+        ZoomCase{"ReducedInGoesOnEnlarging", 6000, 40, QSize(600, 600), true, 1, 2,
+                 "Can not zoom in further. Map would be too large."},
         ZoomCase{"EnlargedOutStopsAtFullSize", 10, 10, QSize(60, 60), false, -1, 1,
                  "Can not zoom out further. Already at 100%."},
         ZoomCase{"EnlargedInStopsBeforeTheSideTooLarge", 1000, 10, QSize(2000, 2000), true, -1,

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <optional>
 
 #include "ScriptedPlatform.h"
 #include "gui/project/RawFileDlg.h"
@@ -21,6 +22,34 @@ TEST(RawFileDlg, DefaultsCaptionAndFixedByteOrder) {
     EXPECT_EQ(dialog.TypeButton(5)->text(), "Double");
     EXPECT_TRUE(dialog.ByteOrderButton(0)->isChecked());
     EXPECT_FALSE(dialog.ByteOrderButton(1)->isEnabled());
+}
+
+// The fill field: empty is no fill, a number is the fill, anything else keeps the dialog open.
+TEST(RawFileDlg, NoDataValueIsOptional) {
+    ScriptedPlatform platform;
+    const struct {
+        const char* text;
+        std::optional<double> fill;
+        bool accepted;
+    } cases[] = {{"", std::nullopt, true}, {" -999 ", -999.0, true}, {"1e30", 1e30, true},
+                 {"none", std::nullopt, false}, {"nan", std::nullopt, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        platform.messages.clear();
+        CRawFileDlg dialog("x.bin", RawFileLayout());
+        EXPECT_TRUE(dialog.NoDataEdit()->text().isEmpty());
+        dialog.NoDataEdit()->setText(c.text);
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(platform.messages, QStringList{"Please enter a number, or leave the field empty."});
+            continue;
+        }
+        EXPECT_EQ(dialog.Result().noData, c.fill);
+    }
+    RawFileLayout known;
+    known.noData = -9999.0;
+    EXPECT_EQ(CRawFileDlg("x.bin", known).NoDataEdit()->text(), "-9999");
 }
 
 struct RawCase {

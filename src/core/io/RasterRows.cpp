@@ -1,6 +1,7 @@
 #include "io/RasterRows.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -238,6 +239,27 @@ bool RasterRowWriter::Create(const std::string& path) {
         return false;
     }
     return OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+bool RasterRowWriter::Rewrite(const std::string& path, long long size) {
+    Close();
+    m_lastError = 0;
+    m_path = path;
+    m_nonFinite = 0;
+    if (FileFaultInjected(FileOperation::Create, path)) {
+        SetFailure(ENOSPC);
+        return false;
+    }
+    if (!OpenFile(path, O_WRONLY | O_CREAT)) return false;
+    struct stat status {};
+    const bool sized = ::fstat(m_fd, &status) == 0 &&
+                       (!S_ISREG(status.st_mode) || status.st_size == size ||
+                        ::ftruncate(m_fd, 0) == 0);
+    if (sized) return true;
+    const int error = errno;
+    Close();
+    SetFailure(error);
+    return false;
 }
 
 bool RasterRowWriter::OpenForUpdate(const std::string& path) {

@@ -92,6 +92,11 @@ public:
 
     // Creates or truncates the file.
     bool Create(const std::string& path);
+    // Opens the file to be written whole with `size` bytes: an existing regular file of that
+    // size is kept and overwritten in place, any other is created or truncated. Truncating a
+    // file whose pages are still being written back makes the writer wait for the disk, which
+    // a rerun over the previous run's outputs would pay for every file.
+    bool Rewrite(const std::string& path, long long size);
     // Opens an existing file for writing without truncating it, so that several writers can
     // each fill their own byte range of it.
     bool OpenForUpdate(const std::string& path);

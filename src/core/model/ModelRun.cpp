@@ -16,6 +16,7 @@
 #include "model/RunInputsCheck.h"
 #include "bands/RunLock.h"
 #include "model/RunResume.h"
+#include "model/RunWaterBalance.h"
 #include "bands/RunSidecars.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
@@ -74,13 +75,14 @@ void RunDayPhases(RunContext& run, int day, const LineBand& band) {
     });
 }
 
-void RunDay(RunContext& run, int day, const LineBand& band) {
+void RunDay(RunContext& run, int day, const LineBand& band, const PeerMeetings& meetings) {
     PrepareDayFiles(run, day);
     RunDayPhases(run, day, band);
     // Only a complete day applies the retention rule: a failed or cancelled one deletes
     // nothing, so the last complete state (the day before) stays on disk for a resumed run.
     if (!run.error && run.job.ShouldContinue()) ApplyRetention(run, day);
     RecordDayComplete(run, day);
+    CloseDayBalance(run, day, meetings);
 }
 
 // A day of one rank of a distributed run. Rank 0 creates the day's files before the first
@@ -93,9 +95,11 @@ void RunDistributedDay(RunContext& run, int day, const LineBand& band, PeerMeeti
     // Every rank has written its band of the initial state once the first day begins.
     if (meetings.Leader() && day == run.s.startDay) RecordDayComplete(run, day - 1);
     RunDayPhases(run, day, band);
+    ShareBandBalance(run, band, meetings);
     if (!MeetPeers(run, meetings)) return;
     if (meetings.Leader()) ApplyRetention(run, day);
     if (meetings.Leader()) RecordDayComplete(run, day);
+    if (meetings.Leader()) CloseDayBalance(run, day, meetings);
 }
 
 // A resumed run starts from the state an earlier run left, which it reads as inputs: the
@@ -138,7 +142,7 @@ void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
         return;
     }
     if (!run.job.resumeDay) RecordDayComplete(run, s.startDay - 1);
-    for (; day <= s.endDay && run.Running(); ++day) RunDay(run, day, band);
+    for (; day <= s.endDay && run.Running(); ++day) RunDay(run, day, band, meetings);
     if (!run.error && !run.job.ShouldContinue())
         run.job.Fail("cancelled during day " + std::to_string(day - 1) +
                      "; the files of the days before it are complete");

@@ -166,7 +166,7 @@ bool RunContext::CheckInput(const std::string& path, std::size_t elementSize,
 bool RunContext::CreateEmptyOutput(const std::string& path, const std::string& what,
                                    std::size_t elementSize) {
     RasterRowWriter writer;
-    if (!CreateOutput(writer, path, what) || !CloseOutput(writer)) return false;
+    if (!CreateOutput(writer, path, what, elementSize) || !CloseOutput(writer)) return false;
     if (!distributed) return true;
     std::error_code ec;
     std::filesystem::resize_file(
@@ -179,7 +179,7 @@ bool RunContext::CreateEmptyOutput(const std::string& path, const std::string& w
 bool RunContext::OpenBandOutput(RasterRowWriter& writer, const std::string& path,
                                 const std::string& what, const LineBand& band,
                                 std::size_t elementSize) {
-    if (!distributed) return CreateOutput(writer, path, what);
+    if (!distributed) return CreateOutput(writer, path, what, elementSize);
     return OpenForUpdate(writer, path) && SeekLine(writer, band.first, elementSize);
 }
 
@@ -217,13 +217,14 @@ bool RunContext::SeekLine(RasterRowWriter& writer, int line, std::size_t element
 }
 
 bool RunContext::CreateOutput(RasterRowWriter& writer, const std::string& path,
-                              const std::string& what) {
+                              const std::string& what, std::size_t elementSize) {
     if (error) return false;
     if (path.empty()) {
         Fail("no output file is set for " + what + " (set the output directory of the project)");
         return false;
     }
-    if (!writer.Create(path)) {
+    const long long size = static_cast<long long>(lines) * n * static_cast<long long>(elementSize);
+    if (!writer.Rewrite(path, size)) {
         Fail("cannot create " + what + " '" + path + "' (" + writer.FailureReason() + ")");
         return false;
     }
@@ -275,6 +276,7 @@ void RunContext::FailWrite(const RasterRowWriter& writer, int line) {
 bool RunContext::Allocate() {
     try {
         workspaces.clear();
+        waterBalance.Allocate(lines);
         for (int k = 0; k < workers.Count(); ++k) {
             workspaces.push_back(std::make_unique<BandWorkspace>());
             workspaces.back()->Allocate(n, canopyRasters, soilRasters);

@@ -17,6 +17,7 @@
 #include "jobs/Job.h"
 #include "jobs/PeerMeetings.h"
 #include "model/BandWorkspace.h"
+#include "model/WaterBalance.h"
 #include "bands/LineBand.h"
 #include "bands/PixelWorkers.h"
 #include "project/OutputCatalogue.h"
@@ -85,15 +86,19 @@ public:
                    const std::string& what);
     // Checks that an input exists with the grid's size, without keeping it open.
     bool CheckInput(const std::string& path, std::size_t elementSize, const std::string& what);
-    bool CreateOutput(RasterRowWriter& writer, const std::string& path, const std::string& what);
-    // Creates (or truncates) an output and closes it again: the workers fill it band by band.
+    // An output of the grid's size (lines x pixels of `elementSize` bytes): a file of that
+    // size left by the run before is kept and overwritten in place, any other is created or
+    // truncated.
+    bool CreateOutput(RasterRowWriter& writer, const std::string& path, const std::string& what,
+                      std::size_t elementSize);
+    // Creates an output (see CreateOutput) and closes it again: the workers fill it band by band.
     // In a distributed run the file is also given its full size (lines x pixels of
     // `elementSize` bytes), so that a rank can open its own band of it while the other
     // ranks are still writing theirs.
     bool CreateEmptyOutput(const std::string& path, const std::string& what,
                            std::size_t elementSize = sizeof(float));
-    // An output that this process writes from line `band.first` on: created (truncated) when
-    // the run is alone, else opened without truncation (rank 0 has created it) and positioned
+    // An output that this process writes from line `band.first` on: created (see CreateOutput)
+    // when the run is alone, else opened without truncation (rank 0 has created it) and positioned
     // at the band.
     bool OpenBandOutput(RasterRowWriter& writer, const std::string& path, const std::string& what,
                         const LineBand& band, std::size_t elementSize);
@@ -137,6 +142,8 @@ public:
     std::vector<std::unique_ptr<BandWorkspace>> workspaces;
     // Height of the bands the phases hand out (0: chosen from the band and the worker count).
     int bandLines = 0;
+    // The day's water balance, filled line by line by the phases.
+    WaterBalance waterBalance;
     // True when the run is one rank of several: shared files are created by rank 0 and each
     // rank writes only its own band of them.
     bool distributed = false;

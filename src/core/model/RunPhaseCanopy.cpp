@@ -130,6 +130,7 @@ void RunCanopyBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& 
         if (!files.ReadLine(run, line)) break;
         ComputeCanopyLine(run, ws, view, day, line, vegetationCode);
         PackCanopyOutputs(run, ws, view);
+        run.waterBalance.AddCanopyLine(line, run.n, view);
         files.WriteLine(run, line);
         run.LineDone();
     }

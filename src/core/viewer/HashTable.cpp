@@ -268,7 +268,8 @@ bool CHashTable::CopyFrom(const CHashTable& other) {
     return FinishBuild();
 }
 
-bool CHashTable::Build(int32_t power, const MapKey* values, int32_t rows, int32_t columns) {
+bool CHashTable::Build(int32_t power, const MapKey* values, int32_t rows, int32_t columns,
+                       const MapKey* skip) {
     Clear();
     if (!values || rows < 0 || columns < 0 || !Init(power)) {
         Clear();
@@ -279,6 +280,7 @@ bool CHashTable::Build(int32_t power, const MapKey* values, int32_t rows, int32_
         const MapKey v = values[i];
         // Neighbouring pixels often share a value: skip the hash walk for a repeat.
         if (i > 0 && v == values[i - 1]) continue;
+        if (skip && v == *skip) continue;
         if (!Contains(v) && !InsertAtLastBucket(v)) {
             Clear();
             return false;
@@ -321,7 +323,8 @@ bool CHashTable::AssignClasses(int32_t& n) {
     return true;
 }
 
-bool CHashTable::MapValues(const MapKey* values, int32_t rows, int32_t columns, uint8_t* out) {
+bool CHashTable::MapValues(const MapKey* values, int32_t rows, int32_t columns, uint8_t* out,
+                           const MapKey* skip, uint8_t skipClass) {
     if (!m_built || !values || !out || rows < 0 || columns < 0) return false;
     const int64_t n = static_cast<int64_t>(rows) * columns;
     std::fill(out, out + n, uint8_t{0});
@@ -329,7 +332,10 @@ bool CHashTable::MapValues(const MapKey* values, int32_t rows, int32_t columns, 
     for (int64_t i = 0; i < n; ++i) {
         const MapKey v = values[i];
         if (i == 0 || v != values[i - 1]) {
-            if (!Lookup(v, cls)) cls = ClassForValue(v);
+            if (skip && v == *skip)
+                cls = skipClass;
+            else if (!Lookup(v, cls))
+                cls = ClassForValue(v);
         }
         out[i] = cls;
     }

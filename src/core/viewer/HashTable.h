@@ -50,10 +50,14 @@ public:
     bool CopyTo(CHashTable& other) const;
     bool CopyFrom(const CHashTable& other);
 
-    bool Build(int32_t power, const MapKey* values, int32_t rows, int32_t columns);
+    // `skip`, when given, is a key left out of the table (a fill shown as background).
+    bool Build(int32_t power, const MapKey* values, int32_t rows, int32_t columns,
+               const MapKey* skip = nullptr);
     bool AssignClasses();
     bool AssignClasses(int32_t& n);
-    bool MapValues(const MapKey* values, int32_t rows, int32_t columns, uint8_t* out);
+    // Values equal to `skip` get `skipClass` instead of a class of the table.
+    bool MapValues(const MapKey* values, int32_t rows, int32_t columns, uint8_t* out,
+                   const MapKey* skip = nullptr, uint8_t skipClass = 0);
     uint8_t ClassForValue(MapKey value) const;
     int32_t IndexOf(MapKey key) const;
 

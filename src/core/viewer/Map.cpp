@@ -308,9 +308,9 @@ void CMap::FitZoom() {
 
 std::string CMap::ZoomInRefusal() const {
     const int64_t f = m_zoomFactor;
-    if (m_zoomMode == 1 && f == 1) return "Can not zoom in further. Alreadt at 100%";
-    if (m_zoomMode == -1 &&
-        (m_pixels * (f + 1) > kMaxDisplaySide || m_lines * (f + 1) > kMaxDisplaySide))
+    // At 100 % a reduced map goes on to x2: the enlargement limit applies.
+    const int64_t next = m_zoomMode == 1 ? (f == 1 ? 2 : 0) : f + 1;
+    if (next > 0 && (m_pixels * next > kMaxDisplaySide || m_lines * next > kMaxDisplaySide))
         return "Can not zoom in further. Map would be too large.";
     return {};
 }
@@ -330,7 +330,10 @@ std::string CMap::ZoomOutRefusal() const {
 }
 
 bool CMap::ZoomIn() {
-    if (m_zoomMode == 1) {
+    if (m_zoomMode == 1 && m_zoomFactor <= 1) {
+        m_zoomMode = -1;
+        m_zoomFactor = 2;
+    } else if (m_zoomMode == 1) {
         m_zoomFactor = std::max(1, m_zoomFactor - 1);
     } else {
         m_zoomFactor = m_zoomFactor < std::numeric_limits<int32_t>::max() ? m_zoomFactor + 1
@@ -377,6 +380,51 @@ void CMap::SetDefaultHeaderAndPalette() {
     for (int32_t i = 0; i < 256; ++i) m_bitmapInfo->palette[i] = RainbowColor(i, 256);
 }
 
+std::optional<MapKey> CMap::NoDataKey() const {
+    if (!m_noDataBackground || !m_noData) return std::nullopt;
+    const double fill = *m_noData;
+    // The fill is written as an element of the raster's type and converted as the raster's
+    // elements are, so that it gets exactly the key its pixels get.
+    uint8_t element[8] = {};
+    const auto putLe = [&element](uint64_t bits, int bytes) {
+        for (int i = 0; i < bytes; ++i) element[i] = static_cast<uint8_t>(bits >> (8 * i));
+    };
+    const auto holds = [fill](double low, double high) {
+        return fill >= low && fill <= high && fill == std::trunc(fill);
+    };
+    switch (m_dataType) {
+        case kUInt8:
+            if (!holds(0, 255)) return std::nullopt;
+            putLe(static_cast<uint64_t>(fill), 1);
+            break;
+        case kUInt16:
+            if (!holds(0, 65535)) return std::nullopt;
+            putLe(static_cast<uint64_t>(fill), 2);
+            break;
+        case kInt16:
+            if (!holds(-32768, 32767)) return std::nullopt;
+            putLe(static_cast<uint16_t>(static_cast<int16_t>(fill)), 2);
+            break;
+        case kInt32:
+            if (!holds(-2147483648.0, 2147483647.0)) return std::nullopt;
+            putLe(static_cast<uint32_t>(static_cast<int32_t>(fill)), 4);
+            break;
+        case kFloat32:
+            putLe(std::bit_cast<uint32_t>(static_cast<float>(fill)), 4);
+            break;
+        case kFloat64:
+            putLe(std::bit_cast<uint64_t>(fill), 8);
+            break;
+        default:
+            return std::nullopt;
+    }
+    const ConvertFn convert = ConverterFor(m_dataType);
+    if (!convert) return std::nullopt;
+    MapKey key = 0;
+    convert(element, 0, 1, &key, GetFactor10());
+    return key;
+}
+
 bool CMap::Serialize(bool storing) {
     if (m_error) return false;
     if (!storing) return Load(m_strPath, true);
@@ -405,6 +453,10 @@ bool CMap::Load(const std::string& path, bool fitZoom) {
                     std::to_string(m_displayWidth) + " x " + std::to_string(m_displayHeight));
     }
     SetDefaultHeaderAndPalette();
+    const std::optional<MapKey> fillKey = NoDataKey();
+    if (fillKey) m_bitmapInfo->palette[kBackgroundClass] = m_background;
+    const MapKey* skip = fillKey ? &*fillKey : nullptr;
+    int32_t classLimit = ClassLimit();
 
     std::vector<MapKey> values;
     std::vector<uint8_t> classes;
@@ -418,10 +470,15 @@ bool CMap::Load(const std::string& path, bool fitZoom) {
     const bool ok =
         ReadRaster(path, values.data()) &&
         (m_hashTable.Build(m_dataType == kUInt8 ? 8 : 16, values.data(), m_displayHeight,
-                           m_displayWidth) ||
-         Fail("could not build the value table")) &&
-        (m_hashTable.AssignClasses() || Fail("could not assign colour classes")) &&
-        (m_hashTable.MapValues(values.data(), m_displayHeight, m_displayWidth, classes.data()) ||
+                           m_displayWidth, skip) ||
+         Fail(skip && std::all_of(values.begin(), values.end(),
+                                  [fill = *skip](MapKey v) { return v == fill; })
+                  ? "every pixel shown holds the no-data value " +
+                        FormatValue(*m_noData, m_decimals)
+                  : "could not build the value table")) &&
+        (m_hashTable.AssignClasses(classLimit) || Fail("could not assign colour classes")) &&
+        (m_hashTable.MapValues(values.data(), m_displayHeight, m_displayWidth, classes.data(),
+                               skip, kBackgroundClass) ||
          Fail("could not classify the values")) &&
         MakeBitmap(classes.data()) && (ComputeLabelWidths() || Fail("no values")) &&
         (BuildIntervals() || Fail("no values")) && WriteColorFile(m_strColorFile, true, true);
@@ -519,7 +576,9 @@ bool CMap::Recolor(const std::string& path, uint8_t* classes) {
         return Fail("no memory to recolour the map");
     }
     if (!ReadRaster(path, values.data())) return false;
-    if (!m_hashTable.MapValues(values.data(), m_displayHeight, m_displayWidth, classes)) {
+    const std::optional<MapKey> fillKey = NoDataKey();
+    if (!m_hashTable.MapValues(values.data(), m_displayHeight, m_displayWidth, classes,
+                               fillKey ? &*fillKey : nullptr, kBackgroundClass)) {
         return Fail("could not classify the values");
     }
     return true;
@@ -784,7 +843,7 @@ bool CMap::SetIntervalColor(MapKey value, uint8_t red, uint8_t green, uint8_t bl
 }
 
 int32_t CMap::InsertInterval(MapKey value) {
-    if (!IsColorEditing() || !m_hashTable.IsBuilt() || m_intervalCount >= 256 ||
+    if (!IsColorEditing() || !m_hashTable.IsBuilt() || m_intervalCount >= ClassLimit() ||
         m_intervalCount < 1) {
         return -1;
     }
@@ -801,8 +860,8 @@ int32_t CMap::InsertInterval(MapKey value) {
     std::array<bool, 256> used{};
     for (int32_t i = 0; i < m_intervalCount; ++i) used[m_intervalClass[i]] = true;
     int32_t newClass = 0;
-    while (newClass < 256 && used[newClass]) ++newClass;
-    if (newClass == 256) return -1;
+    while (newClass < ClassLimit() && used[newClass]) ++newClass;
+    if (newClass == ClassLimit()) return -1;
 
     const int32_t n = m_hashTable.GetSortedCount();
     for (int32_t k = first; k < n; ++k) {
@@ -852,7 +911,8 @@ int32_t CMap::DeleteInterval(MapKey value) {
 }
 
 bool CMap::SetClassCount(int32_t& n) {
-    if (n < 1 || n > 256 || n == m_intervalCount || !IsColorEditing() || !m_hashTable.IsBuilt()) {
+    if (n < 1 || n > ClassLimit() || n == m_intervalCount || !IsColorEditing() ||
+        !m_hashTable.IsBuilt()) {
         return false;
     }
     return m_hashTable.AssignClasses(n) && Redraw() && BuildIntervals();

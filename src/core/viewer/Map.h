@@ -5,7 +5,10 @@
 // The classification and the palette travel through the map's colour file, so recolouring,
 // colour editing and animation frames reuse them without rebuilding.
 //
-// No value is treated as missing: fill values such as -999 are ordinary keys.
+// A map may know its fill (no-data) value. By default the fill is an ordinary key, classed
+// and coloured like any value; with "no-data as background" on, fill pixels take the reserved
+// class 255 drawn in the background colour, and stay out of the value table, the colour
+// intervals and the legend (the other values then share at most 255 classes).
 //
 // Threads: the user interface and the animation workers both use a map. m_lock guards the
 // displayed image; everything else is used by one thread at a time (the user interface
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -71,6 +75,20 @@ public:
     void SetSpecs(int32_t headerBytes, int32_t pixels, int32_t lines, int32_t dataType,
                   int32_t byteOrder, int32_t decimals, const std::string& title);
 
+    // ---- No-data (takes effect at the next load or recolouring)
+    static constexpr uint8_t kBackgroundClass = 255;
+    void SetNoData(std::optional<double> fill) { m_noData = fill; }
+    std::optional<double> GetNoData() const { return m_noData; }
+    void SetNoDataAsBackground(bool on, RgbQuad background = {255, 255, 255, 0}) {
+        m_noDataBackground = on;
+        m_background = background;
+    }
+    // True when a fill is known, shown as background, and representable in the element type.
+    bool ShowsNoDataAsBackground() const { return NoDataKey().has_value(); }
+    // The key fill pixels have at the current precision; nothing when no fill is shown as
+    // background or the element type cannot hold it (-999 in an unsigned raster).
+    std::optional<MapKey> NoDataKey() const;
+
     // ---- Loading and drawing
     // Loading: Load(m_strPath, fit). Storing: rewrites the colour file (palette and value
     // table). Nothing when in error.
@@ -118,7 +136,7 @@ public:
     void FitZoom();
     // Why the next zoom step cannot be taken (the message the user reads); empty when it
     // can. Reduction stops before the image would be narrower than 4 pixels, enlargement
-    // before a side would pass kMaxDisplaySide.
+    // before a side would pass kMaxDisplaySide; zooming in past 100 % enlarges.
     std::string ZoomInRefusal() const;
     std::string ZoomOutRefusal() const;
     bool ZoomIn();
@@ -180,6 +198,8 @@ private:
     bool FitEnlargeByHeight(int32_t availWidth, int32_t availHeight);
     bool HasValidStructure() const;
     bool Redraw();
+    // Classes the values may use: 255 when class 255 is kept for the background.
+    int32_t ClassLimit() const { return ShowsNoDataAsBackground() ? 255 : 256; }
     int64_t DisplayArea() const {
         return static_cast<int64_t>(m_displayWidth) * m_displayHeight;
     }
@@ -208,6 +228,9 @@ private:
     int32_t m_minLabelWidth = 0;
     int32_t m_maxLabelWidth = 0;
     MapPoint m_cursor{1, 1};
+    std::optional<double> m_noData;
+    bool m_noDataBackground = false;
+    RgbQuad m_background{255, 255, 255, 0};
 
     mutable std::mutex m_reasonLock;
     std::string m_errorReason;

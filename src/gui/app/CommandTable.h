@@ -21,6 +21,8 @@ enum class CommandId : int {
     ResumeModel = 33001,
     CopyDistributedRun = 33002,
     WriteSidecars = 33003,
+    NoDataBackground = 33004,
+    ZoomToFit = 33005,
     ScalingModule = 32898,
     SinglePoint = 32906,
     ViewReadme = 32799,

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "gui/app/CommandTable.h"
@@ -130,6 +131,11 @@ void COstrelMFrame::ConnectFrameCommand(CommandId id, QAction* action) {
             action->setCheckable(true);
             connect(action, &QAction::toggled, this, [this](bool on) { m_app.m_bWriteSidecars = on; });
             break;
+        case CommandId::NoDataBackground:
+            action->setCheckable(true);
+            action->setChecked(m_app.m_bNoDataBackground);
+            connect(action, &QAction::toggled, &m_app, &COstrelApp::SetNoDataBackground);
+            break;
         default:
             break;
     }
@@ -188,7 +194,15 @@ void COstrelMFrame::UpdateWindowMenu() {
     const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
     QAction* cascade = m_windowMenu->addAction("&Cascade", m_mdiArea, &QMdiArea::cascadeSubWindows);
     cascade->setStatusTip("Arrange windows so they overlap");
-    QAction* tile = m_windowMenu->addAction("&Tile", m_mdiArea, &QMdiArea::tileSubWindows);
+    QAction* tile = m_windowMenu->addAction("&Tile", this, [this] {
+        // Tiled windows are small: each shows its whole map again.
+        m_mdiArea->tileSubWindows();
+        // The windows' insides take their new sizes once the layouts ran.
+        QTimer::singleShot(0, this, [this] {
+            for (COstrelChildFrame* frame : m_app.ChildFrames())
+                frame->GetActiveView()->OnZoomToFit();
+        });
+    });
     tile->setStatusTip("Arrange windows as non-overlapping tiles");
     QAction* close = m_windowMenu->addAction("C&lose", m_mdiArea, &QMdiArea::closeActiveSubWindow);
     close->setStatusTip("Close the active map window");

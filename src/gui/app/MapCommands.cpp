@@ -1,6 +1,7 @@
 #include "gui/app/MapCommands.h"
 
 #include "project/OutputCatalogue.h"
+#include "project/OutputDescriptions.h"
 #include "project/RasterConventions.h"
 #include "viewer/OutputMapCommands.h"
 
@@ -123,6 +124,13 @@ std::string MapCommandPath(const ProjectSettings& settings, CommandId id, int da
     const OutputMapCommand* output = FindOutput(id);
     if (!output) return {};
     return OutputMapPath(settings, output->slot, output->kind, day);
+}
+
+std::optional<double> MapCommandNoData(const ProjectSettings& settings, CommandId id) {
+    const OutputMapCommand* output = FindOutput(id);
+    if (!output) return std::nullopt;
+    return output->kind == OutputFileKind::Total ? TotalNoDataValue(output->slot, settings)
+                                                 : DescribeOutput(output->slot, settings).noData;
 }
 
 }  // namespace ostrel::gui

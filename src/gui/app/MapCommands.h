@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "gui/app/CommandTable.h"
@@ -24,5 +25,7 @@ struct MapCommandInfo {
 bool FindMapCommand(CommandId id, MapCommandInfo& info);
 // The raster path a command opens for the project (day used by daily outputs).
 std::string MapCommandPath(const ProjectSettings& settings, CommandId id, int day);
+// The fill value the model writes into the raster a command opens; nothing for inputs.
+std::optional<double> MapCommandNoData(const ProjectSettings& settings, CommandId id);
 
 }  // namespace ostrel::gui

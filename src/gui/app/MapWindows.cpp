@@ -97,6 +97,7 @@ COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path,
     if (request && !m_rememberedAvail.isEmpty()) avail = m_rememberedAvail;
 
     auto document = std::make_unique<COstrelDoc>();
+    document->m_map.SetNoDataAsBackground(m_bNoDataBackground, NoDataBackgroundColor());
     if (!document->OnOpenDocument(path, avail.width(), avail.height(), request, m_pMainFrame))
         return nullptr;
     COstrelDoc* doc = document.get();
@@ -172,7 +173,7 @@ bool COstrelApp::OnMapCommand(CommandId id, int day) {
     const QString path =
         QString::fromStdString(MapCommandPath(m_settings, id, std::max(0, day)));
     const MapOpenRequest request{m_settings.pixels, m_settings.lines, info.typeCode,
-                                 info.decimals, info.title};
+                                 info.decimals, info.title, MapCommandNoData(m_settings, id)};
     COstrelChildFrame* frame = path.isEmpty() ? nullptr : OpenDocumentFile(path, &request);
     if (path.isEmpty())
         CurrentPlatform().MessageBox(m_pMainFrame, "Could not open new file!", kProgramTitle,

@@ -1,10 +1,14 @@
 #include "gui/app/OstrelApp.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QPalette>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -16,6 +20,7 @@
 #include "gui/jobs/ScaleInputDlg.h"
 #include "gui/viewer/AnimationCommand.h"
 #include "gui/viewer/AreaSelectDlg.h"
+#include "gui/viewer/ColorTableDlg.h"
 #include "gui/viewer/GetPointDlg.h"
 #include "gui/viewer/OstrelChildFrame.h"
 #include "gui/viewer/OstrelDoc.h"
@@ -42,8 +47,43 @@ COstrelApp::~COstrelApp() {
     if (g_app == this) g_app = nullptr;
 }
 
+namespace {
+const char* const kNoDataBackgroundKey = "View/No-Data As Background";
+}  // namespace
+
+RgbQuad COstrelApp::NoDataBackgroundColor() {
+    const QColor c = QApplication::palette().color(QPalette::Button);
+    return {static_cast<uint8_t>(c.blue()), static_cast<uint8_t>(c.green()),
+            static_cast<uint8_t>(c.red()), 0};
+}
+
+void COstrelApp::SetNoDataBackground(bool on) {
+    QAction* action = m_pMainFrame ? m_pMainFrame->CommandAction(CommandId::NoDataBackground)
+                                   : nullptr;
+    // The colour table edits the present classes; they would no longer match.
+    if (on != m_bNoDataBackground && CColorTableDlg::IsOpen()) {
+        CurrentPlatform().MessageBox(m_pMainFrame,
+                                     "Cannot change how no-data is shown while Color Table is "
+                                     "being edited.\nYou must finish Color Table editing first.",
+                                     kProgramTitle, Buttons::Ok, Icon::None);
+        on = m_bNoDataBackground;
+    }
+    if (action) {
+        const QSignalBlocker quiet(action);
+        action->setChecked(on);
+    }
+    if (on == m_bNoDataBackground) return;
+    m_bNoDataBackground = on;
+    QSettings& settings = CurrentPlatform().UserSettings();
+    settings.setValue(kNoDataBackgroundKey, on);
+    settings.sync();
+    for (COstrelChildFrame* frame : ChildFrames())
+        frame->GetActiveView()->ShowNoDataAsBackground(on, NoDataBackgroundColor());
+}
+
 void COstrelApp::LoadRecentFiles() {
     QSettings& settings = CurrentPlatform().UserSettings();
+    m_bNoDataBackground = settings.value(kNoDataBackgroundKey, false).toBool();
     m_recentFiles.clear();
     for (int i = 1; i <= kRecentFileCount; ++i) {
         const QString file = settings.value(QString("Recent File List/File%1").arg(i)).toString();

@@ -14,6 +14,7 @@
 #include "gui/app/CommandTable.h"
 #include "jobs/Job.h"
 #include "project/ProjectSettings.h"
+#include "viewer/DeviceBitmap.h"
 
 namespace ostrel {
 class CMap;
@@ -65,6 +66,11 @@ public:
     // Run menu: write ESRI .hdr sidecars beside the rasters of the next runs (a check box),
     // and continue an interrupted run at a day the user chooses.
     bool m_bWriteSidecars = false;
+    // View > "Show No-Data As Background" (remembered): fill pixels of every map window drawn
+    // in the background colour, outside the colour classes.
+    bool m_bNoDataBackground = false;
+    void SetNoDataBackground(bool on);
+    static RgbQuad NoDataBackgroundColor();
     void OnResumeModel();       // asks for the day, then ResumeModelAt
     void ResumeModelAt(int day);
     // Run menu: copies the command line that runs the saved project on a cluster with MPI.

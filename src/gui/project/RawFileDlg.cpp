@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "gui/platform/Platform.h"
 #include "project/RasterConventions.h"
@@ -40,6 +41,19 @@ CRawFileDlg::CRawFileDlg(const QString& fileName, const RawFileLayout& initial, 
     headerRow->addWidget(headerLabel);
     headerRow->addWidget(m_header);
     headerRow->addStretch(1);
+
+    m_noData = new QLineEdit(initial.noData ? QString::number(*initial.noData, 'g', 17) : QString(),
+                             this);
+    m_noData->setObjectName("noData");
+    m_noData->setAlignment(Qt::AlignRight);
+    m_noData->setPlaceholderText("none");
+    m_noData->setMinimumWidth(m_noData->fontMetrics().horizontalAdvance("-0000000") + 16);
+    auto* noDataRow = new QHBoxLayout;
+    auto* noDataLabel = new QLabel("No-Data Value:", structure);
+    noDataLabel->setBuddy(m_noData);
+    noDataRow->addWidget(noDataLabel);
+    noDataRow->addWidget(m_noData);
+    noDataRow->addStretch(1);
 
     auto* dimensions = new QGroupBox("File Dimensions", structure);
     auto* dimGrid = new QGridLayout(dimensions);
@@ -83,6 +97,7 @@ CRawFileDlg::CRawFileDlg(const QString& fileName, const RawFileLayout& initial, 
     left->addLayout(headerRow);
     left->addWidget(dimensions);
     left->addWidget(orderBox);
+    left->addLayout(noDataRow);
     auto* columns = new QHBoxLayout(structure);
     columns->addLayout(left);
     columns->addWidget(typeBox);
@@ -126,6 +141,18 @@ void CRawFileDlg::accept() {
         if (m_types[code]->isChecked()) structure.typeCode = code;
     structure.byteOrder = m_orders[1]->isChecked() ? 1 : 0;
     structure.decimals = DefaultDecimals(structure.typeCode);
+    if (const QString text = m_noData->text().trimmed(); !text.isEmpty()) {
+        bool ok = false;
+        const double fill = text.toDouble(&ok);
+        if (!ok || !std::isfinite(fill)) {
+            CurrentPlatform().MessageBox(this, "Please enter a number, or leave the field empty.",
+                                         kProgramTitle, Buttons::Ok, Icon::Warning);
+            m_noData->setFocus();
+            m_noData->selectAll();
+            return;
+        }
+        structure.noData = fill;
+    }
     m_result = structure;
     QDialog::accept();
 }

@@ -1,5 +1,6 @@
 // The raw file structure dialog: asks for the structure of a headerless raster that is not
-// part of a project (header bytes to skip, pixels, lines, element type, byte order).
+// part of a project (header bytes to skip, pixels, lines, element type, byte order) and,
+// optionally, the fill value its pixels hold where there is no data.
 #pragma once
 
 #include <QDialog>
@@ -19,6 +20,7 @@ struct RawFileLayout {
     int typeCode = 0;   // element type code, 0 "Unsigned Character" .. 5 "Double"
     int byteOrder = 0;  // 0 LSB (the only order read), 1 MSB
     int decimals = 0;   // 2 for Float and Double, 0 otherwise
+    std::optional<double> noData;  // the fill value, when known
 };
 
 class CRawFileDlg : public QDialog {
@@ -39,6 +41,7 @@ public:
     QLineEdit* HeaderEdit() const { return m_header; }
     QLineEdit* PixelsEdit() const { return m_pixels; }
     QLineEdit* LinesEdit() const { return m_lines; }
+    QLineEdit* NoDataEdit() const { return m_noData; }
     QRadioButton* TypeButton(int code) const { return m_types[code]; }
     QRadioButton* ByteOrderButton(int order) const { return m_orders[order]; }
 
@@ -48,6 +51,7 @@ private:
     QLineEdit* m_header = nullptr;
     QLineEdit* m_pixels = nullptr;
     QLineEdit* m_lines = nullptr;
+    QLineEdit* m_noData = nullptr;  // empty: no fill
     QRadioButton* m_types[6] = {};
     QRadioButton* m_orders[2] = {};
     RawFileLayout m_result;

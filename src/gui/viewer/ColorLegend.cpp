@@ -1,5 +1,7 @@
 #include "gui/viewer/ColorLegend.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -130,11 +132,11 @@ void CColorLegend::Fit(int32_t w, int32_t h) {
     m_rect = QRect(m_rect.left(), m_rect.top(), m_nBoxWidth + m_nLabelWidth,
                    m_nRowsFit * m_nRowHeight);
     const int32_t partial = m_nRowsFit < m_nShownCount ? 1 : 0;
-    if (!partial && m_bPartial)
+    if (!partial && m_bPartial && !std::exchange(m_bToldFull, true))
         CurrentPlatform().MessageBox(m_pMessageParent,
                                      "Color Legend will be fully visible at current window size.",
                                      kProgramTitle, Buttons::Ok, Icon::Information);
-    else if (partial && !m_bPartial)
+    else if (partial && !m_bPartial && !std::exchange(m_bToldPartial, true))
         CurrentPlatform().MessageBox(
             m_pMessageParent,
             "Part or all of the Color Legend will not be visible at current window size.",

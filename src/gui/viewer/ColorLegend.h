@@ -91,6 +91,10 @@ private:
     int32_t m_bVisible = 0;
     int32_t m_bBuilt = 0;
     int32_t m_bPartial = 0;
+    // Each visibility message is told once per map: zooms, updates and precision changes
+    // refit the legend and would repeat it.
+    bool m_bToldPartial = false;
+    bool m_bToldFull = false;
     int32_t m_nLabelWidth = 0;
     int32_t m_nHostWidth = 0;
     int32_t m_nHostHeight = 0;

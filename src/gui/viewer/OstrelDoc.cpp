@@ -4,6 +4,8 @@
 
 #include "gui/platform/Platform.h"
 #include "gui/project/RawFileDlg.h"
+#include "project/RasterConventions.h"
+#include "viewer/RasterSidecar.h"
 #include "viewer/SessionTempDirectory.h"
 
 namespace ostrel::gui {
@@ -17,6 +19,7 @@ bool COstrelDoc::OpenWithLayout(const QString& path, int32_t availWidth, int32_t
     m_map.m_strColorFile = ColorFilePath(m_map.m_strName);
     m_map.SetSpecs(layout.headerBytes, layout.pixels, layout.lines, layout.typeCode,
                    layout.byteOrder, layout.decimals, title.toStdString());
+    m_map.SetNoData(layout.noData);
     if (m_map.m_strColorFile.empty()) return false;
     return m_map.Serialize(false);
 }
@@ -33,10 +36,26 @@ bool COstrelDoc::OnOpenDocument(const QString& path, int32_t availWidth, int32_t
         known.typeCode = request->typeCode;
         known.byteOrder = 0;
         known.decimals = request->decimals;
+        known.noData = request->noData;
+        // The .hdr the run wrote beside the file names the fill when the output has none.
+        if (!known.noData)
+            if (const auto sidecar = ReadRasterSidecar(path.toStdString())) known.noData = sidecar->noData;
         layout = known;
         title = request->title;
     } else {
-        layout = CRawFileDlg::Ask(QFileInfo(path).fileName(), RawFileLayout(), dialogParent);
+        // A .hdr beside the file describes it: no need to ask.
+        if (const auto sidecar = ReadRasterSidecar(path.toStdString())) {
+            RawFileLayout described;
+            described.headerBytes = sidecar->headerBytes;
+            described.pixels = sidecar->pixels;
+            described.lines = sidecar->lines;
+            described.typeCode = sidecar->typeCode;
+            described.decimals = DefaultDecimals(sidecar->typeCode);
+            described.noData = sidecar->noData;
+            layout = described;
+        } else {
+            layout = CRawFileDlg::Ask(QFileInfo(path).fileName(), RawFileLayout(), dialogParent);
+        }
     }
     if (!layout || !OpenWithLayout(path, availWidth, availHeight, *layout, title)) {
         QString text = "Could not open new file!";

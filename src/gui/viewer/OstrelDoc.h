@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "viewer/Map.h"
 
@@ -22,6 +23,7 @@ struct MapOpenRequest {
     int32_t typeCode = 0;
     int32_t decimals = 0;
     QString title;
+    std::optional<double> noData;  // the output's fill
 };
 
 class COstrelDoc {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -52,6 +53,10 @@ COstrelView::COstrelView(COstrelDoc& document, CMapSession& session, QWidget* pa
     viewport()->setMouseTracking(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_legend.SetMessageParent(this);
+    // A cursor moved by a tool window is brought into view here.
+    connect(&m_session, &CMapSession::CursorMoved, this, [this](QObject* source) {
+        if (source != this) EnsureCursorVisible();
+    });
 }
 
 CMap& COstrelView::Map() const { return m_document.m_map; }
@@ -115,20 +120,16 @@ void COstrelView::OnDraw(QPainter& painter) {
 }
 
 void COstrelView::DrawCursor(QPainter& painter) const {
-    const MapSize size = Map().GetDisplaySize();
+    // A black cross of 2 x kCursorArm + 1 pixels edged in white: it shows on every colour,
+    // dark or light, and stays visible at any zoom.
+    constexpr int kCursorArm = 10;
     const int x = m_cursorPoint.x();
     const int y = m_cursorPoint.y();
     painter.save();
-    // Inverts the pixels under the cross, so it shows on every colour.
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    const int top = std::max(0, y - 8), bottom = std::min(y + 9, size.height);
-    const int left = std::max(0, x - 8), right = std::min(x + 9, size.width);
-    if (bottom > top) painter.fillRect(QRect(x, top, 1, bottom - top), Qt::white);
-    if (right > left) {
-        // The centre pixel is inverted once only.
-        if (left < x) painter.fillRect(QRect(left, y, x - left, 1), Qt::white);
-        if (right > x + 1) painter.fillRect(QRect(x + 1, y, right - x - 1, 1), Qt::white);
-    }
+    painter.fillRect(QRect(x - 1, y - kCursorArm - 1, 3, 2 * kCursorArm + 3), Qt::white);
+    painter.fillRect(QRect(x - kCursorArm - 1, y - 1, 2 * kCursorArm + 3, 3), Qt::white);
+    painter.fillRect(QRect(x, y - kCursorArm, 1, 2 * kCursorArm + 1), Qt::black);
+    painter.fillRect(QRect(x - kCursorArm, y, 2 * kCursorArm + 1, 1), Qt::black);
     painter.restore();
 }
 
@@ -166,6 +167,13 @@ void COstrelView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Up: dy = -1; break;
         case Qt::Key_Right: dx = 1; break;
         case Qt::Key_Down: dy = 1; break;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+        case Qt::Key_Minus: {
+            // Zoom centred on the cursor cross.
+            ZoomAround(event->key() != Qt::Key_Minus, m_cursorPoint - ScrollOffset());
+            return;
+        }
         default: QAbstractScrollArea::keyPressEvent(event); return;
     }
     const MapPoint before = Map().GetCursor();
@@ -176,7 +184,70 @@ void COstrelView::keyPressEvent(QKeyEvent* event) {
         m_cursorPoint = point;
         viewport()->update();
     }
+    EnsureCursorVisible();
     if (!(Map().GetCursor() == before)) CursorChanged();
+}
+
+void COstrelView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const int delta = event->angleDelta().y();
+    if (delta != 0) ZoomAround(delta > 0, event->position().toPoint());
+    event->accept();
+}
+
+void COstrelView::EnsureCursorVisible() {
+    constexpr int kMargin = 12;  // room for the cross's arm
+    const QPoint offset = ScrollOffset();
+    const QSize client = ClientSize();
+    auto follow = [](QScrollBar* bar, int position, int first, int extent) {
+        if (position - kMargin < first)
+            bar->setValue(position - kMargin);
+        else if (position + kMargin >= first + extent)
+            bar->setValue(position + kMargin - extent + 1);
+    };
+    follow(horizontalScrollBar(), m_cursorPoint.x(), offset.x(), client.width());
+    follow(verticalScrollBar(), m_cursorPoint.y(), offset.y(), client.height());
+}
+
+namespace {
+// Display pixels per data pixel.
+double DisplayScale(const CMap& map) {
+    const double f = std::max(1, map.GetZoomFactor());
+    return map.GetZoomMode() == -1 ? f : 1.0 / f;
+}
+}  // namespace
+
+void COstrelView::ZoomAround(bool in, QPoint anchor) {
+    CMap& map = Map();
+    const QPointF dataPoint = QPointF(ToDrawing(anchor)) / DisplayScale(map);
+    const MapSize before = map.GetDisplaySize();
+    in ? OnZoomIn() : OnZoomOut();
+    if (map.GetDisplaySize() == before) return;  // refused or failed: nothing moved
+    const QPointF now = dataPoint * DisplayScale(map);
+    horizontalScrollBar()->setValue(static_cast<int>(std::lround(now.x() - anchor.x())));
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(now.y() - anchor.y())));
+}
+
+void COstrelView::OnZoomToFit() {
+    if (RefuseWhileColorEditing("Cannot zoom while Color Table is being edited.\nYou must "
+                                "finish Color Table editing first."))
+        return;
+    CMap& map = Map();
+    emit m_session.AnimationMustEnd();
+    const QSize room = size() - QSize(2 * frameWidth(), 2 * frameWidth());
+    map.SetAvailableSize(std::max(1, room.height()), std::max(1, room.width()));
+    bool ok = false;
+    {
+        WaitCursor wait;
+        ok = map.Load(map.m_strPath, true);
+    }
+    if (!ok)
+        Message(this, "Could not reload the map: " + QString::fromStdString(map.GetErrorReason()),
+                Buttons::Ok, Icon::Warning);
+    AfterReload();
 }
 
 void COstrelView::resizeEvent(QResizeEvent* event) {
@@ -245,6 +316,22 @@ void COstrelView::OnZoomOut() {
     {
         WaitCursor wait;
         ok = map.ZoomOut();
+    }
+    if (!ok)
+        Message(this, "Could not reload the map: " + QString::fromStdString(map.GetErrorReason()),
+                Buttons::Ok, Icon::Warning);
+    AfterReload();
+}
+
+void COstrelView::ShowNoDataAsBackground(bool on, RgbQuad background) {
+    CMap& map = Map();
+    map.SetNoDataAsBackground(on, background);
+    if (!map.GetNoData() || map.HasError()) return;  // nothing changes on screen
+    emit m_session.AnimationMustEnd();
+    bool ok = false;
+    {
+        WaitCursor wait;
+        ok = map.Load(map.m_strPath, false);
     }
     if (!ok)
         Message(this, "Could not reload the map: " + QString::fromStdString(map.GetErrorReason()),

@@ -11,6 +11,7 @@
 #include <QRect>
 
 #include "gui/viewer/ColorLegend.h"
+#include "viewer/DeviceBitmap.h"
 
 class QPrinter;
 
@@ -48,6 +49,12 @@ public:
     // Commands.
     void OnZoomIn();
     void OnZoomOut();
+    // "Zoom to Fit": the whole map in the window as it is now.
+    void OnZoomToFit();
+    // One zoom step keeping the map point under `viewportAnchor` where it is.
+    void ZoomAround(bool in, QPoint viewportAnchor);
+    // Scrolls the least that brings the cursor cross into view.
+    void EnsureCursorVisible();
     void OnIncreaseDecimal();
     void OnDecreaseDecimal();
     void OnLegendShow();
@@ -60,6 +67,9 @@ public:
     void OnExportImage();
     void OnFilePrint();
     void OnFilePrintPreview();
+    // Reloads the map at its zoom with fill pixels drawn in `background` (on) or classed as
+    // every other value (off).
+    void ShowNoDataAsBackground(bool on, RgbQuad background);
 
     // The picture that copy and export hand out: the client area (clientArea true) or the
     // map's display size, without the cursor cross.
@@ -83,6 +93,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 

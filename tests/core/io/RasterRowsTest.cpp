@@ -101,5 +101,27 @@ TEST(RasterRows, AReaderKeepsTheReasonItFailed) {
     EXPECT_EQ(reader.FailureReason(), std::strerror(ENOENT));
 }
 
+// A rewrite overwrites a file of the size it will write in place (the bytes it has not yet
+// written are still the old ones) and empties one of any other size, as a create does.
+TEST(RasterRows, ARewriteKeepsAFileOfItsSizeAndEmptiesAnyOther) {
+    const auto path = (test::TestTempDir() / "rewrite.bin").string();
+    const std::vector<float> old = {1, 2, 3, 4}, line = {9, 8};
+    struct Case { long long size; std::vector<float> after; };
+    for (const Case& c : {Case{16, {9, 8, 3, 4}}, Case{12, {9, 8}}}) {
+        RasterRowWriter writer;
+        ASSERT_TRUE(writer.Create(path));
+        ASSERT_TRUE(writer.WriteRow(old.data(), old.size()));
+        ASSERT_TRUE(writer.Rewrite(path, c.size)) << c.size;
+        ASSERT_TRUE(writer.WriteRow(line.data(), line.size()));
+        ASSERT_TRUE(writer.Close());
+        std::vector<float> back(c.after.size());
+        RasterRowReader reader;
+        ASSERT_TRUE(reader.Open(path));
+        ASSERT_TRUE(reader.Read(back.data(), sizeof(float), back.size()));
+        EXPECT_EQ(back, c.after) << c.size;
+        EXPECT_EQ(std::filesystem::file_size(path), c.after.size() * sizeof(float)) << c.size;
+    }
+}
+
 }  // namespace
 }  // namespace ostrel

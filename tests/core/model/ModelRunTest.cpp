@@ -291,8 +291,10 @@ TEST(ModelRun, RepeatedRunsGiveIdenticalFilesAndOverwriteOldOnes) {
     p.s.saveTotalNpp = 1;
     ASSERT_TRUE(RunModel(p.s).ok);
     const auto first = p.Snapshot();
-    // Leftovers of another run: a longer state file and a stale total.
+    // Leftovers of another run: a longer state file, one of the grid's size (overwritten in
+    // place, every byte of it) and a stale total.
     WriteRaster(p.DayFile(kSlotNitrogen, 201), std::vector<float>(100, 7.0f));
+    WriteRaster(p.DayFile(kSlotNitrogen, 202), std::vector<float>(15, 7.0f));
     WriteRaster(TotalFileName(p.Template(kSlotNpp)), std::vector<float>(3, 1.0f));
     ASSERT_TRUE(RunModel(p.s).ok);
     const auto second = p.Snapshot();

@@ -17,7 +17,7 @@ double Reciprocal(double a, int b) {
 
 // The memo hands back a stored result only for the very same argument bits: 0.0 and -0.0
 // (which pow, division and the sign of a result tell apart) are different keys, a NaN repeats
-// itself, and any change of any argument evaluates again.
+// itself, any change of any argument evaluates again, and earlier calls stay at hand.
 TEST(PureCallMemo, ReturnsTheStoredResultOnlyForTheSameArgumentBits) {
     PureCallMemo<&Reciprocal> memo;
     g_evaluations = 0;
@@ -35,7 +35,9 @@ TEST(PureCallMemo, ReturnsTheStoredResultOnlyForTheSameArgumentBits) {
         {-0.0, 2, 3},  // the second argument changes
         {nan, 2, 4},   //
         {nan, 2, 4},   // the same NaN repeats
-        {0.0, 1, 5},   // only the last call is kept
+        {0.0, 1, 4},   // earlier calls are kept too
+        {0.5, 7, 5},   //
+        {-0.0, 2, 5},  //
     };
     for (const Case& c : cases) {
         const double value = memo(c.a, c.b);

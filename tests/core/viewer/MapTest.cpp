@@ -201,6 +201,87 @@ TEST(Map, LoadClassifiesWritesColourFileAndImage) {
     EXPECT_FALSE(std::filesystem::exists(colorFile));  // deleted with its map
 }
 
+// The fill as background: its pixels take class 255 in the background colour and leave the
+// classes; off, or with a fill the type cannot hold, the map is exactly what it was.
+TEST(Map, NoDataAsBackground) {
+    test::ScratchDir dir;
+    struct Case {
+        int32_t type;
+        double fill;
+        int32_t decimals;
+        bool shown;  // the fill can be shown as background
+    };
+    const Case cases[] = {
+        {kFloat32, -999.0, 2, true},
+        {kFloat32, -999.0, 8, true},  // beyond the int32 key range
+        {kInt16, -999.0, 0, true},
+        {kUInt8, -999.0, 0, false},   // an unsigned raster cannot hold it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type * 100 + c.decimals);
+        const std::string path = dir.File("fill" + std::to_string(c.type) + ".bin");
+        const std::vector<double> values = {-999, 0, 1, 2, -999, 3, 4, -999};
+        if (c.type == kFloat32) test::WriteRaster(path, std::vector<float>(values.begin(), values.end()));
+        if (c.type == kInt16) test::WriteRaster(path, std::vector<int16_t>(values.begin(), values.end()));
+        if (c.type == kUInt8) test::WriteRaster(path, std::vector<uint8_t>{9, 0, 1, 2, 9, 3, 4, 9});
+        DeviceBitmap plain;
+        std::vector<MapKey> plainStarts;
+        {
+            CMap map;
+            Prepare(map, path, 8, 1, c.type, c.decimals, 8, 1);
+            map.SetNoData(c.fill);  // known but not shown: today's classes
+            ASSERT_TRUE(map.Serialize(false));
+            ASSERT_TRUE(map.CopyBitmapTo(plain));
+            for (int32_t i = 0; i < map.GetIntervalCount(); ++i) plainStarts.push_back(map.GetIntervalStart(i));
+        }
+        CMap map;
+        Prepare(map, path, 8, 1, c.type, c.decimals, 8, 1);
+        map.SetNoData(c.fill);
+        map.SetNoDataAsBackground(true, {10, 20, 30, 0});
+        ASSERT_TRUE(map.Serialize(false));
+        EXPECT_EQ(map.ShowsNoDataAsBackground(), c.shown);
+        DeviceBitmap image;
+        ASSERT_TRUE(map.CopyBitmapTo(image));
+        if (!c.shown) {
+            EXPECT_EQ(image.bits, plain.bits);
+            continue;
+        }
+        EXPECT_EQ(plainStarts.size(), 6u);
+        ASSERT_EQ(map.GetIntervalCount(), 5);  // 0 .. 4 without the fill
+        EXPECT_EQ(map.KeyValue(map.GetIntervalStart(0)), 0.0);
+        EXPECT_EQ(image.bits[0], CMap::kBackgroundClass);
+        EXPECT_EQ(image.bits[4], CMap::kBackgroundClass);
+        EXPECT_EQ(image.bits[7], CMap::kBackgroundClass);
+        EXPECT_NE(image.bits[1], CMap::kBackgroundClass);
+        EXPECT_EQ(image.palette[CMap::kBackgroundClass].red, 30);
+        // Colour editing keeps class 255 for the fill: regrouping and recolouring too.
+        ASSERT_TRUE(map.BeginColorEdit());
+        int32_t all = 256;
+        EXPECT_FALSE(map.SetClassCount(all));
+        int32_t two = 2;
+        ASSERT_TRUE(map.SetClassCount(two));
+        ASSERT_TRUE(map.EndColorEdit(true));
+        std::vector<uint8_t> classes(8);
+        ASSERT_TRUE(map.Recolor(path, classes.data()));
+        EXPECT_EQ(classes[0], CMap::kBackgroundClass);
+        EXPECT_EQ(classes[7], CMap::kBackgroundClass);
+        EXPECT_NE(classes[6], CMap::kBackgroundClass);
+    }
+}
+
+TEST(Map, AllFillIsAClearError) {
+    test::ScratchDir dir;
+    const std::string path = dir.File("empty.bin");
+    test::WriteRaster(path, std::vector<float>(4, -999.0f));
+    CMap map;
+    Prepare(map, path, 4, 1, kFloat32, 2, 4, 1);
+    map.SetNoData(-999.0);
+    map.SetNoDataAsBackground(true);
+    EXPECT_FALSE(map.Serialize(false));
+    EXPECT_NE(map.GetErrorReason().find("no-data value -999.00"), std::string::npos)
+        << map.GetErrorReason();
+}
+
 TEST(Map, MapsOfOneFileNameKeepSeparateColourFiles) {
     // The same day file of two projects, open side by side.
     test::ScratchDir a;

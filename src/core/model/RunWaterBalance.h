@@ -1,0 +1,20 @@
+// The model run's side of the water balance (model/WaterBalance.h): the ranks' bands brought
+// together after each day and waterbalance.csv rewritten with the day, so that a run stopped
+// on any day leaves the balance of the days it completed.
+#pragma once
+
+#include "jobs/PeerMeetings.h"
+#include "bands/LineBand.h"
+#include "model/RunContext.h"
+
+namespace ostrel {
+
+// A distributed run, after the day's phases and before the meeting that ends the day: every
+// rank but rank 0 writes its band's part.
+void ShareBandBalance(RunContext& run, const LineBand& band, const PeerMeetings& meetings);
+
+// Once every rank has finished `day` (on rank 0 alone in a distributed run): the other ranks'
+// parts are added, the day is closed and the file rewritten. A failure fails the run.
+void CloseDayBalance(RunContext& run, int day, const PeerMeetings& meetings);
+
+}  // namespace ostrel

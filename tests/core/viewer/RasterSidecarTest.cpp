@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "project/EsriHeader.h"
+#include "project/RasterConventions.h"
+#include "viewer/RasterSidecar.h"
+
+namespace ostrel {
+namespace {
+
+// Every element type the run writes reads back from the .hdr it writes, fill included.
+TEST(RasterSidecar, ReadsWhatTheRunWrites) {
+    GridGeoreference grid;
+    grid.pixels = 57;
+    grid.lines = 48;
+    for (int type : {kUInt8, kUInt16, kInt16, kInt32, kFloat32, kFloat64}) {
+        SCOPED_TRACE(type);
+        const auto sidecar = ParseRasterSidecar(EsriHeaderText(grid, type, -999.0));
+        ASSERT_TRUE(sidecar);
+        EXPECT_EQ(sidecar->typeCode, type);
+        EXPECT_EQ(sidecar->pixels, 57);
+        EXPECT_EQ(sidecar->lines, 48);
+        EXPECT_EQ(sidecar->noData, -999.0);
+    }
+    EXPECT_FALSE(ParseRasterSidecar(EsriHeaderText(grid, kFloat32, std::nullopt))->noData);
+}
+
+TEST(RasterSidecar, RefusesWhatCannotBeShown) {
+    const std::string good = "NROWS 2\nNCOLS 3\nNBITS 32\nPIXELTYPE FLOAT\n";
+    EXPECT_TRUE(ParseRasterSidecar(good));
+    EXPECT_FALSE(ParseRasterSidecar(good + "BYTEORDER M\n"));  // big-endian
+    EXPECT_FALSE(ParseRasterSidecar(good + "NBANDS 3\n"));
+    EXPECT_FALSE(ParseRasterSidecar("NCOLS 3\nNBITS 32\nPIXELTYPE FLOAT\n"));  // no rows
+    EXPECT_FALSE(ParseRasterSidecar(good + "NODATA none\n"));
+    EXPECT_FALSE(ParseRasterSidecar("NROWS 2\nNCOLS 3\nNBITS 12\n"));
+}
+
+}  // namespace
+}  // namespace ostrel
