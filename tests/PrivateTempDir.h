@@ -14,7 +14,7 @@
 #include <string>
 #include <system_error>
 
-namespace ostrel::test {
+namespace ostrel::testing {
 
 class ProcessTempDir {
 public:
@@ -55,4 +55,4 @@ inline std::filesystem::path TestTempDir(const std::string& tag = "") {
     return dir;
 }
 
-}  // namespace ostrel::test
+}  // namespace ostrel::testing

@@ -7,26 +7,28 @@
 
 #include "project/OutputCatalogue.h"
 #include "io/RasterRows.h"
+#include "processes/LandCoverClass.h"
+#include "project/PixelRecords.h"
 
 namespace ostrel::cli {
 
 namespace {
 
-struct ClassRange {
+// The classes in the order a code is tested and reported, with their names in the summary.
+struct NamedClass {
+    VegClass vegClass;
     const char* name;
-    int minIndex;
-    int maxIndex;
 };
 
-constexpr std::array<ClassRange, 8> kClassRanges = {{
-    {"conifer", kConiferMin, kConiferMax},
-    {"deciduous", kDeciduousMin, kDeciduousMax},
-    {"mixed", kMixedMin, kMixedMax},
-    {"agricultural", kAgriculturalMin, kAgriculturalMax},
-    {"pasture", kPastureMin, kPastureMax},
-    {"open", kOpenMin, kOpenMax},
-    {"urban", kUrbanMin, kUrbanMax},
-    {"water", kWaterMin, kWaterMax},
+constexpr std::array<NamedClass, 8> kSummaryClasses = {{
+    {kConifer, "conifer"},
+    {kDeciduous, "deciduous"},
+    {kMixed, "mixed"},
+    {kAgricultural, "agricultural"},
+    {kPasture, "pasture"},
+    {kOpen, "open"},
+    {kUrban, "urban"},
+    {kWater, "water"},
 }};
 
 struct TotalSource {
@@ -45,9 +47,11 @@ constexpr TotalSource kTotalSources[] = {
 }  // namespace
 
 std::string LandCoverClassName(const ProjectSettings& s, int code) {
-    for (const ClassRange& r : kClassRanges)
-        if (code >= s.landCoverRanges[r.minIndex] && code <= s.landCoverRanges[r.maxIndex])
-            return r.name;
+    const int vegClass =
+        landCoverClass(code, s.landCoverRanges, {kConifer, kDeciduous, kMixed, kAgricultural,
+                                                 kPasture, kOpen, kUrban, kWater});
+    for (const NamedClass& c : kSummaryClasses)
+        if (c.vegClass == vegClass) return c.name;
     return "other";
 }
 
@@ -83,17 +87,17 @@ std::optional<std::string> ReadRunTotals(const ProjectSettings& s, RunTotals& to
             if (!sources[k].ReadRow(rows[k].data(), n))
                 return "the annual total '" + sources[k].Path() + "' is shorter than the grid";
         for (std::size_t i = 0; i < n; ++i) {
-            if (codes[i] == 0 || maskRow[i] == 0) continue;
+            if (!IsActivePixel(codes[i], maskRow[i])) continue;
             auto& [count, values] = sums[classOf[codes[i]]];
             if (values.empty()) values.assign(sources.size(), 0.0);
             ++count;
             for (std::size_t k = 0; k < sources.size(); ++k) values[k] += rows[k][i];
         }
     }
-    for (const ClassRange& r : kClassRanges) {
-        auto it = sums.find(r.name);
+    for (const NamedClass& c : kSummaryClasses) {
+        auto it = sums.find(c.name);
         if (it == sums.end()) continue;
-        ClassMeans m{r.name, it->second.first, {}};
+        ClassMeans m{c.name, it->second.first, {}};
         for (double v : it->second.second) m.means.push_back(v / m.pixels);
         totals.classes.push_back(std::move(m));
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PrivateTempDir.h"
+#include "common/CommandRunner.h"
 #include "jobs/Job.h"
 #include "project/OutputCatalogue.h"
 #include "project/ProjectSettings.h"
@@ -23,18 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string out;
-};
+using Result = ostrel::testing::CommandResult;
 
+// Standard error is left out: the tests read what the commands print.
 Result RunCli(const std::string& args) {
-    const std::string command = std::string(OSTREL_CLI_PATH) + " " + args + " 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 256> buffer;
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    return {pclose(pipe), out};
+    return ostrel::testing::RunCli(args, ostrel::testing::ErrorStream::kDiscarded);
 }
 
 std::string ReadText(const std::string& path) {
@@ -45,7 +39,7 @@ std::string ReadText(const std::string& path) {
 class Analysis : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = ostrel::test::TestTempDir("analysis");
+        dir = ostrel::testing::TestTempDir("analysis");
         project = (dir / "p/sample.qxps").string();
         ready = RunCli("sample " + (dir / "p").string() + " --lines 20 --pixels 24").status == 0 &&
                 RunCli("settings set " + project + " startDay=180 endDay=182").status == 0 &&
@@ -97,11 +91,11 @@ TEST_F(Analysis, SeriesTextIsTheDesktopsSaveAndThePlotIsDrawn) {
     // Standard output carries the same text; a region and a point use 1-based columns, lines.
     const Result region = RunCli("series " + project + " Daily_NPP --region 3,4,24,20");
     ASSERT_EQ(region.status, 0);
-    EXPECT_EQ(region.out, DesktopSeriesText(2, 3, 23, 19));
+    EXPECT_EQ(region.output, DesktopSeriesText(2, 3, 23, 19));
     // A map window whose precision was raised keeps more digits; so does --decimals.
     const Result precise = RunCli("series " + project + " Daily_NPP --point 5,6 --decimals 5");
     ASSERT_EQ(precise.status, 0);
-    EXPECT_EQ(precise.out, DesktopSeriesText(4, 5, 4, 5, 5));
+    EXPECT_EQ(precise.output, DesktopSeriesText(4, 5, 4, 5, 5));
 }
 
 TEST_F(Analysis, SeriesRefusesBadRegionsAndOutputs) {
@@ -115,7 +109,7 @@ TEST_F(Analysis, PointWritesThePointRecord) {
     const Result r = RunCli("point " + project + " 5 7");
     ASSERT_EQ(r.status, 0);
     const std::string path = PointRecordPath(settings);
-    EXPECT_EQ(r.out, path + "\n");
+    EXPECT_EQ(r.output, path + "\n");
     EXPECT_EQ(ReadText(path), FormatPointRecord(settings, 5, 7));
     EXPECT_NE(RunCli("point " + project + " 21 1").status, 0);
     EXPECT_NE(RunCli("point " + project + " 1 x").status, 0);

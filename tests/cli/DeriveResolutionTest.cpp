@@ -1,5 +1,5 @@
 // derive refuses a pixel size that the project's corners contradict, unless told to use it.
-#include "CommandCapture.h"
+#include "common/CommandRunner.h"
 #include "PrivateTempDir.h"
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 namespace {
 
-using ostrel::test::Capture;
+using ostrel::testing::Capture;
 
 TEST(DeriveResolution, ACornerContradictedResolutionNeedsTheFlag) {
-    const std::filesystem::path dir = ostrel::test::TestTempDir();
+    const std::filesystem::path dir = ostrel::testing::TestTempDir();
     const std::string cli = OSTREL_CLI_PATH, project = (dir / "p/sample.qxps").string();
     int status = 0;
     std::string out = Capture(cli + " sample " + (dir / "p").string(), status);

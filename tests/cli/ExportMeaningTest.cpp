@@ -2,7 +2,7 @@
 // and a climate day as NetCDF and GeoTIFF, checked with the netCDF library, GDAL and UDUNITS
 // (units parse, standard names, time bounds, an unlimited time that ncrcat extends, the fill
 // at every inactive pixel and at a missing station value, band dates, scale and unit).
-#include "CommandCapture.h"
+#include "common/CommandRunner.h"
 #include "PrivateTempDir.h"
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "project/ProjectSettings.h"
+#include "common/FloatTolerance.h"
+
+using ostrel::testing::IsClose;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using ostrel::test::Capture;
+using ostrel::testing::Capture;
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -122,7 +125,7 @@ protected:
     // failure there fails that test instead of skipping the suite.
     void SetUp() override {
         if (dir) return;
-        dir = new fs::path(ostrel::test::TestTempDir());
+        dir = new fs::path(ostrel::testing::TestTempDir());
         project = (*dir / "p/sample.qxps").string();
         int status = 0;
         // Days 188..191 of the sample: its station file has no wind on day 190.
@@ -193,7 +196,7 @@ TEST_F(ExportMeaning, NetcdfDaysTotalsAndClimateCarryCfMetadataAndConcatenate) {
         EXPECT_NE(nc.Text("crs", "crs_wkt").find("GEOGCS[\"WGS 84\""), std::string::npos);
         EXPECT_EQ(nc.Text("crs", "spatial_ref"), nc.Text("crs", "crs_wkt"));
         const auto lat = nc.Doubles("lat"), latBounds = nc.Doubles("lat_bnds");
-        EXPECT_NEAR(lat[0], (latBounds[0] + latBounds[1]) / 2, 1e-12);
+        EXPECT_TRUE(IsClose(lat[0], (latBounds[0] + latBounds[1]) / 2, 0.0, 1e-12));
         const auto values = nc.Floats("Daily_NPP");
         const size_t cells = inactive->size();
         ExpectFillExactlyAtInactive(std::vector<float>(values.begin(), values.begin() + cells),

@@ -2,6 +2,7 @@
 // derived, a run with sidecars, an interrupted run resumed, outputs exported; and the
 // commands' refusals.
 #include "PrivateTempDir.h"
+#include "common/CommandRunner.h"
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,15 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Capture(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    status = WEXITSTATUS(pclose(pipe));
-    return output;
-}
+using ostrel::testing::Capture;
 
 std::string Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,7 +28,7 @@ std::string Bytes(const fs::path& path) {
 }
 
 TEST(GisCommands, FromGeoTiffInputsToExportedOutputs) {
-    const fs::path dir = ostrel::test::TestTempDir();
+    const fs::path dir = ostrel::testing::TestTempDir();
     fs::create_directories(dir / "gis");
     const std::string cli = OSTREL_CLI_PATH;
     const std::string project = (dir / "p/sample.qxps").string();

@@ -1,6 +1,6 @@
 // The README's GIS walk-through, run as written in an empty directory: the commands are read
 // from the README itself, so the page and the program cannot drift apart.
-#include "CommandCapture.h"
+#include "common/CommandRunner.h"
 #include "PrivateTempDir.h"
 #include <gtest/gtest.h>
 #include <netcdf.h>
@@ -55,13 +55,13 @@ std::vector<float> Values(const fs::path& path, const char* var) {
 TEST(ReadmeWalkthrough, RunsAsWritten) {
     const auto commands = WalkthroughCommands();
     ASSERT_GE(commands.size(), 10u) << "the walk-through block of README.md";
-    const fs::path dir = ostrel::test::TestTempDir();
+    const fs::path dir = ostrel::testing::TestTempDir();
     for (std::string command : commands) {
         if (command.rfind("ostrel-cli ", 0) == 0)
             command = std::string(OSTREL_CLI_PATH) + command.substr(std::string("ostrel-cli").size());
         int status = 0;
         const std::string output =
-            ostrel::test::Capture("cd '" + dir.string() + "' && " + command, status);
+            ostrel::testing::Capture("cd '" + dir.string() + "' && " + command, status);
         ASSERT_EQ(status, 0) << command << "\n" << output;
     }
     // The two day ranges joined along time are the one export of all days.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PrivateTempDir.h"
+#include "common/CommandRunner.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,18 +16,11 @@
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
+using Result = ostrel::testing::CommandResult;
 
+// Standard error is left out: the tests read what the commands print.
 Result RunCli(const std::string& args) {
-    const std::string command = std::string(OSTREL_CLI_PATH) + " " + args + " 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 256> buffer;
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    return {pclose(pipe), out};
+    return ostrel::testing::RunCli(args, ostrel::testing::ErrorStream::kDiscarded);
 }
 
 uint32_t BigEndian32(const std::vector<unsigned char>& b, std::size_t at) {
@@ -36,7 +30,7 @@ uint32_t BigEndian32(const std::vector<unsigned char>& b, std::size_t at) {
 class Render : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = ostrel::test::TestTempDir();
+        dir = ostrel::testing::TestTempDir();
         std::vector<float> v(40 * 30);
         for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i % 37) * 0.5f;
         std::ofstream(raster(), std::ios::binary)
@@ -58,7 +52,7 @@ TEST_F(Render, WritesPngOfTheFittedSizeAndPrintsTheLegend) {
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
     EXPECT_EQ(BigEndian32(png, 16), 80u);  // enlarged x2
     EXPECT_EQ(BigEndian32(png, 20), 60u);
-    EXPECT_EQ(r.out, "Breakpoint\tR\tG\tB\n0.00\t0\t0\t255\n4.50\t0\t255\t254\n"
+    EXPECT_EQ(r.output, "Breakpoint\tR\tG\tB\n0.00\t0\t0\t255\n4.50\t0\t255\t254\n"
                      "9.00\t2\t255\t0\n13.50\t255\t251\t0\n");
 }
 
@@ -82,7 +76,7 @@ TEST_F(Render, TheLegendListsAFillAsItselfAtEveryPrecision) {
                                 " --type 4 --pixels 4 --lines 1 --decimals " +
                                 std::to_string(c.decimals) + " --legend");
         ASSERT_EQ(r.status, 0) << c.decimals;
-        EXPECT_EQ(r.out, std::string("Breakpoint\tR\tG\tB\n") + c.legend) << c.decimals;
+        EXPECT_EQ(r.output, std::string("Breakpoint\tR\tG\tB\n") + c.legend) << c.decimals;
         std::filesystem::remove(file("flow.png"));
     }
 }
@@ -206,15 +200,7 @@ TEST_F(Render, DrawsADayOfAProjectOutputAsTheMapWindowClassifiesIt) {
 }
 
 // Stdout and stderr together, for the messages.
-Result RunCliMerged(const std::string& args) {
-    const std::string command = std::string(OSTREL_CLI_PATH) + " " + args + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 256> buffer;
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    const int raw = pclose(pipe);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
-}
+Result RunCliMerged(const std::string& args) { return ostrel::testing::RunCli(args); }
 
 // Options that do not go together, or values that are plainly wrong, are named instead of
 // silently ignored; a structure that covers only part of the file draws with a warning.
@@ -236,9 +222,9 @@ TEST_F(Render, MessagesNameTheProblem) {
     };
     for (const auto& c : cases) {
         const Result r = RunCliMerged("render " + c.args + " -o " + file("m.bmp"));
-        if (c.status >= 0) EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+        if (c.status >= 0) EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
         else EXPECT_NE(r.status, 0) << c.args;
-        EXPECT_NE(r.out.find(c.inMessage), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_NE(r.output.find(c.inMessage), std::string::npos) << c.args << "\n" << r.output;
     }
 }
 

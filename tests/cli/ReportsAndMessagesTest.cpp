@@ -10,30 +10,21 @@
 #include <sys/wait.h>
 
 #include "PrivateTempDir.h"
+#include "common/CommandRunner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string text;
-};
+using Outcome = ostrel::testing::CommandResult;
+using ostrel::testing::RunCommand;
 
-Outcome Shell(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
-    return {WEXITSTATUS(pclose(pipe)), text};
-}
-
-Outcome Cli(const std::string& args) { return Shell(std::string(OSTREL_CLI_PATH) + " " + args); }
+Outcome Cli(const std::string& args) { return ostrel::testing::RunCli(args); }
 
 class Messages : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = ostrel::test::TestTempDir("messages");
+        dir = ostrel::testing::TestTempDir("messages");
         project = (dir / "p/sample.qxps").string();
         ready = Cli("sample " + (dir / "p").string() + " --lines 20 --pixels 24").status == 0 &&
                 Cli("settings set " + project + " startDay=180 endDay=182 satDeficitInterval=1 "
@@ -52,10 +43,10 @@ TEST_F(Messages, EachCaseSaysWhatHappened) {
     ASSERT_TRUE(ready);
     const std::string cli = OSTREL_CLI_PATH;
     // A project on the other side of the globe, and a settings JSON with a negative interval.
-    ASSERT_EQ(Shell("cp " + project + " " + P("far.qxps")).status, 0);
+    ASSERT_EQ(RunCommand("cp " + project + " " + P("far.qxps")).status, 0);
     ASSERT_EQ(Cli("settings set " + P("far.qxps") +
                   " ulLongitude=100 lrLongitude=101 ulLatitude=10 lrLatitude=9").status, 0);
-    ASSERT_EQ(Shell(cli + " settings export " + project +
+    ASSERT_EQ(RunCommand(cli + " settings export " + project +
                     " | sed 's/\"nppInterval\": 1/\"nppInterval\": -2/' > " + P("neg.json"))
                   .status, 0);
     const struct {
@@ -111,15 +102,15 @@ TEST_F(Messages, EachCaseSaysWhatHappened) {
     };
     // Sources the import cases read.
     ASSERT_EQ(Cli("export " + project + " Daily_NPP --days 180 -o " + P("v.nc")).status, 0);
-    ASSERT_EQ(Shell("gdal_create -q -of GTiff -outsize 12000 12000 -ot Byte -co SPARSE_OK=YES "
+    ASSERT_EQ(RunCommand("gdal_create -q -of GTiff -outsize 12000 12000 -ot Byte -co SPARSE_OK=YES "
                     "-a_srs EPSG:4326 -a_ullr 0 1 1 0 " + P("huge.tif")).status, 0);
     for (const auto& c : cases) {
         if (c.what == std::string("a source beside the grid"))
             ASSERT_EQ(Cli("export " + project + " Daily_NPP --days 180 -o " + P("x.tif")).status, 0);
-        const Outcome outcome = Shell(c.command);
-        if (c.status < 0) EXPECT_NE(outcome.status, 0) << c.what << ": " << outcome.text;
-        else EXPECT_EQ(outcome.status, c.status) << c.what << ": " << outcome.text;
-        EXPECT_NE(outcome.text.find(c.says), std::string::npos) << c.what << ": " << outcome.text;
+        const Outcome outcome = RunCommand(c.command);
+        if (c.status < 0) EXPECT_NE(outcome.status, 0) << c.what << ": " << outcome.output;
+        else EXPECT_EQ(outcome.status, c.status) << c.what << ": " << outcome.output;
+        EXPECT_NE(outcome.output.find(c.says), std::string::npos) << c.what << ": " << outcome.output;
     }
 }
 
@@ -127,19 +118,19 @@ TEST_F(Messages, EachCaseSaysWhatHappened) {
 // runs from any directory: the paths are stored absolute.
 TEST_F(Messages, CommandsStoreAbsolutePaths) {
     ASSERT_TRUE(ready);
-    const Outcome scaled = Shell("cd " + dir.string() + " && " + OSTREL_CLI_PATH +
+    const Outcome scaled = RunCommand("cd " + dir.string() + " && " + OSTREL_CLI_PATH +
                                  " scale p/sample.qxps --factor 2 --inputs s/in --outputs s/out "
                                  "-o new.qxps");
-    ASSERT_EQ(scaled.status, 0) << scaled.text;
-    ASSERT_EQ(Shell("cd " + dir.string() + " && " + OSTREL_CLI_PATH +
+    ASSERT_EQ(scaled.status, 0) << scaled.output;
+    ASSERT_EQ(RunCommand("cd " + dir.string() + " && " + OSTREL_CLI_PATH +
                     " settings set new.qxps climateFile=s/in/../in/station.txt").status, 0);
     const Outcome shown = Cli("settings show " + (dir / "new.qxps").string());
-    EXPECT_NE(shown.text.find("\"" + (dir / "s/in/station.txt").string() + "\""),
-              std::string::npos) << shown.text;
+    EXPECT_NE(shown.output.find("\"" + (dir / "s/in/station.txt").string() + "\""),
+              std::string::npos) << shown.output;
     for (const std::string field : {"demFile", "climateFile", "outputDir"}) {
-        const std::size_t at = shown.text.find(field);
+        const std::size_t at = shown.output.find(field);
         ASSERT_NE(at, std::string::npos) << field;
-        const std::string line = shown.text.substr(at, shown.text.find('\n', at) - at);
+        const std::string line = shown.output.substr(at, shown.output.find('\n', at) - at);
         EXPECT_NE(line.find("\"" + (dir / "s").string() + "/"), std::string::npos) << line;
     }
 }
@@ -167,10 +158,10 @@ TEST_F(Messages, ReadersLeaveOutDaysTheRunDidNotComplete) {
     };
     for (const auto& c : cases) {
         const Outcome outcome = Cli(c.args);
-        EXPECT_EQ(outcome.status, c.status) << c.args << ": " << outcome.text;
-        EXPECT_NE(outcome.text.find(c.says), std::string::npos) << c.args << ": " << outcome.text;
+        EXPECT_EQ(outcome.status, c.status) << c.args << ": " << outcome.output;
+        EXPECT_NE(outcome.output.find(c.says), std::string::npos) << c.args << ": " << outcome.output;
     }
-    EXPECT_EQ(Cli("series " + project + " Daily_NPP").text.find("\n181\t"), std::string::npos);
+    EXPECT_EQ(Cli("series " + project + " Daily_NPP").output.find("\n181\t"), std::string::npos);
     fs::copy_file(saved, record, fs::copy_options::overwrite_existing);
 }
 

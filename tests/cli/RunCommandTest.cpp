@@ -5,11 +5,13 @@
 #include <sstream>
 
 #include "../../src/cli/RunSummary.h"
+#include "common/CommandRunner.h"
 #include "core/model/ModelRunFixture.h"
 
 namespace ostrel::cli {
 namespace {
 
+using ostrel::testing::Capture;
 using ostrel::testing::RunProject;
 using ostrel::testing::WriteRaster;
 
@@ -39,15 +41,6 @@ TEST(RunSummary, ClassMeansOverActivePixelsFromTheTotals) {
 
     std::filesystem::remove(TotalFileName(p.Template(kSlotEt)));
     EXPECT_TRUE(ReadRunTotals(p.s, totals).has_value());
-}
-
-std::string Capture(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    status = WEXITSTATUS(pclose(pipe));
-    return output;
 }
 
 TEST(RunCommand, RunsAProjectAndPrintsTheSummary) {

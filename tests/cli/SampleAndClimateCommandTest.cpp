@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PrivateTempDir.h"
+#include "common/CommandRunner.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,21 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string output;
-};
-
-// Runs ostrel-cli with the arguments; stdout and stderr together.
-Result RunCli(const std::string& arguments) {
-    const std::string command = std::string(OSTREL_CLI_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using Result = ostrel::testing::CommandResult;
+using ostrel::testing::RunCli;
 
 std::string Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -47,7 +35,7 @@ std::string Bytes(const fs::path& path) {
 class SampleCommand : public ::testing::Test {
 protected:
     fs::path root;
-    void SetUp() override { root = ostrel::test::TestTempDir(); }
+    void SetUp() override { root = ostrel::testing::TestTempDir(); }
     void TearDown() override { fs::remove_all(root); }
 };
 

@@ -46,7 +46,7 @@ std::string Quote(const std::string& arg) {
 class SettingsCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = ostrel::test::TestTempDir();
+        dir_ = ostrel::testing::TestTempDir();
     }
     void TearDown() override { if (!HasFailure()) fs::remove_all(dir_); }
 

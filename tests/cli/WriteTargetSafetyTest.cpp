@@ -16,23 +16,14 @@
 #include <vector>
 
 #include "PrivateTempDir.h"
+#include "common/CommandRunner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string text;
-};
-
-Outcome Cli(const std::string& args) {
-    std::string text;
-    FILE* pipe = popen((std::string(OSTREL_CLI_PATH) + " " + args + " 2>&1").c_str(), "r");
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
-    return {WEXITSTATUS(pclose(pipe)), text};
-}
+using Outcome = ostrel::testing::CommandResult;
+using ostrel::testing::RunCli;
 
 // Kind and content hash of everything below `root` (FIFOs and devices are never opened).
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
@@ -53,11 +44,11 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
 class WriteTargets : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = ostrel::test::TestTempDir("write-targets");
+        dir = ostrel::testing::TestTempDir("write-targets");
         project = (dir / "p/sample.qxps").string();
-        ready = Cli("sample " + (dir / "p").string() + " --lines 20 --pixels 24").status == 0 &&
-                Cli("settings set " + project + " startDay=180 endDay=181").status == 0 &&
-                Cli("climate " + project).status == 0 && Cli("run " + project).status == 0;
+        ready = RunCli("sample " + (dir / "p").string() + " --lines 20 --pixels 24").status == 0 &&
+                RunCli("settings set " + project + " startDay=180 endDay=181").status == 0 &&
+                RunCli("climate " + project).status == 0 && RunCli("run " + project).status == 0;
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
     static std::string P(const std::string& name) { return (dir / "p" / name).string(); }
@@ -98,7 +89,7 @@ TEST_F(WriteTargets, NoCommandWritesOverWhatItDidNotMake) {
         {"settings export", [&](auto t) { return "settings export " + project + " -o " + t; }, ".json"},
     };
 #ifdef OSTREL_HAVE_GIS
-    ASSERT_EQ(Cli("export " + project + " Daily_NPP --days 180 -o " + P("exported.tif")).status, 0);
+    ASSERT_EQ(RunCli("export " + project + " Daily_NPP --days 180 -o " + P("exported.tif")).status, 0);
 #endif
     // Targets that are files the command reads (or the project file): each is refused.
     const std::map<std::string, std::vector<std::string>> ownInputs = {
@@ -119,10 +110,10 @@ TEST_F(WriteTargets, NoCommandWritesOverWhatItDidNotMake) {
         for (const auto& [kind, target] : cases) {
             if (kind != "input" && !MakeTarget(kind, target)) continue;
             const auto before = Snapshot(dir);
-            const Outcome outcome = Cli(command.args(target));
-            EXPECT_NE(outcome.status, 0) << command.name << " onto " << kind << ": " << outcome.text;
-            EXPECT_NE(outcome.text.find(target), std::string::npos)
-                << command.name << " onto " << kind << " does not name the target: " << outcome.text;
+            const Outcome outcome = RunCli(command.args(target));
+            EXPECT_NE(outcome.status, 0) << command.name << " onto " << kind << ": " << outcome.output;
+            EXPECT_NE(outcome.output.find(target), std::string::npos)
+                << command.name << " onto " << kind << " does not name the target: " << outcome.output;
             EXPECT_EQ(Snapshot(dir), before) << command.name << " onto " << kind << " changed files";
             if (kind != "input") fs::remove(target);
         }
@@ -136,15 +127,15 @@ TEST_F(WriteTargets, FixedTargetsAreCheckedToo) {
     const std::string record = P("output/PointData.txt");
     ASSERT_TRUE(MakeTarget("fifo", record));
     auto before = Snapshot(dir);
-    EXPECT_NE(Cli("point " + project + " 5 5").status, 0);
+    EXPECT_NE(RunCli("point " + project + " 5 5").status, 0);
     EXPECT_EQ(Snapshot(dir), before);
     fs::remove(record);
 
     const fs::path sample = dir / "other";
     fs::create_directories(sample / "sample.qxps");
     before = Snapshot(dir);
-    const Outcome outcome = Cli("sample " + sample.string() + " --lines 20 --pixels 20");
-    EXPECT_NE(outcome.status, 0) << outcome.text;
+    const Outcome outcome = RunCli("sample " + sample.string() + " --lines 20 --pixels 20");
+    EXPECT_NE(outcome.status, 0) << outcome.output;
     EXPECT_TRUE(fs::is_directory(sample / "sample.qxps"));
     fs::remove_all(sample);
 }

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "project/PixelMetres.h"
+#include "common/FloatTolerance.h"
+
+using ostrel::testing::IsClose;
 
 namespace ostrel {
 namespace {
@@ -18,8 +21,8 @@ TEST(PixelMetres, CornersGiveThePixelSizeThatTheResolutionsMustMatch) {
     s.lrLongitude = 10.0277777f;
     const auto metres = PixelSizeInMetres(GeoreferenceOf(s));
     ASSERT_TRUE(metres);
-    EXPECT_NEAR(metres->eastWest, 30.92, 0.01);
-    EXPECT_NEAR(metres->northSouth, 30.72, 0.01);
+    EXPECT_TRUE(IsClose(metres->eastWest, 30.92, 0.0, 0.01));
+    EXPECT_TRUE(IsClose(metres->northSouth, 30.72, 0.0, 0.01));
 
     struct Case {
         int horz, vert;

@@ -31,7 +31,7 @@ int Entries(const fs::path& dir) {
 }
 
 TEST(TargetFile, RefusesWhatIsNoRegularFileOrAnInput) {
-    const fs::path dir = test::TestTempDir("target-refusals");
+    const fs::path dir = testing::TestTempDir("target-refusals");
     const std::string input = (dir / "dem.bin").string();
     std::ofstream(input) << "elevation";
     fs::create_directory(dir / "folder");
@@ -59,7 +59,7 @@ TEST(TargetFile, RefusesWhatIsNoRegularFileOrAnInput) {
 }
 
 TEST(TargetFile, AFailedWriteKeepsTheEarlierFile) {
-    const fs::path dir = test::TestTempDir("target-faults");
+    const fs::path dir = testing::TestTempDir("target-faults");
     const fs::path target = dir / "out.png";
     std::ofstream(target) << "earlier";
     ::chmod(target.c_str(), 0640);

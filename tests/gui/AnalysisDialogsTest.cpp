@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "CloseNextProgress.h"
 #include "ScriptedPlatform.h"
 #include "gui/jobs/ProgressDlg.h"
 #include "gui/jobs/ScaleInputDlg.h"
@@ -221,18 +222,6 @@ TEST_F(SmallProject, PointDialogChecksAndWrites) {
     platform.messages.clear();
     dialog.accept();
     EXPECT_EQ(platform.messages, QStringList{"Couldn't open output file"});
-}
-
-// Presses "OK" on the next progress dialog once its job has finished.
-void CloseNextProgress() {
-    WhenModalIs<CProgressDlg>([](CProgressDlg& progress) {
-        auto* button = progress.findChild<QPushButton*>("button");
-        while (button->text() != "OK") {
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        button->click();
-    });
 }
 
 TEST_F(SmallProject, TimeSeriesAndAnimationCommandsOnAMapWindow) {

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <thread>
 
+#include "CloseNextProgress.h"
+#include "common/CommandRunner.h"
 #include "MapFixture.h"
 #include "gui/jobs/ProgressDlg.h"
 #include "gui/viewer/AnimationDlg.h"
@@ -23,22 +25,6 @@
 
 namespace ostrel::gui::test {
 namespace {
-
-// Presses "OK" on the next progress dialog once its job has finished.
-void CloseNextProgress() {
-    auto* timer = new QTimer;
-    timer->setInterval(2);
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        auto* progress = qobject_cast<CProgressDlg*>(QApplication::activeModalWidget());
-        if (!progress || !progress->isVisible()) return;
-        auto* button = progress->findChild<QPushButton*>("button");
-        if (button->text() != "OK") return;
-        timer->stop();
-        timer->deleteLater();
-        button->click();
-    });
-    timer->start();
-}
 
 TEST_F(MapWindows, TimeSeriesAndAnimationFromTheMenus) {
     DefineProject(20, 10);
@@ -106,12 +92,7 @@ TEST_F(MapWindows, TimeSeriesAndAnimationFromTheMenus) {
 #ifdef OSTREL_CLI_PATH
 // What the command line prints on standard output.
 std::string RunCli(const std::string& args) {
-    std::FILE* pipe = popen((std::string(OSTREL_CLI_PATH) + " " + args + " 2>/dev/null").c_str(), "r");
-    std::string out;
-    char buffer[256];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    if (pipe) pclose(pipe);
-    return out;
+    return ostrel::testing::RunCli(args, ostrel::testing::ErrorStream::kDiscarded).output;
 }
 
 // A climate series (tenths in 16-bit rasters) is given in its unit, and the desktop saves

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "CloseNextProgress.h"
 #include "MapFixture.h"
 #include "gui/jobs/ProgressDlg.h"
 #include "gui/viewer/AreaSelectDlg.h"
@@ -19,22 +20,6 @@
 
 namespace ostrel::gui::test {
 namespace {
-
-// Presses "OK" on the next progress dialog once its job has ended.
-void CloseNextProgress() {
-    auto* timer = new QTimer;
-    timer->setInterval(2);
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        auto* progress = qobject_cast<CProgressDlg*>(QApplication::activeModalWidget());
-        if (!progress || !progress->isVisible()) return;
-        auto* button = progress->findChild<QPushButton*>("button");
-        if (button->text() != "OK") return;
-        timer->stop();
-        timer->deleteLater();
-        button->click();
-    });
-    timer->start();
-}
 
 class SubRegion : public MapWindows {
 protected:

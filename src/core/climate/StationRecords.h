@@ -19,9 +19,9 @@ struct StationDay {
     int32_t day;
     double tmax;       // degrees C
     double tmin;       // degrees C
-    double dewPoint;   // degrees C; 9999 = missing
+    double dewPoint;   // degrees C; kMissingDewPoint = missing
     double precip;     // mm/day
-    double globalRad;  // W/m2 after conversion; 9999 or <= 0 = missing
+    double globalRad;  // W/m2 after conversion; kMissingRadiation or <= 0 = missing
     double wind;       // negative = missing
 };
 

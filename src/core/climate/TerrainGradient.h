@@ -14,9 +14,6 @@ namespace ostrel {
 
 enum class TerrainMeasure { Slope, Aspect };
 
-// Aspect of a flat pixel, as the climate interpolation reads it.
-constexpr float kFlatAspect = -1.0f;
-
 // Slope in degrees (0..90), or aspect in degrees of the direction the slope faces (0 = north,
 // clockwise, [0, 360); -1 where the surface is flat). A neighbour outside the grid or without
 // data is extrapolated linearly from the cells before it (its column, line or diagonal), or

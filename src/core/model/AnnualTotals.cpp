@@ -17,7 +17,16 @@ namespace ostrel {
 
 namespace {
 
-std::string Reason() { return errno != 0 ? std::string(": ") + std::strerror(errno) : ""; }
+// ": " and why a reader or writer failed, or nothing when no system error was behind it (a
+// short file, for one).
+template <typename File>
+std::string Reason(const File& file) {
+    const std::string why = file.FailureReason();
+    return why == std::strerror(0) ? "" : ": " + why;
+}
+
+// The same for a rename, which reports its error through errno.
+std::string RenameReason() { return errno != 0 ? std::string(": ") + std::strerror(errno) : ""; }
 
 struct TotalRequest {
     int slot;
@@ -51,9 +60,8 @@ void BuildTotal(RunContext& run, const TotalRequest& request, const LineBand& ba
     for (int day = run.s.startDay; day <= run.s.endDay; ++day) {
         RasterRowReader reader;
         const std::string path = run.DayFile(request.slot, day);
-        errno = 0;
         if (!reader.Open(path)) {
-            run.Fail("cannot open the day file '" + path + "'" + Reason());
+            run.Fail("cannot open the day file '" + path + "'" + Reason(reader));
             return;
         }
         if (!reader.Seek(offset) || !reader.Read(dayValues.data(), sizeof(float), cells)) {
@@ -71,31 +79,26 @@ void BuildTotal(RunContext& run, const TotalRequest& request, const LineBand& ba
     const std::string totalPath = TotalFileName(run.Template(request.slot));
     if (run.distributed) {
         // Rank 0 created the file at its full size; this rank writes its band in place.
-        errno = 0;
         if (!writer.OpenForUpdate(totalPath) || !writer.Seek(offset) ||
             !writer.Write(total.data(), sizeof(float), cells))
-            run.Fail("cannot write '" + totalPath + "'" + Reason());
-        errno = 0;
-        if (!writer.Close()) run.Fail("cannot finish writing '" + totalPath + "'" + Reason());
+            run.Fail("cannot write '" + totalPath + "'" + Reason(writer));
+        if (!writer.Close()) run.Fail("cannot finish writing '" + totalPath + "'" + Reason(writer));
         return;
     }
     const std::string partPath = totalPath + ".part";
-    errno = 0;
     if (!writer.Create(partPath)) {
-        run.Fail("cannot create '" + partPath + "'" + Reason());
+        run.Fail("cannot create '" + partPath + "'" + Reason(writer));
         return;
     }
-    errno = 0;
     bool ok = writer.Write(total.data(), sizeof(float), cells);
-    if (!ok) run.Fail("cannot write '" + partPath + "'" + Reason());
-    errno = 0;
+    if (!ok) run.Fail("cannot write '" + partPath + "'" + Reason(writer));
     if (!writer.Close() && ok) {
-        run.Fail("cannot finish writing '" + partPath + "'" + Reason());
+        run.Fail("cannot finish writing '" + partPath + "'" + Reason(writer));
         ok = false;
     }
     errno = 0;
     if (ok && !RenameFile(partPath, totalPath)) {
-        run.Fail("cannot rename '" + partPath + "' to '" + totalPath + "'" + Reason());
+        run.Fail("cannot rename '" + partPath + "' to '" + totalPath + "'" + RenameReason());
         ok = false;
     }
     if (!ok) std::remove(partPath.c_str());

@@ -132,7 +132,8 @@ public:
     // Allocates the workspaces; false (with the reason) when memory runs out.
     bool Allocate();
 
-    // The run's soil texture raster (given or derived) and the static soil rasters.
+    // The run's soil texture raster: the project's, or the one derived from the texture
+    // fractions.
     std::string texturePath;
     // Texture raster open for the initial state.
     RasterRowReader texture;
@@ -181,9 +182,8 @@ bool MeetPeers(RunContext& run, PeerMeetings& meetings);
 // opens its own handles on them when it takes its first band of a phase (the canopy phase's
 // through its PhaseRasterFiles).
 void PrepareDayFiles(RunContext& run, int day);
-// Closes one worker's handles (each worker closes its own, on its own thread: closing
-// writes out what the stream buffers still hold); failures to finish a written file set the
-// error flag.
+// After day `day`: deletes the day files that the outputs' intervals no longer keep (a file
+// that was never written is no failure).
 void ApplyRetention(const RunContext& run, int day);
 
 }  // namespace ostrel

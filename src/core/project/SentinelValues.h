@@ -37,8 +37,10 @@ constexpr float kBaseflowFill = -777.0f;
 constexpr int32_t kFlowUnprocessed = -9999;
 constexpr int32_t kFlowDone = 9999;
 
-// Slope and aspect rasters derived from a DEM, where the elevation is no data (9999 or more).
+// Slope and aspect rasters derived from a DEM, where the elevation is no data (9999 or more),
+// and the aspect of a flat pixel, as the climate interpolation reads it.
 constexpr float kTerrainNoData = -9999.0f;
+constexpr float kFlatAspect = -1.0f;
 
 // Station file values that mark a missing observation.
 constexpr double kMissingDewPoint = 9999.0;
@@ -48,5 +50,8 @@ constexpr double kMissingRadiation = 9999.0;
 // mean and written where nothing is left), and the mask value it writes inside the watershed.
 constexpr float kScalingNoData = -9999.0f;
 constexpr int32_t kScaledMaskInside = 99;
+
+// The point record prints this for a value whose day file is missing or too short.
+constexpr double kPointNoData = -9999.0;
 
 }  // namespace ostrel

@@ -19,13 +19,13 @@ namespace ostrel {
 
 // How a raster is aggregated.
 enum class ScaleRule {
-    Mask,        // uint8; inside (99) when the non-zero values are at least as many as zeros
+    Mask,        // uint8; inside (kScaledMaskInside) when the non-zero values are at least as many as zeros
     Mode,        // uint8; most frequent code (soil texture)
     KeyedMode,   // float32; most frequent value at 1e-5 resolution (water table, soil depth)
     LandCover,   // uint8; most frequent class code, 255 skipped
     ByteMean,    // uint8; integer mean, 255 skipped (leaf area index)
     Mean,        // float32; mean of the values that are not the no-data value
-    AspectMean,  // float32; circular mean of the directions (degrees), -9999 skipped
+    AspectMean,  // float32; circular mean of the directions (degrees), kScalingNoData skipped
 };
 
 struct ScaledRaster {

@@ -8,11 +8,9 @@
 #include <string>
 
 #include "project/ProjectSettings.h"
+#include "project/SentinelValues.h"
 
 namespace ostrel {
-
-// Printed for a value whose day file is missing or too short.
-constexpr double kPointNoData = -9999.0;
 
 // Row and column (1-based) scanned with "%d" from the typed texts and checked against the
 // grid. Empty message when both are inside; otherwise "Invalid Row." or "Invalid Column."

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PrivateTempDir.h"
+#include "common/TestRasters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,7 @@ public:
     ProjectSettings settings{};
 
     void SetUp() override {
-        dir = test::TestTempDir();
+        dir = testing::TestTempDir();
         WriteRaster("dem.bin", dem);
         WriteRaster("slope.bin", slope);
         WriteRaster("aspect.bin", aspect);
@@ -102,8 +103,7 @@ public:
     void TearDown() override { fs::remove_all(dir); }
 
     void WriteRaster(const char* name, const std::vector<float>& values) {
-        std::ofstream f(dir / name, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float));
+        testing::WriteRaster((dir / name).string(), values);
     }
     void WriteStation(const std::string& days) {
         std::ofstream(dir / "station.txt") << "46.5 -81.0 100.0 -75.0\n" << days;
@@ -418,7 +418,7 @@ TEST(JobSettingsCheck, CreatesTheSubdirectoriesARunNeeds) {
     ProjectSettings s = MakeStartupSettings();
     s.lines = s.pixels = s.startDay = s.endDay = s.nppFactor = 1;
     s.horzResolution = s.vertResolution = 1;
-    const fs::path out = test::TestTempDir() / "out";
+    const fs::path out = testing::TestTempDir() / "out";
     SetPathField(s.outputDir, out.string());
     ASSERT_TRUE(BuildOutputTemplates(s));
     EXPECT_NE(CheckJobSettings(s, true)->find("does not exist"), std::string::npos);

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "climate/SolarGeometry.h"
+#include "common/FloatTolerance.h"
+
+using ostrel::testing::IsClose;
 
 namespace ostrel {
 namespace {
@@ -23,14 +26,14 @@ TEST(SolarGeometry, DayLengthAndNoonZenith) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.day);
-        EXPECT_NEAR(DayLength(c.header, c.day), c.dayLength, 1e-9);
-        EXPECT_NEAR(NoonZenith(c.header, c.day), c.noonZenith, 1e-9);
+        EXPECT_TRUE(IsClose(DayLength(c.header, c.day), c.dayLength, 0.0, 1e-9));
+        EXPECT_TRUE(IsClose(NoonZenith(c.header, c.day), c.noonZenith, 0.0, 1e-9));
     }
 }
 
 TEST(SolarGeometry, PolarDayAndNightHaveAFiniteDayLength) {
-    EXPECT_NEAR(DayLength({80.0, 0, 0, 0}, 172), 24.0, 1e-5);
-    EXPECT_NEAR(DayLength({80.0, 0, 0, 0}, 355), 0.0, 1e-9);
+    EXPECT_TRUE(IsClose(DayLength({80.0, 0, 0, 0}, 172), 24.0, 0.0, 1e-5));
+    EXPECT_TRUE(IsClose(DayLength({80.0, 0, 0, 0}, 355), 0.0, 0.0, 1e-9));
 }
 
 struct SlopeCase {
@@ -54,8 +57,8 @@ TEST(SolarGeometry, SlopeRadiationSplitsOnEveryAspect) {
         SCOPED_TRACE(::testing::Message() << c.slope << "/" << c.aspect << "/" << c.globalRad);
         double direct = -1, diffuse = -1;
         SlopeRadiation(header, 355, c.slope, c.aspect, c.globalRad, direct, diffuse);
-        EXPECT_NEAR(direct, c.direct, 1e-9);
-        EXPECT_NEAR(diffuse, c.diffuse, 1e-9);
+        EXPECT_TRUE(IsClose(direct, c.direct, 0.0, 1e-9));
+        EXPECT_TRUE(IsClose(diffuse, c.diffuse, 0.0, 1e-9));
     }
 }
 

@@ -112,7 +112,7 @@ TEST(StationFile, ValuesFarOutsideNatureAreKeptAndNamed) {
 // The file reader goes line by line: a file without line ends, a device or a directory is
 // refused at once, and agrees with the parser on a normal file.
 TEST(StationFile, ReaderRefusesWhatIsNotALineFile) {
-    const auto dir = test::TestTempDir();
+    const auto dir = testing::TestTempDir();
     const std::string zeros = (dir / "zeros.txt").string();
     {
         std::ofstream out(zeros, std::ios::binary);

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "climate/TerrainGradient.h"
+#include "common/FloatTolerance.h"
+
+using ostrel::testing::IsClose;
 
 namespace ostrel {
 namespace {
@@ -38,8 +41,8 @@ TEST(SlopeAspect, PlanesFaceTheirDownhillDirection) {
         const double expectedSlope = std::atan(gradient) * 180.0 / 3.14159265358979;
         // Inner pixels and the edges (extrapolated from inside) see the same plane.
         for (int i : {2 * 6 + 3, 0, 5, 4 * 6 + 2}) {
-            EXPECT_NEAR(slope[i], expectedSlope, 1e-4) << i;
-            EXPECT_NEAR(aspect[i], c.aspect, 1e-3) << c.eastRise << "," << c.southRise << " at " << i;
+            EXPECT_TRUE(IsClose(slope[i], expectedSlope, 0.0, 1e-4)) << i;
+            EXPECT_TRUE(IsClose(aspect[i], c.aspect, 0.0, 1e-3)) << c.eastRise << "," << c.southRise << " at " << i;
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "GisFixture.h"
 #include "gis/RasterExport.h"
+#include "common/FloatTolerance.h"
 
 namespace ostrel {
 namespace {
@@ -18,11 +19,11 @@ void WriteOutputs(const GisProject& p) {
         std::vector<float> v(12);
         for (int i = 0; i < 12; ++i) v[i] = day + i / 10.0f;
         v[5] = -999.0f;
-        WriteRaw(p.DayFile(kSlotNpp, day), v);
+        WriteRaster(p.DayFile(kSlotNpp, day), v);
     }
     std::vector<int16_t> tm = {123, -5, 0, 250, 17, 18, 19, 20, -9999, 21, 22, 23};
-    WriteRaw(p.DayFile(kSlotTmax, 10), tm);
-    WriteRaw(TotalFileName(PathField(p.s.outputPaths[kSlotNpp])), std::vector<float>(12, 42.5f));
+    WriteRaster(p.DayFile(kSlotTmax, 10), tm);
+    WriteRaster(TotalFileName(PathField(p.s.outputPaths[kSlotNpp])), std::vector<float>(12, 42.5f));
 }
 
 void ExpectProjectGrid(GDALDataset& ds, const ProjectSettings& s) {
@@ -31,7 +32,7 @@ void ExpectProjectGrid(GDALDataset& ds, const ProjectSettings& s) {
     double gt[6];
     ASSERT_EQ(ds.GetGeoTransform(gt), CE_None);
     const auto expected = ProjectTransform(s);
-    for (int k = 0; k < 6; ++k) EXPECT_NEAR(gt[k], expected[k], 1e-9) << "transform " << k;
+    for (int k = 0; k < 6; ++k) EXPECT_TRUE(IsClose(gt[k], expected[k], 0.0, 1e-9)) << "transform " << k;
     const OGRSpatialReference* srs = ds.GetSpatialRef();
     ASSERT_NE(srs, nullptr);
     OGRSpatialReference wgs84;
@@ -126,7 +127,7 @@ TEST(Export, ClimateTenthsTotalsAndRefusals) {
     noDays.path = p.Path("refused2.tif");
     ExportRequest shortFile = climate;
     shortFile.path = p.Path("refused3.tif");
-    WriteRaw(p.DayFile(kSlotTmax, 11), std::vector<int16_t>(5));
+    WriteRaster(p.DayFile(kSlotTmax, 11), std::vector<int16_t>(5));
     shortFile.firstDay = shortFile.lastDay = 11;
     ProjectSettings noCorners = p.s;
     noCorners.lrLatitude = noCorners.ulLatitude;
@@ -145,8 +146,8 @@ TEST(Export, InputsKeepTheirTypeValuesAndNoDataWithTheirUnit) {
     GisProject p("exportinputs");
     const std::vector<uint8_t> lai = {0, 5, 57, 255, 10, 11, 12, 13, 14, 15, 16, 17};
     const std::vector<float> dem = {100.5f, 9999, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    WriteRaw(p.Path("lai.bin"), lai);
-    WriteRaw(p.Path("dem.bin"), dem);
+    WriteRaster(p.Path("lai.bin"), lai);
+    WriteRaster(p.Path("dem.bin"), dem);
     SetPathField(p.s.laiFile, p.Path("lai.bin"));
     SetPathField(p.s.demFile, p.Path("dem.bin"));
     struct Case {
@@ -173,7 +174,7 @@ TEST(Export, InputsKeepTheirTypeValuesAndNoDataWithTheirUnit) {
         EXPECT_EQ(band->GetRasterDataType(), c.type) << c.file;
         int has = 0;
         EXPECT_EQ(band->GetNoDataValue(&has), c.noData) << c.file;
-        EXPECT_NEAR(band->GetScale(), c.scale, 1e-7) << c.file;
+        EXPECT_TRUE(IsClose(band->GetScale(), c.scale, 0.0, 1e-7)) << c.file;
         EXPECT_STREQ(band->GetUnitType(), c.unit) << c.file;
         const auto values = ReadBand(*ds, 1);
         for (int i = 0; i < 12; ++i)

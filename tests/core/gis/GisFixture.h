@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PrivateTempDir.h"
+#include "common/TestRasters.h"
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@ struct GisProject {
 
     explicit GisProject(const std::string& name) {
         EnsureGdal();
-        dir = test::TestTempDir(name);
+        dir = testing::TestTempDir(name);
         s = MakeStartupSettings();
         s.startDay = 10;
         s.endDay = 13;
@@ -50,21 +51,6 @@ struct GisProject {
         return BuildNumberedPath(PathField(s.outputPaths[slot]), day);
     }
 };
-
-template <typename T>
-void WriteRaw(const std::string& path, const std::vector<T>& values) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-}
-
-template <typename T>
-std::vector<T> ReadRaw(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<T> values;
-    T v;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) values.push_back(v);
-    return values;
-}
 
 struct Closer {
     void operator()(GDALDataset* ds) const { GDALClose(ds); }

@@ -7,6 +7,7 @@
 
 #include "GisFixture.h"
 #include "gis/RasterImport.h"
+#include "common/FloatTolerance.h"
 
 namespace ostrel {
 namespace {
@@ -26,7 +27,7 @@ TEST(Import, ARasterOnTheGridIsCopiedValueForValue) {
                                      {p.Path("dem.tif"), p.Path("dem.bin")}, error);
     ASSERT_TRUE(result) << error;
     EXPECT_EQ(result->noDataPixels, 1);
-    const auto written = ReadRaw<float>(p.Path("dem.bin"));
+    const auto written = ReadRaster<float>(p.Path("dem.bin"));
     ASSERT_EQ(written.size(), 12u);
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(written[i], i == 3 ? 9999.0f : static_cast<float>(dem[i])) << i;
@@ -36,7 +37,7 @@ TEST(Import, ARasterOnTheGridIsCopiedValueForValue) {
     WriteGeoTiff(p.Path("lc.tif"), 3, 4, transform.data(), codes, 4326, &noData);
     ASSERT_TRUE(ImportRaster(p.s, *FindImportKind("land_cover"),
                              {p.Path("lc.tif"), p.Path("lc.bin")}, error)) << error;
-    EXPECT_EQ(ReadRaw<uint8_t>(p.Path("lc.bin")),
+    EXPECT_EQ(ReadRaster<uint8_t>(p.Path("lc.bin")),
               (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 255, 0, 0, 12}));
 }
 
@@ -90,9 +91,9 @@ TEST(Import, ResamplingAveragesAFinerGridOntoTheProject) {
     ImportRequest request{p.Path("fine.tif"), p.Path("sand.bin")};
     request.resampling = Resampling::Average;
     ASSERT_TRUE(ImportRaster(p.s, *FindImportKind("sand"), request, error)) << error;
-    const auto written = ReadRaw<float>(p.Path("sand.bin"));
+    const auto written = ReadRaster<float>(p.Path("sand.bin"));
     ASSERT_EQ(written.size(), 12u);
-    for (int i = 0; i < 12; ++i) EXPECT_NEAR(written[i], 10.0 * i + 1.5, 1e-4) << i;
+    for (int i = 0; i < 12; ++i) EXPECT_TRUE(IsClose(written[i], 10.0 * i + 1.5, 0.0, 1e-4)) << i;
 
     // A byte kind takes the average rounded to the nearest whole value, and counts it: blocks
     // of v, v, v + 1, v + 2 average to v + 0.75.
@@ -107,7 +108,7 @@ TEST(Import, ResamplingAveragesAFinerGridOntoTheProject) {
     const auto rounded = ImportRaster(p.s, *FindImportKind("lai"), request, error);
     ASSERT_TRUE(rounded) << error;
     EXPECT_EQ(rounded->roundedPixels, 12);
-    const auto codes = ReadRaw<uint8_t>(p.Path("lai.bin"));
+    const auto codes = ReadRaster<uint8_t>(p.Path("lai.bin"));
     ASSERT_EQ(codes.size(), 12u);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(codes[i], 10 * i + 1) << i;
 }
@@ -128,7 +129,7 @@ TEST(Import, ScaleAndOffsetConvertTheSourceUnit) {
     ASSERT_TRUE(result) << error;
     EXPECT_EQ(result->noDataPixels, 1);
     EXPECT_EQ(result->roundedPixels, 10) << "57.3 rounds to 57; 20 is whole";
-    const auto codes = ReadRaw<uint8_t>(p.Path("lai.bin"));
+    const auto codes = ReadRaster<uint8_t>(p.Path("lai.bin"));
     ASSERT_EQ(codes.size(), 12u);
     EXPECT_EQ(codes[0], 20);
     EXPECT_EQ(codes[5], 0);
@@ -139,7 +140,7 @@ TEST(Import, ScaleAndOffsetConvertTheSourceUnit) {
     request = {p.Path("t.tif"), p.Path("soiltemp.bin")};
     request.offset = -273.15;
     ASSERT_TRUE(ImportRaster(p.s, *FindImportKind("soiltemp"), request, error)) << error;
-    EXPECT_FLOAT_EQ(ReadRaw<float>(p.Path("soiltemp.bin"))[3], 7.35f);
+    EXPECT_FLOAT_EQ(ReadRaster<float>(p.Path("soiltemp.bin"))[3], 7.35f);
 }
 
 TEST(Import, AValueThatDoesNotFitNamesItsPixelAndWritesNothing) {
@@ -155,12 +156,12 @@ TEST(Import, AValueThatDoesNotFitNamesItsPixelAndWritesNothing) {
         values[1 * 4 + 2] = c.bad;  // line 2, pixel 3
         const std::string source = p.Path(std::string(c.kind) + ".tif");
         WriteGeoTiff(source, 3, 4, transform.data(), values);
-        WriteRaw(p.Path("kept.bin"), std::vector<uint8_t>{7});
+        WriteRaster(p.Path("kept.bin"), std::vector<uint8_t>{7});
         std::string error;
         EXPECT_FALSE(ImportRaster(p.s, *FindImportKind(c.kind), {source, p.Path("kept.bin")}, error))
             << c.kind;
         EXPECT_NE(error.find("at line 2, pixel 3"), std::string::npos) << error;
-        EXPECT_EQ(ReadRaw<uint8_t>(p.Path("kept.bin")), std::vector<uint8_t>{7})
+        EXPECT_EQ(ReadRaster<uint8_t>(p.Path("kept.bin")), std::vector<uint8_t>{7})
             << "an earlier file stays as it was";
     }
 }

@@ -12,6 +12,9 @@
 
 #include "project/OutputCatalogue.h"
 #include "project/OutputDescriptions.h"
+#include "common/FloatTolerance.h"
+
+using ostrel::testing::IsClose;
 
 namespace ostrel {
 namespace {
@@ -145,7 +148,7 @@ TEST(OutputUnits, HandDerivedValuesReadBackThroughTheStatedUnit) {
     };
     for (const Case& c : cases) {
         const double physical = units.Convert(c.stored * c.d.scale, c.d.units, c.in);
-        EXPECT_NEAR(physical, c.expected, 1e-9 * std::abs(c.expected))
+        EXPECT_TRUE(IsClose(physical, c.expected, 0.0, 1e-9 * std::abs(c.expected)))
             << c.what << " (" << c.d.name << ", '" << c.d.units << "')";
     }
 }

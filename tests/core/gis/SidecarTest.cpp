@@ -6,6 +6,7 @@
 #include "bands/RunSidecars.h"
 #include "project/EsriHeader.h"
 #include "project/Georeference.h"
+#include "common/FloatTolerance.h"
 
 namespace ostrel {
 namespace {
@@ -24,8 +25,8 @@ TEST(Sidecar, GdalOpensTheRawRasterWithItsGridAndNoData) {
         std::vector<double> expected(12);
         for (int i = 0; i < 12; ++i) expected[i] = i * 3 - 7;
         expected[4] = c.noData;
-        if (c.typeCode == 4) WriteRaw(path, std::vector<float>(expected.begin(), expected.end()));
-        else WriteRaw(path, std::vector<int16_t>(expected.begin(), expected.end()));
+        if (c.typeCode == 4) WriteRaster(path, std::vector<float>(expected.begin(), expected.end()));
+        else WriteRaster(path, std::vector<int16_t>(expected.begin(), expected.end()));
         ASSERT_FALSE(WriteEsriSidecar(path, GeoreferenceOf(p.s), c.typeCode, c.noData));
 
         Dataset ds = OpenWithGdal(path);
@@ -38,7 +39,7 @@ TEST(Sidecar, GdalOpensTheRawRasterWithItsGridAndNoData) {
         double gt[6];
         ASSERT_EQ(ds->GetGeoTransform(gt), CE_None);
         const auto transform = ProjectTransform(p.s);
-        for (int k = 0; k < 6; ++k) EXPECT_NEAR(gt[k], transform[k], 1e-9);
+        for (int k = 0; k < 6; ++k) EXPECT_TRUE(IsClose(gt[k], transform[k], 0.0, 1e-9));
         ASSERT_NE(ds->GetSpatialRef(), nullptr);
         EXPECT_TRUE(ds->GetSpatialRef()->IsGeographic());
     }
@@ -47,10 +48,10 @@ TEST(Sidecar, GdalOpensTheRawRasterWithItsGridAndNoData) {
 TEST(Sidecar, TheRunsSidecarsFollowItsFilesAndTotals) {
     GisProject p("runsidecars");
     // Day files of days 9 (the initial state) to 13; day 12's water table was deleted.
-    for (int day = 9; day <= 13; ++day) WriteRaw(p.DayFile(kSlotWaterTable, day), std::vector<float>(12));
-    WriteRaw(p.DayFile(kSlotNpp, 10), std::vector<float>(12));
+    for (int day = 9; day <= 13; ++day) WriteRaster(p.DayFile(kSlotWaterTable, day), std::vector<float>(12));
+    WriteRaster(p.DayFile(kSlotNpp, 10), std::vector<float>(12));
     const std::string total = TotalFileName(PathField(p.s.outputPaths[kSlotNpp]));
-    WriteRaw(total, std::vector<float>(12));
+    WriteRaster(total, std::vector<float>(12));
     ASSERT_FALSE(WriteRunSidecars(p.s));
     fs::remove(p.DayFile(kSlotWaterTable, 12));
     ASSERT_FALSE(WriteRunSidecars(p.s));
@@ -69,7 +70,7 @@ TEST(Sidecar, ClimateTenthsOpenInTheirUnitThroughTheAuxXml) {
     GisProject p("climatesidecars");
     std::vector<int16_t> tenths(12, 153);
     tenths[3] = -9999;
-    WriteRaw(p.DayFile(kSlotTmax, 10), tenths);
+    WriteRaster(p.DayFile(kSlotTmax, 10), tenths);
     ASSERT_FALSE(WriteClimateSidecars(p.s));
 
     Dataset ds = OpenWithGdal(p.DayFile(kSlotTmax, 10));

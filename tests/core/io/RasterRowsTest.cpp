@@ -28,7 +28,7 @@ long long LineOffset(int line) { return static_cast<long long>(line) * kPixels *
 // reader then reads past the band it announced, skips inside and across blocks, rewinds,
 // and moves.
 TEST(RasterRows, BandsWrittenAndReadAtTheirOffsetsComeBackExactly) {
-    const auto path = (test::TestTempDir() / "bands.bin").string();
+    const auto path = (testing::TestTempDir() / "bands.bin").string();
     RasterRowWriter creator;
     ASSERT_TRUE(creator.Create(path));
     ASSERT_TRUE(creator.Close());

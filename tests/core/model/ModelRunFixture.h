@@ -37,7 +37,7 @@ struct RunProject {
     int cells() const { return s.lines * s.pixels; }
 
     RunProject(const std::string& name, int lines, int pixels, int startDay, int endDay) {
-        dir = test::TestTempDir(name);
+        dir = testing::TestTempDir(name);
         fs::create_directories(dir / "in");
         s = MakeStartupSettings();
         s.startDay = startDay;

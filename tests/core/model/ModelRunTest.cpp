@@ -496,6 +496,11 @@ TEST(ModelRun, FileFaultsFailTheRunAndTheNextRunSucceeds) {
         {"disk full on a day file", FileOperation::Write, "Daily_GPP31.bin", "Daily_GPP31.bin"},
         {"disk full on a state file", FileOperation::Write, "Soil_WaterTable31", "Soil_WaterTable31"},
         {"total cannot be renamed", FileOperation::Rename, "Daily_GPP.bin.total", "Daily_GPP.bin.total"},
+        // The totals name the system's reason, kept by the writer itself.
+        {"total cannot be created", FileOperation::Create, "Daily_GPP.bin.total.part",
+         "Daily_GPP.bin.total.part': No space left on device"},
+        {"disk full on a total", FileOperation::Write, "Daily_GPP.bin.total.part",
+         "Daily_GPP.bin.total.part': No space left on device"},
     };
     for (const auto& c : cases) {
         RunProject p("faults", 3, 2, 30, 31);

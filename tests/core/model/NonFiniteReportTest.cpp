@@ -12,7 +12,7 @@ namespace ostrel {
 namespace {
 
 TEST(NonFiniteReport, WriterCountsNaNAndInfinityInFloatRowsOnly) {
-    const auto dir = test::TestTempDir();
+    const auto dir = testing::TestTempDir();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const float row[5] = {1.0f, nan, -inf, 3.4e38f, inf};

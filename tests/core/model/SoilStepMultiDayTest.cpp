@@ -159,7 +159,7 @@ TEST(SoilStepMultiDay, StateStaysPhysicalOverSixDays) {
         const DayOutputs o = RunDay(w, day);
         for (int i = 0; i < kCells; ++i) {
             const SoilState& s = w.state[i];
-            SCOPED_TRACE(testing::Message() << "day " << day << " cell " << i);
+            SCOPED_TRACE(::testing::Message() << "day " << day << " cell " << i);
             if (!w.Active(i)) {
                 EXPECT_EQ(s.waterTable, -999.0f);
                 EXPECT_EQ(s.surfaceTemp, -999.0f);

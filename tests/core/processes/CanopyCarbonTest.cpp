@@ -9,6 +9,7 @@
 #include "processes/MossLayer.h"
 #include "processes/Photosynthesis.h"
 #include "processes/RootDistribution.h"
+#include "common/FloatTolerance.h"
 
 namespace ostrel {
 namespace {
@@ -58,8 +59,8 @@ TEST(CanopyPhotosynthesis, DailyLeafAssimilationOfTheFarquharModel) {
     // g = 0.005 m/s as CO2 conductance at 20 deg C; Vmax 30; optimum 20 deg C.
     const double g = 0.005 / 1.6 * 1e6 / (8.3143 * 293.15);
     // Light-limited at 400 W/m2 (Rubisco-limited would be 10.5484).
-    EXPECT_NEAR(DailyLeafAssimilation(g, 2.04 * 400.0, 30.0, 1.0, 20.0, 20.0), 9.64587213432159, 1e-11);
-    EXPECT_NEAR(DailyLeafAssimilation(g, 2.04 * 40.0, 30.0, 1.0, 20.0, 20.0), 4.234505564409133, 1e-11);
+    EXPECT_TRUE(IsClose(DailyLeafAssimilation(g, 2.04 * 400.0, 30.0, 1.0, 20.0, 20.0), 9.64587213432159, 0.0, 1e-11));
+    EXPECT_TRUE(IsClose(DailyLeafAssimilation(g, 2.04 * 40.0, 30.0, 1.0, 20.0, 20.0), 4.234505564409133, 0.0, 1e-11));
     // No conductance, no assimilation.
     EXPECT_EQ(DailyLeafAssimilation(0.0, 800.0, 30.0, 1.0, 20.0, 20.0), 0.0);
     // Twice the nitrogen doubles Vmax.
@@ -98,7 +99,7 @@ TEST(CanopyPhotosynthesis, NegativeConductanceInDimLightStaysFinite) {
     for (double photonFlux : {1.0, 3.0, 10.0}) {
         const double a = DailyLeafAssimilation(g, photonFlux, 20.0, 1.0, 20.0, 20.0);
         EXPECT_TRUE(std::isfinite(a)) << photonFlux;
-        EXPECT_NEAR(a, -0.02488215, 1e-7) << photonFlux;
+        EXPECT_TRUE(IsClose(a, -0.02488215, 0.0, 1e-7)) << photonFlux;
     }
 }
 
@@ -122,14 +123,14 @@ TEST(CanopyPhotosynthesis, DryMossHasNoConductanceAndNoAssimilation) {
 }
 
 TEST(CanopyPhotosynthesis, RootFractionsAndMossPolynomial) {
-    EXPECT_NEAR(SaturatedRootFraction(0.97, 0.5), 0.218, 5e-4);
+    EXPECT_TRUE(IsClose(SaturatedRootFraction(0.97, 0.5), 0.218, 0.0, 5e-4));
     EXPECT_EQ(SaturatedRootFraction(0.97, 0.0), 1.0);
     EXPECT_EQ(SaturatedRootFraction(0.97, -0.2), 1.0);
     EXPECT_EQ(SaturatedRootFraction(1.2, 0.5), 1.0);  // at most 1
-    EXPECT_NEAR(SaturatedRootFractionUnderstory(0.97, 0.5), std::pow(0.776, 50.0), 1e-18);
+    EXPECT_TRUE(IsClose(SaturatedRootFractionUnderstory(0.97, 0.5), std::pow(0.776, 50.0), 0.0, 1e-18));
     EXPECT_EQ(SaturatedRootFractionUnderstory(0.97, 0.0), 1.0);
-    EXPECT_NEAR(MossPolynomial(0.0), 4.066147758182398, 1e-12);  // x = 18.8
-    EXPECT_NEAR(MossSurfaceConductance(0.4, 10.0), 1.6 * MossConductance(0.4, 10.0), 1e-18);
+    EXPECT_TRUE(IsClose(MossPolynomial(0.0), 4.066147758182398, 0.0, 1e-12));  // x = 18.8
+    EXPECT_TRUE(IsClose(MossSurfaceConductance(0.4, 10.0), 1.6 * MossConductance(0.4, 10.0), 0.0, 1e-18));
 }
 
 TEST(CanopyCarbon, MaintenanceRespirationByClass) {
@@ -155,9 +156,9 @@ TEST(CanopyCarbon, MaintenanceRespirationByClass) {
         RespirationQ10Memo q10;
         const MaintenanceRespiration r =
             ComputeMaintenanceRespiration(c.vegClass, p, env, s, q1, q2, q10);
-        EXPECT_NEAR(r.leaf, c.leaf, 1e-15) << c.vegClass;
-        EXPECT_NEAR(r.stem, c.stem, 1e-15) << c.vegClass;
-        EXPECT_NEAR(r.root, c.root, 1e-15) << c.vegClass;
+        EXPECT_TRUE(IsClose(r.leaf, c.leaf, 0.0, 1e-15)) << c.vegClass;
+        EXPECT_TRUE(IsClose(r.stem, c.stem, 0.0, 1e-15)) << c.vegClass;
+        EXPECT_TRUE(IsClose(r.root, c.root, 0.0, 1e-15)) << c.vegClass;
     }
     // Negative coefficients give no respiration rather than a carbon gain.
     p.leafRespCoeff = -0.002;
@@ -174,7 +175,7 @@ TEST(CanopyCarbon, ReferenceTemperatureFollowsSpringAndSurfaceTemperature) {
         s.surfaceTemp = c.surfaceTemp;
         CanopyFluxes f = OpenStomata();
         RunCarbonFluxes(c.day, kCodeConifer, p, f, s, GrowingDay());
-        EXPECT_NEAR(f.stemMaintResp, 8000.0 / 1000.0 * 0.05 * 0.001 * std::pow(1.7, c.q1), 1e-15)
+        EXPECT_TRUE(IsClose(f.stemMaintResp, 8000.0 / 1000.0 * 0.05 * 0.001 * std::pow(1.7, c.q1), 0.0, 1e-15))
             << c.day << " " << c.surfaceTemp;
         EXPECT_DOUBLE_EQ(s.leafCarbonFromLai, 3.0 / 10.0);
     }
@@ -203,7 +204,7 @@ TEST(CanopyCarbon, GrowingWindowRootZonesAndNpp) {
     const double sum = (1.0 - fr) * f.assimSunlitUnsat * 1.3 + fr * f.assimSunlitSat * 1.3 +
                        (1.0 - fr) * f.assimShadedUnsat * 1.7 + fr * f.assimShadedSat * 1.7 +
                        f.assimUnderstory + f.assimMoss;
-    EXPECT_NEAR(f.gpp, sum * 45000.0 * 12.0 / 1e9, 1e-15);
+    EXPECT_TRUE(IsClose(f.gpp, sum * 45000.0 * 12.0 / 1e9, 0.0, 1e-15));
     EXPECT_GT(f.assimMoss, 0.0);
     EXPECT_GE(0.7 * f.gpp - f.npp, 0.0);
 

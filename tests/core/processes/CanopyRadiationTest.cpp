@@ -4,6 +4,7 @@
 
 #include "CanopyFixtures.h"
 #include "processes/CanopyRadiation.h"
+#include "common/FloatTolerance.h"
 
 namespace ostrel {
 namespace {
@@ -74,7 +75,7 @@ TEST(CanopyRadiation, UnderstoryLeafAreaByClass) {
     };
     for (const Case& c : cases) {
         const CanopyEnvironment env = Radiation(180, 45.0, c.code, c.lai, kSummerDay);
-        EXPECT_NEAR(env.laiUnderstory, c.lu, 5e-5) << "code " << c.code;
+        EXPECT_TRUE(IsClose(env.laiUnderstory, c.lu, 0.0, 5e-5)) << "code " << c.code;
     }
     // Without understory leaves its longwave term is 0: net radiation is shortwave alone.
     const CanopyEnvironment open = Radiation(180, 45.0, kCodeOpen, 2.0, kSummerDay);
@@ -95,7 +96,7 @@ TEST(CanopyRadiation, NoLeavesGiveNoShadedLightAndNoOverstoryLongwave) {
     const double halfPi = 1.5707963;
     const double f = (std::cos(theta) - std::sin(theta) * (halfPi - theta)) /
                      ((1.0 - std::sin(theta)) * (halfPi - theta));
-    EXPECT_NEAR(env.absorbedShortwaveDay / env.shortwaveDay, 0.95 - 0.94 * f, 1e-9);
+    EXPECT_TRUE(IsClose(env.absorbedShortwaveDay / env.shortwaveDay, 0.95 - 0.94 * f, 0.0, 1e-9));
     EXPECT_DOUBLE_EQ(env.netRadSunlit, 0.75 * env.irrSunlit);  // no longwave term
     EXPECT_EQ(env.netRadShaded, 0.0);
 }
@@ -104,7 +105,7 @@ TEST(CanopyRadiation, SunNearTheHorizonAtNoonUsesTheFixedAbsorption) {
     // Day 80 at 89.6 N: the noon zenith angle is within 0.01 rad of pi/2.
     const CanopyEnvironment env = Radiation(80, 89.6, kCodeConifer, 3.0, kSummerDay);
     EXPECT_LT(std::fabs(env.cosNoonZenith), 0.01);
-    EXPECT_NEAR(env.absorbedShortwaveDay / env.shortwaveDay, 0.95 - 0.94 * 0.05 * 0.1, 1e-12);
+    EXPECT_TRUE(IsClose(env.absorbedShortwaveDay / env.shortwaveDay, 0.95 - 0.94 * 0.05 * 0.1, 0.0, 1e-12));
 }
 
 TEST(CanopyRadiation, ADayWithoutDirectBeamKeepsOnlyDiffuseTermsAndTheNoonCall) {
@@ -154,7 +155,7 @@ TEST(CanopyRadiation, LongwaveOfLayersAtAirTemperature) {
     const NetLongwave bare = ComputeLongwave(0.0, 0.0, 0.7, ea, tK);
     EXPECT_EQ(bare.overstory, 0.0);
     EXPECT_EQ(bare.understory, 0.0);
-    EXPECT_NEAR(bare.ground, incoming - 0.95 * sigmaT4, 1e-9);
+    EXPECT_TRUE(IsClose(bare.ground, incoming - 0.95 * sigmaT4, 0.0, 1e-9));
     // A clear sky is colder than the leaves: both layers lose longwave.
     const NetLongwave canopy = ComputeLongwave(4.0, 0.0223, 0.5, ea, tK);
     EXPECT_LT(canopy.overstory, 0.0);

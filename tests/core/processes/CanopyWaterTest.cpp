@@ -45,10 +45,10 @@ CanopyEnvironment MildDay() {
 
 TEST(CanopyPenmanMonteith, RateAgainstHandValues) {
     // Hand-computed: gamma 0.658, rho 1.2064, Delta from es over T +- 0.5 with 237.0.
-    EXPECT_NEAR(PenmanMonteithRate(20.0, 10.0, 400.0, 0.02, 0.01), 1.0937261759757e-07, 1e-18);
-    EXPECT_NEAR(PenmanMonteithRate(-5.0, 2.0, -50.0, 0.01, 0.005), 2.1266362476761e-09, 1e-19);
+    EXPECT_TRUE(IsClose(PenmanMonteithRate(20.0, 10.0, 400.0, 0.02, 0.01), 1.0937261759757e-07, 0.0, 1e-18));
+    EXPECT_TRUE(IsClose(PenmanMonteithRate(-5.0, 2.0, -50.0, 0.01, 0.005), 2.1266362476761e-09, 0.0, 1e-19));
     // No wind: the radiative term alone, whatever the surface conductance.
-    EXPECT_NEAR(PenmanMonteithRate(20.0, 10.0, 400.0, 0.0, 0.01), 1.2509663986634e-07, 1e-18);
+    EXPECT_TRUE(IsClose(PenmanMonteithRate(20.0, 10.0, 400.0, 0.0, 0.01), 1.2509663986634e-07, 0.0, 1e-18));
     EXPECT_EQ(PenmanMonteithRate(20.0, 10.0, 400.0, 0.0, 1000.0),
               PenmanMonteithRate(20.0, 10.0, 400.0, 0.0, 0.01));
     // A closed surface does not evaporate.
@@ -164,8 +164,8 @@ TEST(CanopySnowpack, DensityAndWaterEquivalentByCase) {
         s.snowDensity = c.density;
         s.snowDepth = c.depth;
         ComputeSnowpack(c.day, params, f, s, env);
-        EXPECT_NEAR(s.snowSwe, c.expectSwe, 1e-12) << c.what;
-        EXPECT_NEAR(s.snowDensity, c.expectDensity, 1e-9) << c.what;
+        EXPECT_TRUE(IsClose(s.snowSwe, c.expectSwe, 0.0, 1e-12)) << c.what;
+        EXPECT_TRUE(IsClose(s.snowDensity, c.expectDensity, 0.0, 1e-9)) << c.what;
         const double depth =
             c.expectDensity > 0.0 ? static_cast<float>(s.snowSwe * 1000.0 / s.snowDensity) : 0.0;
         EXPECT_EQ(s.snowDepth, depth) << c.what;  // rounded to single precision
@@ -220,7 +220,7 @@ TEST(CanopyAeroConductance, LayersInSeriesAndStillAir) {
     CanopyFluxes f{};
     ComputeAeroConductance(f, env);
     // 1 / r_o with r_o = ln(18)^2 / (0.41^2 x 0.4 u).
-    EXPECT_NEAR(f.aeroConductanceOverstory, 0.01609719815968281, 1e-15);
+    EXPECT_TRUE(IsClose(f.aeroConductanceOverstory, 0.01609719815968281, 0.0, 1e-15));
     EXPECT_GT(f.aeroConductanceUnderstory, 0.0);
     EXPECT_LT(f.aeroConductanceUnderstory, f.aeroConductanceOverstory);
     EXPECT_GT(f.aeroConductanceGround, 0.0);
@@ -229,7 +229,7 @@ TEST(CanopyAeroConductance, LayersInSeriesAndStillAir) {
     env.windSpeed = 4.0;
     CanopyFluxes twice{};
     ComputeAeroConductance(twice, env);
-    EXPECT_NEAR(twice.aeroConductanceGround, 2.0 * f.aeroConductanceGround, 1e-15);
+    EXPECT_TRUE(IsClose(twice.aeroConductanceGround, 2.0 * f.aeroConductanceGround, 0.0, 1e-15));
 
     env.windSpeed = 0.0;
     CanopyFluxes still{};
@@ -266,13 +266,13 @@ TEST(CanopyStomatalConductance, TemperatureAndDeficitFactors) {
         p.psOptTemp = c.optT;
         const double fT = StomatalTemperatureFactor(c.tDay, c.minT, c.maxT, c.optT);
         if (c.tDay == 5.0)
-            EXPECT_NEAR(fT, std::cos(8.0 * 3.1415926 / 80.0), 1e-15);
+            EXPECT_TRUE(IsClose(fT, std::cos(8.0 * 3.1415926 / 80.0), 0.0, 1e-15));
         else
-            EXPECT_NEAR(fT, c.fT, 1e-15) << c.tDay << " " << c.optT;
+            EXPECT_TRUE(IsClose(fT, c.fT, 0.0, 1e-15)) << c.tDay << " " << c.optT;
     }
     EXPECT_EQ(StomatalVpdFactor(10.0), 1.0);
     EXPECT_EQ(StomatalVpdFactor(20.0), 1.0);
-    EXPECT_NEAR(StomatalVpdFactor(50.0), 0.8333, 5e-5);
+    EXPECT_TRUE(IsClose(StomatalVpdFactor(50.0), 0.8333, 0.0, 5e-5));
     EXPECT_EQ(StomatalVpdFactor(200.0), 0.0);
     EXPECT_EQ(StomatalVpdFactor(250.0), 0.0);
 }
@@ -290,13 +290,13 @@ TEST(CanopyStomatalConductance, SeasonMoistureAndUnderstory) {
     ComputeStomatalConductance(250, kCodeConifer, p, late, s, env, temperatureMemo);
     ComputeStomatalConductance(100, kCodeConifer, p, early, s, env, temperatureMemo);
     // Before day 200 both factors are scaled by 0.45 d / 100: 0.45^2 on day 100.
-    EXPECT_NEAR(early.understoryConductanceUnsat / late.understoryConductanceUnsat, 0.2025, 1e-12);
+    EXPECT_TRUE(IsClose(early.understoryConductanceUnsat / late.understoryConductanceUnsat, 0.2025, 0.0, 1e-12));
     EXPECT_GT(late.leafConductanceSunlitUnsat, late.leafConductanceShadedUnsat);
     EXPECT_DOUBLE_EQ(late.canopyConductance, late.leafConductanceSunlitUnsat * 1.2 +
                                                  late.leafConductanceShadedUnsat * 1.8);
     // theta 0.25 is 0.75 of the way from wilting point to field capacity; the saturated
     // zone supplies at 0.5.
-    EXPECT_NEAR(late.understoryConductanceUnsat / late.understoryConductanceSat, 1.5, 1e-12);
+    EXPECT_TRUE(IsClose(late.understoryConductanceUnsat / late.understoryConductanceSat, 1.5, 0.0, 1e-12));
     // Boundary layer in series: below both the boundary-layer and the stomatal limits.
     EXPECT_LT(late.leafConductanceSunlitUnsat, p.boundaryLayerConductance);
 
@@ -329,8 +329,8 @@ TEST(CanopyStomatalConductance, SeasonMoistureAndUnderstory) {
     CanopyFluxes byCode[5]{};
     for (int code = 1; code <= 5; ++code)
         ComputeStomatalConductance(250, code, p, byCode[code - 1], s, env, temperatureMemo);
-    EXPECT_NEAR(byCode[1].understoryConductanceUnsat / byCode[0].understoryConductanceUnsat,
-                2.0 / 1.5, 1e-12);
+    EXPECT_TRUE(IsClose(byCode[1].understoryConductanceUnsat / byCode[0].understoryConductanceUnsat,
+                2.0 / 1.5, 0.0, 1e-12));
     EXPECT_EQ(byCode[2].understoryConductanceUnsat, byCode[1].understoryConductanceUnsat);
     EXPECT_EQ(byCode[3].understoryConductanceUnsat, 0.0);
     EXPECT_EQ(byCode[4].understoryConductanceSat, 0.0);
@@ -365,7 +365,7 @@ TEST(CanopySoilSurfaceConductance, FollowsTheMoistureOfTheUnsaturatedZone) {
         s.porosity = 0.45;
         CanopyFluxes f{};
         ComputeSoilSurfaceConductance(f, s);
-        EXPECT_NEAR(f.soilSurfaceConductance, c.g, 1e-15) << c.waterTable << " " << c.storage;
+        EXPECT_TRUE(IsClose(f.soilSurfaceConductance, c.g, 0.0, 1e-15)) << c.waterTable << " " << c.storage;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "common/FloatTolerance.h"
 #include "processes/LateralFlow.h"
 
+using ostrel::testing::IsClose;
+
 namespace ostrel {
 namespace {
 
@@ -156,10 +158,10 @@ TEST(LateralFlow, InflowCountsOnlyFromProcessedNeighboursInTheInterior) {
         g.H(c.r, c.c) = 10.0f;
         g.Run();
         const size_t i = g.At(c.r, c.c);
-        EXPECT_NEAR(g.in[i], c.inflow, 1e-5) << c.lines << "x" << c.pixels << " at " << c.r << ","
+        EXPECT_TRUE(IsClose(g.in[i], c.inflow, 0.0, 1e-5)) << c.lines << "x" << c.pixels << " at " << c.r << ","
                                              << c.c;
         EXPECT_EQ(g.out[i], 0.0f);
-        EXPECT_NEAR(g.base[i], c.inflow / 100.0, 1e-7);
+        EXPECT_TRUE(IsClose(g.base[i], c.inflow / 100.0, 0.0, 1e-7));
         for (int32_t f : g.flag) EXPECT_EQ(f, kFlowDone);
     }
 }
@@ -200,7 +202,7 @@ TEST(LateralFlow, NegativeElevationUsesItsOwnTransmissivity) {
         g.H(0, 1) = c.centre;
         g.Run();
         const double perCorner = c.perEdge * 0.354 / 0.5 / 1.414;
-        EXPECT_NEAR(g.in[g.At(0, 1)], 3 * c.perEdge + 2 * perCorner, 1e-4) << c.centre;
+        EXPECT_TRUE(IsClose(g.in[g.At(0, 1)], 3 * c.perEdge + 2 * perCorner, 0.0, 1e-4)) << c.centre;
     }
 }
 
@@ -211,10 +213,10 @@ TEST(LateralFlow, NoDataCellsAreVisitedButExchangeNothing) {
     g.H(1, 1) = 30.0f;
     g.Run();
     // The low cell gets nothing from its no-data neighbour: W, SW, SE at 20 and S at 30.
-    EXPECT_NEAR(g.in[g.At(0, 1)], 3 * kEdge + 2 * kCorner, 1e-5);
+    EXPECT_TRUE(IsClose(g.in[g.At(0, 1)], 3 * kEdge + 2 * kCorner, 0.0, 1e-5));
     // The high interior cell sends nothing to it either: 30 -> 20 everywhere except NE (no data)
     // and N (the low cell, 20 below).
-    EXPECT_NEAR(g.out[g.At(1, 1)], (3 * kEdge + 3 * kCorner) + 2 * kEdge, 1e-5);
+    EXPECT_TRUE(IsClose(g.out[g.At(1, 1)], (3 * kEdge + 3 * kCorner) + 2 * kEdge, 0.0, 1e-5));
     // The no-data cell itself is filled and keeps its mark.
     const size_t nd = g.At(0, 2);
     EXPECT_EQ(g.base[nd], -777.0f);
@@ -247,8 +249,8 @@ TEST(LateralFlow, MaskedCellStaysUnmarked) {
         g.mask[g.At(1, 1)] = 0;
         g.H(1, 1) = c.masked;
         g.Run();
-        EXPECT_NEAR(g.in[g.At(c.r, c.c)], c.in, 1e-5) << c.what;
-        EXPECT_NEAR(g.out[g.At(c.r, c.c)], c.out, 1e-5) << c.what;
+        EXPECT_TRUE(IsClose(g.in[g.At(c.r, c.c)], c.in, 0.0, 1e-5)) << c.what;
+        EXPECT_TRUE(IsClose(g.out[g.At(c.r, c.c)], c.out, 0.0, 1e-5)) << c.what;
         EXPECT_EQ(g.base[g.At(1, 1)], -777.0f);
         EXPECT_EQ(g.in[g.At(1, 1)], -999.0f);
         EXPECT_EQ(g.out[g.At(1, 1)], -999.0f);
@@ -272,12 +274,12 @@ TEST(LateralFlow, OutflowOfOneHighCellArrivesAtItsNeighbours) {
             if (r == 1 && c == 1) continue;
             const bool corner = r != 1 && c != 1;
             const double share = 10 * (corner ? 0.354 : 0.5) * 7.5 / (corner ? 14.14 : 10.0) * tHigh;
-            EXPECT_NEAR(g.in[g.At(r, c)], share, 1e-6) << r << "," << c;
+            EXPECT_TRUE(IsClose(g.in[g.At(r, c)], share, 0.0, 1e-6)) << r << "," << c;
             EXPECT_EQ(g.out[g.At(r, c)], 0.0f);
             arrived += g.in[g.At(r, c)];
         }
     }
-    EXPECT_NEAR(arrived, g.out[g.At(1, 1)], 1e-5);
+    EXPECT_TRUE(IsClose(arrived, g.out[g.At(1, 1)], 0.0, 1e-5));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include "processes/SoilCarbonNitrogen.h"
 #include "processes/SoilCarbonParameters.h"
+#include "common/FloatTolerance.h"
+
+using ostrel::testing::IsClose;
 
 namespace ostrel {
 namespace {
@@ -345,9 +348,9 @@ TEST(SoilCarbonNitrogen, TemperatureAndMoistureFactors) {
         {0.0, 0.0, 0.0, 0.4},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(DecompositionMoistureFactor(c.u, c.z, c.porosity), c.expected, 1e-12);
+        EXPECT_TRUE(IsClose(DecompositionMoistureFactor(c.u, c.z, c.porosity), c.expected, 0.0, 1e-12));
     }
-    EXPECT_NEAR(DecompositionMoistureFactor(0.27, 1.0, 0.5), 0.998852, 1e-9);
+    EXPECT_TRUE(IsClose(DecompositionMoistureFactor(0.27, 1.0, 0.5), 0.998852, 0.0, 1e-9));
 }
 
 // Air temperature enters in whole degrees, truncated towards zero; the climate fill of an
@@ -470,7 +473,7 @@ TEST(SoilCarbonNitrogen, AYearOnAMixedLineStaysFiniteAndNonNegative) {
         if (day == 200) line.tmax[5] = -9999;
         line.Run();
         for (int p = 0; p < n; ++p) {
-            SCOPED_TRACE(testing::Message() << "day " << day << " pixel " << p);
+            SCOPED_TRACE(::testing::Message() << "day " << day << " pixel " << p);
             const SoilState& s = line.state[p];
             if (!line.mask[p] || !line.landCover[p]) {
                 ASSERT_EQ(s.nitrogen, -999.0f);

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "processes/SoilTemperature.h"
+#include "common/FloatTolerance.h"
+
+using ostrel::testing::IsClose;
 
 namespace ostrel {
 namespace {
@@ -35,7 +38,7 @@ TEST(SoilTemperature, SurfaceBoundaryByLandCover) {
         {2, 40.0f, 34.17},       // k = 4.5: ln(5.5) / ln(5.5) = 1
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(SurfaceBoundaryTemperature(c.tm, c.code, offsetMemo), c.expected, 1e-6)
+        EXPECT_TRUE(IsClose(SurfaceBoundaryTemperature(c.tm, c.code, offsetMemo), c.expected, 0.0, 1e-6))
             << "code " << c.code << " Tm " << c.tm;
     }
 }
@@ -49,9 +52,9 @@ TEST(SoilTemperature, SolverMatchesAHandSolvedSystem) {
     double x[5] = {-1, -1, -1, -1, -1};
     SolveTridiagonal(1, 3, sub, diag, super, rhs, x);
     EXPECT_DOUBLE_EQ(x[0], -1);
-    EXPECT_NEAR(x[1], 0.5, 1e-12);
-    EXPECT_NEAR(x[2], 2.0, 1e-12);
-    EXPECT_NEAR(x[3], 3.0, 1e-12);
+    EXPECT_TRUE(IsClose(x[1], 0.5, 0.0, 1e-12));
+    EXPECT_TRUE(IsClose(x[2], 2.0, 0.0, 1e-12));
+    EXPECT_TRUE(IsClose(x[3], 3.0, 0.0, 1e-12));
     EXPECT_DOUBLE_EQ(x[4], -1);
 }
 
@@ -61,7 +64,7 @@ TEST(SoilTemperature, SingleLayerSystemByHand) {
     const double c[1] = {2e6}, lambda[1] = {1.2}, dz[1] = {0.3}, t[1] = {4.0};
     double tNew[1] = {0};
     BuildHeatSystem(0, 0, 1.5, -1.0, 10.0, c, lambda, dz, t, tNew);
-    EXPECT_NEAR(tNew[0], 6.928930366116296, 1e-12);
+    EXPECT_TRUE(IsClose(tNew[0], 6.928930366116296, 0.0, 1e-12));
 }
 
 TEST(SoilTemperature, ColdProfileWarmsFromTheTopUnderThinnerSnowLayer) {
@@ -83,7 +86,7 @@ TEST(SoilTemperature, ColdProfileWarmsFromTheTopUnderThinnerSnowLayer) {
     for (int p = 0; p < 3; ++p) {
         const auto& expected = p == 2 ? snow : bare;
         for (int i = 0; i < kSoilLayers; ++i) {
-            EXPECT_NEAR(row[p].soilTemp[i], expected[i], 2e-7) << "pixel " << p << " layer " << i;
+            EXPECT_TRUE(IsClose(row[p].soilTemp[i], expected[i], 0.0, 2e-7)) << "pixel " << p << " layer " << i;
             if (i > 0) {
                 EXPECT_LT(row[p].soilTemp[i], row[p].soilTemp[i - 1]);
             }

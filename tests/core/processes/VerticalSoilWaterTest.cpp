@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "processes/VerticalSoilWater.h"
+#include "common/FloatTolerance.h"
+
+using ostrel::testing::IsClose;
 
 namespace ostrel {
 namespace {
@@ -122,10 +125,10 @@ TEST(VerticalSoilWater, CasesByHand) {
     };
     for (const auto& c : cases) {
         const End e = RunPixel(c.start, c.day);
-        EXPECT_NEAR(e.z, c.end.z, 1e-6) << c.what;
-        EXPECT_NEAR(e.u, c.end.u, 1e-6) << c.what;
-        EXPECT_NEAR(e.sd, c.end.sd, 1e-6) << c.what;
-        EXPECT_NEAR(e.runoff, c.end.runoff, 1e-7) << c.what;
+        EXPECT_TRUE(IsClose(e.z, c.end.z, 0.0, 1e-6)) << c.what;
+        EXPECT_TRUE(IsClose(e.u, c.end.u, 0.0, 1e-6)) << c.what;
+        EXPECT_TRUE(IsClose(e.sd, c.end.sd, 0.0, 1e-6)) << c.what;
+        EXPECT_TRUE(IsClose(e.runoff, c.end.runoff, 0.0, 1e-7)) << c.what;
         EXPECT_EQ(e.rise, c.end.rise) << c.what;
         EXPECT_EQ(e.perc, c.end.perc) << c.what;
         EXPECT_EQ(e.baseflow, c.end.baseflow) << c.what;
@@ -138,10 +141,10 @@ TEST(VerticalSoilWater, CapillaryRiseLimitsAndCutOff) {
     Column deep{1.0f, 0.09f, 0.0f};
     deep.satSuction = 2.0f;
     End e = RunPixel(deep, Day{});
-    EXPECT_NEAR(e.rise, 0.1f, 1e-7);
-    EXPECT_NEAR(e.z, 1.6666667f, 1e-6);
-    EXPECT_NEAR(e.u, 0.29f, 1e-6);
-    EXPECT_NEAR(e.sd, 0.46f, 1e-6);
+    EXPECT_TRUE(IsClose(e.rise, 0.1f, 0.0, 1e-7));
+    EXPECT_TRUE(IsClose(e.z, 1.6666667f, 0.0, 1e-6));
+    EXPECT_TRUE(IsClose(e.u, 0.29f, 0.0, 1e-6));
+    EXPECT_TRUE(IsClose(e.sd, 0.46f, 0.0, 1e-6));
 
     // The formula's own value when it is below the limit; percolation too.
     Column wet{1.0f, 0.09f, 0.0f};
@@ -150,8 +153,8 @@ TEST(VerticalSoilWater, CapillaryRiseLimitsAndCutOff) {
     wet.satSuction = 0.5f;
     wet.m = 0.5f;
     e = RunPixel(wet, Day{});
-    EXPECT_NEAR(e.rise, 0.0029536072f, 1e-9);
-    EXPECT_NEAR(e.perc, 0.00015858974f, 1e-10);
+    EXPECT_TRUE(IsClose(e.rise, 0.0029536072f, 0.0, 1e-9));
+    EXPECT_TRUE(IsClose(e.perc, 0.00015858974f, 0.0, 1e-10));
 
     // A water table within 0.1 m: no rise, even though the suction head exceeds the depth.
     Column shallow = wet;
@@ -173,7 +176,7 @@ TEST(VerticalSoilWater, RateFunctions) {
     s.ksVert = 0.5f;
     s.unsatStorage = 0.3f;
     s.waterTable = 1.0f;
-    EXPECT_NEAR(PercolationRate(s, 0.45f), 0.004742510464367124, 1e-15);
+    EXPECT_TRUE(IsClose(PercolationRate(s, 0.45f), 0.004742510464367124, 0.0, 1e-15));
     s.ksVert = 0.0f;  // no conductivity: 0/0, left to the caller
     EXPECT_TRUE(std::isnan(PercolationRate(s, 0.45f)));
 
@@ -184,8 +187,8 @@ TEST(VerticalSoilWater, RateFunctions) {
     r.ksVert = 0.5f;
     r.unsatStorage = 0.09f;
     r.waterTable = 1.0f;
-    EXPECT_NEAR(CapillarySuction(r, 0.45f), 0.2236068051544256, 1e-12);
-    EXPECT_NEAR(CapillaryRise(r, 0.45f), 0.0029536071892326595, 1e-15);
+    EXPECT_TRUE(IsClose(CapillarySuction(r, 0.45f), 0.2236068051544256, 0.0, 1e-12));
+    EXPECT_TRUE(IsClose(CapillaryRise(r, 0.45f), 0.0029536071892326595, 0.0, 1e-15));
     r.waterTable = 0.1f;  // 0.1 in float32 lies above 0.1: the formula applies
     EXPECT_NE(CapillaryRise(r, 0.45f), 0.0);
     r.waterTable = 0.09f;

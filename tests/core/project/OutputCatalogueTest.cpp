@@ -42,7 +42,7 @@ TEST(PathRoutines, NumberedPathsAndSuffixStripping) {
     EXPECT_EQ(DirectoryOfPath("c.bin"), std::nullopt);
     EXPECT_EQ(ReplaceDirectory("x\\y\\c.bin", "/new"), "/new/c.bin");
     EXPECT_EQ(ReplaceDirectory("", "/new"), "");
-    const auto tmp = test::TestTempDir().string();
+    const auto tmp = testing::TestTempDir().string();
     EXPECT_TRUE(DirectoryExists(tmp + "/anything.bin"));
     EXPECT_FALSE(DirectoryExists(tmp + "/ostrel-no-such-dir/anything.bin"));
     EXPECT_FALSE(DirectoryExists("anything.bin"));
@@ -119,7 +119,7 @@ TEST(OutputCatalogue, RetentionRule) {
 
 TEST(RasterConventions, SizeRule) {
     namespace fs = std::filesystem;
-    const fs::path dir = test::TestTempDir();
+    const fs::path dir = testing::TestTempDir();
     auto file = [&](const char* name, std::size_t size) {
         std::ofstream(dir / name, std::ios::binary) << std::string(size, '\0');
         return (dir / name).string();

@@ -12,7 +12,7 @@ namespace ostrel {
 namespace {
 
 std::filesystem::path TempFile(const char* name) {
-    return test::TestTempDir() / name;
+    return testing::TestTempDir() / name;
 }
 
 TEST(ProjectSettings, StartupRecordHasOnlyIntervalsSet) {

@@ -28,7 +28,7 @@ void WriteBytes(const fs::path& path, std::size_t size) {
 class InputsPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test::TestTempDir();
+        dir_ = testing::TestTempDir();
         s_ = MakeStartupSettings();
         s_.startDay = 1;
         s_.endDay = 365;
@@ -148,7 +148,7 @@ TEST_F(InputsPageTest, SizeRuleIsExactAndUnparsedTextFailsItsCheck) {
 }
 
 TEST(OutputsPage, LastFailingCheckDecidesAndDirectoryComesLast) {
-    const fs::path dir = test::TestTempDir();
+    const fs::path dir = testing::TestTempDir();
     ProjectSettings ok = MakeStartupSettings();
     ASSERT_TRUE(SetPathField(ok.outputDir, dir.string()));
     ASSERT_EQ(CheckOutputsPage(ok), std::nullopt);

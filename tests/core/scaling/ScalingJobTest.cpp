@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 template <typename T>
 std::vector<T> ReadRaster(const std::string& path) {
-    const auto bytes = test::ReadAll(path);
+    const auto bytes = testing::ReadAll(path);
     std::vector<T> values(bytes.size() / sizeof(T));
     std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
     return values;
@@ -65,7 +65,7 @@ protected:
         std::vector<uint8_t> v;
         for (int l = 0; l < L; ++l)
             for (int p = 0; p < P; ++p) v.push_back(static_cast<uint8_t>(fill(l, p)));
-        test::WriteRaster(dir.File("in/" + name), v);
+        testing::WriteRaster(dir.File("in/" + name), v);
         SetPathField(field, dir.File("in/" + name));
     }
     template <typename F>
@@ -73,7 +73,7 @@ protected:
         std::vector<float> v;
         for (int l = 0; l < L; ++l)
             for (int p = 0; p < P; ++p) v.push_back(fill(l, p));
-        test::WriteRaster(dir.File("in/" + name), v);
+        testing::WriteRaster(dir.File("in/" + name), v);
         SetPathField(field, dir.File("in/" + name));
     }
 
@@ -90,7 +90,7 @@ protected:
 
     static constexpr int L = 10;
     static constexpr int P = 9;
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     ProjectSettings s{};
 };
 

@@ -14,9 +14,9 @@ namespace ostrel {
 namespace {
 
 TEST(AnimationFrames, OneFramePerDayWithAFileInTheMapsClasses) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     for (int day : {1, 3})
-        test::WriteRaster<float>(dir.File("NPP" + std::to_string(day) + ".bin"),
+        testing::WriteRaster<float>(dir.File("NPP" + std::to_string(day) + ".bin"),
                                  {1.0f * day, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f});
     CMap map;
     map.m_strPath = dir.File("NPP1.bin");
@@ -48,7 +48,7 @@ TEST(AnimationFrames, OneFramePerDayWithAFileInTheMapsClasses) {
     EXPECT_EQ(frames[0].day, 1);
     EXPECT_EQ(frames[1].day, 3);
     EXPECT_EQ(frames[1].path, dir.File("NPP.bin3.bmp"));
-    const auto bytes = test::ReadAll(frames[1].path);
+    const auto bytes = testing::ReadAll(frames[1].path);
     ASSERT_EQ(bytes.size(), 1078u + 8u);
     std::vector<uint8_t> expected(8);
     ASSERT_TRUE(map.Recolor(dir.File("NPP3.bin"), expected.data()));

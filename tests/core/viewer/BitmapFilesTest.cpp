@@ -12,7 +12,7 @@ namespace ostrel {
 namespace {
 
 TEST(FrameFile, LayoutIsByteExactAndReadsBack) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     BitmapInfo info;
     info.header.width = 4;
     info.header.height = 2;
@@ -22,17 +22,17 @@ TEST(FrameFile, LayoutIsByteExactAndReadsBack) {
     EXPECT_EQ(std::filesystem::path(path).filename(), "Daily_GPP.bin152.bmp");
     ASSERT_TRUE(WriteFrameFile(path, info, pixels.data()));
 
-    const auto b = test::ReadAll(path);
+    const auto b = testing::ReadAll(path);
     ASSERT_EQ(b.size(), 1078u + 8);
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
-    EXPECT_EQ(test::U32(b, 2), 1086u);
-    EXPECT_EQ(test::U32(b, 6), 0u);
-    EXPECT_EQ(test::U32(b, 10), 1078u);
+    EXPECT_EQ(testing::U32(b, 2), 1086u);
+    EXPECT_EQ(testing::U32(b, 6), 0u);
+    EXPECT_EQ(testing::U32(b, 10), 1078u);
     const std::vector<uint32_t> header = {40, 4, 2, 0x00080001, 0, 0, 0, 0, 256, 0};
-    for (std::size_t i = 0; i < header.size(); ++i) EXPECT_EQ(test::U32(b, 14 + 4 * i), header[i]) << i;
-    EXPECT_EQ(test::U32(b, 54), 0x000000ffu);           // palette entry 0: blue
-    EXPECT_EQ(test::U32(b, 54 + 4 * 255), 0x00ff0000u);  // entry 255: red
+    for (std::size_t i = 0; i < header.size(); ++i) EXPECT_EQ(testing::U32(b, 14 + 4 * i), header[i]) << i;
+    EXPECT_EQ(testing::U32(b, 54), 0x000000ffu);           // palette entry 0: blue
+    EXPECT_EQ(testing::U32(b, 54 + 4 * 255), 0x00ff0000u);  // entry 255: red
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + 1078, b.end()), pixels);
 
     std::vector<uint8_t> back(8);
@@ -47,7 +47,7 @@ TEST(FrameFile, LayoutIsByteExactAndReadsBack) {
 }
 
 TEST(ExportBitmap, IndexedAndTrueColourLayouts) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     struct Case {
         uint16_t bitCount;
         int32_t width;
@@ -65,19 +65,19 @@ TEST(ExportBitmap, IndexedAndTrueColourLayouts) {
         const std::string path = dir.File("export.bmp");
         ASSERT_TRUE(WriteBitmapFile(path, image));
 
-        const auto b = test::ReadAll(path);
+        const auto b = testing::ReadAll(path);
         const uint32_t infoSize = 40 + 4 * c.colours;
         ASSERT_EQ(b.size(), 14 + infoSize + 2 * c.rowBytes) << c.bitCount;
-        EXPECT_EQ(test::U32(b, 2), b.size());
-        EXPECT_EQ(test::U32(b, 10), 14 + infoSize);
-        EXPECT_EQ(test::U32(b, 18), static_cast<uint32_t>(c.width));
-        EXPECT_EQ(test::U32(b, 22), 2u);
-        EXPECT_EQ(test::U16(b, 26), 1);
-        EXPECT_EQ(test::U16(b, 28), c.bitCount);
-        EXPECT_EQ(test::U32(b, 30), 0u);
-        EXPECT_EQ(test::U32(b, 34), 2 * c.rowBytes);
-        EXPECT_EQ(test::U32(b, 46), 0u);  // colours used
-        EXPECT_EQ(test::U32(b, 50), 0u);
+        EXPECT_EQ(testing::U32(b, 2), b.size());
+        EXPECT_EQ(testing::U32(b, 10), 14 + infoSize);
+        EXPECT_EQ(testing::U32(b, 18), static_cast<uint32_t>(c.width));
+        EXPECT_EQ(testing::U32(b, 22), 2u);
+        EXPECT_EQ(testing::U16(b, 26), 1);
+        EXPECT_EQ(testing::U16(b, 28), c.bitCount);
+        EXPECT_EQ(testing::U32(b, 30), 0u);
+        EXPECT_EQ(testing::U32(b, 34), 2 * c.rowBytes);
+        EXPECT_EQ(testing::U32(b, 46), 0u);  // colours used
+        EXPECT_EQ(testing::U32(b, 50), 0u);
         EXPECT_EQ(b[14 + infoSize], 7);
 
         DeviceBitmap back;
@@ -97,11 +97,11 @@ TEST(ExportBitmap, IndexedAndTrueColourLayouts) {
 }
 
 TEST(FrameFile, MapComposesAndPlaysFrames) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     const std::string day1 = dir.File("Daily_NPP1.bin");
     const std::string day2 = dir.File("Daily_NPP2.bin");
-    test::WriteRaster<float>(day1, {0.0f, 1.0f, 2.0f, 3.0f});
-    test::WriteRaster<float>(day2, {3.0f, 2.5f, 9.0f, -1.0f});
+    testing::WriteRaster<float>(day1, {0.0f, 1.0f, 2.0f, 3.0f});
+    testing::WriteRaster<float>(day2, {3.0f, 2.5f, 9.0f, -1.0f});
     CMap map;
     map.m_strPath = day1;
     map.m_strName = "Daily_NPP1.bin";

@@ -20,7 +20,7 @@ protected:
         for (auto& x : v) x = std::min(x, distinct - 1);
         const auto pixels = static_cast<int32_t>(v.size());
         path = dir.File("edit.bin");
-        test::WriteRaster(path, v);
+        testing::WriteRaster(path, v);
         map.m_strPath = path;
         map.m_strName = "edit.bin";
         map.m_strColorFile = dir.File("edit.bin.aux");
@@ -41,7 +41,7 @@ protected:
     }
     static std::vector<int> Rgb(RgbQuad q) { return {q.red, q.green, q.blue}; }
 
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     std::string path;
     CMap map;
 };
@@ -107,9 +107,9 @@ TEST_F(ColorEdit, SavingTheDocumentKeepsTheClassification) {
     Open();
     ASSERT_TRUE(map.SetIntervalColor(3, 1, 2, 3));
     ASSERT_TRUE(map.EndColorEdit(true));
-    const auto kept = test::ReadAll(map.m_strColorFile);
+    const auto kept = testing::ReadAll(map.m_strColorFile);
     ASSERT_TRUE(map.Serialize(true));
-    EXPECT_EQ(test::ReadAll(map.m_strColorFile), kept);
+    EXPECT_EQ(testing::ReadAll(map.m_strColorFile), kept);
     EXPECT_EQ(map.GetHashTable().GetCount(), 0);
     EXPECT_FALSE(map.HasError());
     ASSERT_TRUE(map.BeginColorEdit());
@@ -120,8 +120,8 @@ TEST_F(ColorEdit, SavingTheDocumentKeepsTheClassification) {
     int32_t n = 5;
     ASSERT_TRUE(map.SetClassCount(n));
     ASSERT_TRUE(map.Serialize(true));
-    EXPECT_EQ(test::U32(test::ReadAll(map.m_strColorFile), 1028), 10u);
-    EXPECT_EQ(test::ReadAll(map.m_strColorFile)[1024 + 8 + 9 * 2 + 8], 51);
+    EXPECT_EQ(testing::U32(testing::ReadAll(map.m_strColorFile), 1028), 10u);
+    EXPECT_EQ(testing::ReadAll(map.m_strColorFile)[1024 + 8 + 9 * 2 + 8], 51);
     EXPECT_TRUE(map.GetHashTable().IsBuilt());
 }
 
@@ -147,12 +147,12 @@ TEST_F(ColorEdit, TruncatedColourFileEntersTheErrorState) {
     // The error state is final: a whole colour file again changes nothing, and nothing is
     // written over it.
     std::filesystem::resize_file(map.m_strColorFile, size);
-    const auto whole = test::ReadAll(map.m_strColorFile);
+    const auto whole = testing::ReadAll(map.m_strColorFile);
     EXPECT_FALSE(map.BeginColorEdit());
     EXPECT_FALSE(map.IsColorEditing());
     EXPECT_FALSE(map.WriteColorFile(map.m_strColorFile, true, true));
     EXPECT_FALSE(map.Serialize(true));
-    EXPECT_EQ(test::ReadAll(map.m_strColorFile), whole);
+    EXPECT_EQ(testing::ReadAll(map.m_strColorFile), whole);
 }
 
 }  // namespace

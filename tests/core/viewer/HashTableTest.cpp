@@ -78,7 +78,7 @@ TEST(HashTable, ValuesThatAreNotKeysTakeTheNearestSmallerKeysClass) {
 }
 
 TEST(HashTable, TableBlockRoundTripAndTruncation) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     const std::string path = dir.File("block.aux");
     CHashTable t = BuiltFrom({7, -2, 300});
     ASSERT_TRUE(t.AssignClasses());
@@ -86,16 +86,16 @@ TEST(HashTable, TableBlockRoundTripAndTruncation) {
     ASSERT_TRUE(t.Write(f, 1024));
     std::fclose(f);
 
-    const auto bytes = test::ReadAll(path);
+    const auto bytes = testing::ReadAll(path);
     // Entries of a 64-bit key and a class byte.
     ASSERT_EQ(bytes.size(), 1024u + 8 + 27);
-    EXPECT_EQ(test::U32(bytes, 1024), 16u);
-    EXPECT_EQ(test::U32(bytes, 1028), 3u);
-    EXPECT_EQ(static_cast<int32_t>(test::U32(bytes, 1032)), -2);
-    EXPECT_EQ(test::U32(bytes, 1036), 0xffffffffu);
+    EXPECT_EQ(testing::U32(bytes, 1024), 16u);
+    EXPECT_EQ(testing::U32(bytes, 1028), 3u);
+    EXPECT_EQ(static_cast<int32_t>(testing::U32(bytes, 1032)), -2);
+    EXPECT_EQ(testing::U32(bytes, 1036), 0xffffffffu);
     EXPECT_EQ(bytes[1040], 0);
-    EXPECT_EQ(test::U32(bytes, 1041), 7u);
-    EXPECT_EQ(test::U32(bytes, 1045), 0u);
+    EXPECT_EQ(testing::U32(bytes, 1041), 7u);
+    EXPECT_EQ(testing::U32(bytes, 1045), 0u);
     EXPECT_EQ(bytes[1049], 85);
 
     CHashTable back;
@@ -120,12 +120,12 @@ TEST(HashTable, TableBlockRoundTripAndTruncation) {
 }
 
 TEST(HashTable, DamagedBlockHeaderIsRefused) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     const std::string path = dir.File("bad.aux");
     for (const std::vector<int32_t>& head : {std::vector<int32_t>{40, 0},          // absurd power
                                              std::vector<int32_t>{16, -1},         // negative count
                                              std::vector<int32_t>{16, 0x7fffffff}}) {  // huge count
-        test::WriteRaster(path, head);
+        testing::WriteRaster(path, head);
         CHashTable t;
         std::FILE* f = std::fopen(path.c_str(), "rb");
         EXPECT_FALSE(t.Read(f, 0));
@@ -155,12 +155,12 @@ TEST(OccuranceCounter, CountsModeAndCsvLine) {
     ASSERT_TRUE(c.Add(3));
     ASSERT_TRUE(c.Increment(3));
     ASSERT_TRUE(c.Add(5));
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     const std::string path = dir.File("dump.txt");
     std::FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_TRUE(c.WriteCsvLine(f, 4, 7));
     std::fclose(f);
-    const auto text = test::ReadAll(path);
+    const auto text = testing::ReadAll(path);
     EXPECT_EQ(std::string(text.begin(), text.end()), "4,7,3,2,5,1\n");
 
     // Full counter refuses a new value.

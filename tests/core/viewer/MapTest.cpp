@@ -46,7 +46,7 @@ TEST(RoundToInt, TiesToEvenThroughFloat) {
 }
 
 TEST(Map, ElementConversionOfEveryType) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     struct Case {
         int32_t type;
         int32_t decimals;
@@ -59,27 +59,27 @@ TEST(Map, ElementConversionOfEveryType) {
         map.FitZoom();
         return Keys(map);
     };
-    test::WriteRaster<uint8_t>(path, {0, 7, 200, 255});
+    testing::WriteRaster<uint8_t>(path, {0, 7, 200, 255});
     EXPECT_EQ(run(kUInt8, 0), (std::vector<MapKey>{0, 7, 200, 255}));
-    test::WriteRaster<uint16_t>(path, {0, 1, 40000, 65535});
+    testing::WriteRaster<uint16_t>(path, {0, 1, 40000, 65535});
     EXPECT_EQ(run(kUInt16, 2), (std::vector<MapKey>{0, 1, 40000, 65535}));  // never scaled
-    test::WriteRaster<int16_t>(path, {-9999, -1, 0, 1234});
+    testing::WriteRaster<int16_t>(path, {-9999, -1, 0, 1234});
     EXPECT_EQ(run(kInt16, 2), (std::vector<MapKey>{-9999, -1, 0, 1234}));
-    test::WriteRaster<int32_t>(path, {INT32_MIN, -999, 5, INT32_MAX});
+    testing::WriteRaster<int32_t>(path, {INT32_MIN, -999, 5, INT32_MAX});
     EXPECT_EQ(run(kInt32, 0), (std::vector<MapKey>{INT32_MIN, -999, 5, INT32_MAX}));
-    test::WriteRaster<float>(path, {1.234f, 1.236f, 0.125f, -999.0f});
+    testing::WriteRaster<float>(path, {1.234f, 1.236f, 0.125f, -999.0f});
     EXPECT_EQ(run(kFloat32, 2), (std::vector<MapKey>{123, 124, 12, -99900}));
     // 2.675 x 100 is 267.4999... in double but 267.5 once narrowed to float: rounds to 268.
-    test::WriteRaster<double>(path, {0.125, 2.675, -0.5, 1e12});
+    testing::WriteRaster<double>(path, {0.125, 2.675, -0.5, 1e12});
     // Products beyond the int32 range keep keys of their own, rounded in 64 bits.
     EXPECT_EQ(run(kFloat64, 2), (std::vector<MapKey>{12, 268, -50, 100000000000000}));
     // Beyond +-2^62 the keys stay there, NaN is the lowest key, and a product just inside
     // int32 that the float narrowing would carry out keeps its own key.
-    test::WriteRaster<double>(path, {1e300, std::nan(""), -21474836.48, 21474836.47});
+    testing::WriteRaster<double>(path, {1e300, std::nan(""), -21474836.48, 21474836.47});
     EXPECT_EQ(run(kFloat64, 2), (std::vector<MapKey>{MapKey{1} << 62, INT64_MIN, -2147483648,
                                                      2147483647}));
     // A fill of -999 at 8 decimals and a value above 2147 at 6 keep their own keys.
-    test::WriteRaster<float>(path, {-999.0f, -0.0076f, 3000.5f, 0.0f});
+    testing::WriteRaster<float>(path, {-999.0f, -0.0076f, 3000.5f, 0.0f});
     EXPECT_EQ(run(kFloat32, 8), (std::vector<MapKey>{-99900000000, -760000, 300050000000, 0}));
     EXPECT_EQ(run(kFloat32, 6), (std::vector<MapKey>{-999000000, -7600, 3000500000, 0}));
 }
@@ -124,12 +124,12 @@ TEST(Map, ZoomFits) {
 }
 
 TEST(Map, ReduceAndEnlargeSampleTheRaster) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     const std::string path = dir.File("grid.bin");
     std::vector<int32_t> v(8 * 4);
     for (int32_t r = 0; r < 4; ++r)
         for (int32_t c = 0; c < 8; ++c) v[r * 8 + c] = r * 10 + c;
-    test::WriteRaster(path, v);
+    testing::WriteRaster(path, v);
 
     CMap reduced;
     Prepare(reduced, path, 8, 4, kInt32, 0, 4, 4);  // reduce by width, factor 2
@@ -149,12 +149,12 @@ TEST(Map, ReduceAndEnlargeSampleTheRaster) {
 TEST(Map, LargeRasterIsReadInChunks) {
     // 4 doubles x 2,048,001 lines is just over one 65,536,000-byte chunk: the last line comes
     // from a second, one-line chunk.
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     const std::string path = dir.File("tall.bin");
     const int32_t lines = 2'048'001;
     std::vector<double> v(static_cast<std::size_t>(lines) * 4);
     for (int32_t r = 0; r < lines; ++r) v[static_cast<std::size_t>(r) * 4] = r;
-    test::WriteRaster(path, v);
+    testing::WriteRaster(path, v);
     CMap map;
     Prepare(map, path, 4, lines, kFloat64, 0, 4, lines + 1);
     map.FitZoom();
@@ -167,10 +167,10 @@ TEST(Map, LargeRasterIsReadInChunks) {
 }
 
 TEST(Map, LoadClassifiesWritesColourFileAndImage) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     const std::string path = dir.File("ten.bin");
     std::vector<int16_t> v = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9};
-    test::WriteRaster(path, v);
+    testing::WriteRaster(path, v);
     CMap map;
     Prepare(map, path, 12, 1, kInt16, 1, 12, 1);
     ASSERT_TRUE(map.Serialize(false));
@@ -181,11 +181,11 @@ TEST(Map, LoadClassifiesWritesColourFileAndImage) {
     EXPECT_EQ(map.GetMinLabelWidth(), 1);
     EXPECT_EQ(map.FormatKey(9), "0.9");
 
-    const auto bytes = test::ReadAll(map.m_strColorFile);
+    const auto bytes = testing::ReadAll(map.m_strColorFile);
     ASSERT_EQ(bytes.size(), 1024u + 8 + 9 * 10);  // entries of a 64-bit key and a class
-    EXPECT_EQ(test::U32(bytes, 0), 0x000000ffu);         // entry 0: blue, green, red, 0
-    EXPECT_EQ(test::U32(bytes, 1020), 0x00ff0000u);      // entry 255: red
-    EXPECT_EQ(test::U32(bytes, 1024), 16u);              // power for non-byte rasters
+    EXPECT_EQ(testing::U32(bytes, 0), 0x000000ffu);         // entry 0: blue, green, red, 0
+    EXPECT_EQ(testing::U32(bytes, 1020), 0x00ff0000u);      // entry 255: red
+    EXPECT_EQ(testing::U32(bytes, 1024), 16u);              // power for non-byte rasters
     EXPECT_EQ(bytes[1032 + 9 * 9 + 8], 225);
 
     const BitmapInfo* info = map.GetBitmapInfo();
@@ -284,10 +284,10 @@ TEST(Map, AllFillIsAClearError) {
 
 TEST(Map, MapsOfOneFileNameKeepSeparateColourFiles) {
     // The same day file of two projects, open side by side.
-    test::ScratchDir a;
-    test::ScratchDir b;
-    test::WriteRaster<uint8_t>(a.File("Daily_NPP180.bin"), {1, 2, 3, 4});
-    test::WriteRaster<uint8_t>(b.File("Daily_NPP180.bin"), {7, 7, 9, 9});
+    testing::ScratchDir a;
+    testing::ScratchDir b;
+    testing::WriteRaster<uint8_t>(a.File("Daily_NPP180.bin"), {1, 2, 3, 4});
+    testing::WriteRaster<uint8_t>(b.File("Daily_NPP180.bin"), {7, 7, 9, 9});
     auto first = std::make_unique<CMap>();
     CMap second;
     Prepare(*first, a.File("Daily_NPP180.bin"), 4, 1, kUInt8, 0, 4, 1);
@@ -308,20 +308,20 @@ TEST(Map, MapsOfOneFileNameKeepSeparateColourFiles) {
 }
 
 TEST(Map, FailuresEnterTheStickyErrorState) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     const std::string path = dir.File("short.bin");
-    test::WriteRaster<float>(path, std::vector<float>(99, 1.0f));
+    testing::WriteRaster<float>(path, std::vector<float>(99, 1.0f));
 
     CMap shortFile;
     Prepare(shortFile, path, 10, 10, kFloat32, 2, 10, 10);
     EXPECT_FALSE(shortFile.Load(path, true));
     EXPECT_TRUE(shortFile.HasError());
     EXPECT_NE(shortFile.GetErrorReason().find("396 bytes"), std::string::npos);
-    test::WriteRaster<float>(path, std::vector<float>(100, 1.0f));
+    testing::WriteRaster<float>(path, std::vector<float>(100, 1.0f));
     EXPECT_FALSE(shortFile.Load(path, true));  // final, even once the file is whole
 
     CMap narrow;  // 3 pixels cannot fill one 4-wide display column group
-    test::WriteRaster<uint8_t>(path, std::vector<uint8_t>(3 * 1000, 1));
+    testing::WriteRaster<uint8_t>(path, std::vector<uint8_t>(3 * 1000, 1));
     Prepare(narrow, path, 3, 1000, kUInt8, 0, 400, 400);
     EXPECT_FALSE(narrow.Load(path, true));
     EXPECT_TRUE(narrow.HasError());
@@ -336,11 +336,11 @@ TEST(Map, FailuresEnterTheStickyErrorState) {
 }
 
 TEST(Map, ZoomAndPrecisionReload) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     const std::string path = dir.File("z.bin");
     std::vector<float> v(64 * 16);
     std::iota(v.begin(), v.end(), 0.0f);
-    test::WriteRaster(path, v);
+    testing::WriteRaster(path, v);
     CMap map;
     Prepare(map, path, 64, 16, kFloat32, 2, 16, 16);
     ASSERT_TRUE(map.Load(path, true));
@@ -387,12 +387,12 @@ TEST(Map, CursorConversionsAndClamping) {
 }
 
 TEST(Map, NeighbourhoodWindows) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     const std::string path = dir.File("n.bin");
     std::vector<int16_t> v(20 * 5);
     for (int32_t r = 0; r < 5; ++r)
         for (int32_t c = 0; c < 20; ++c) v[r * 20 + c] = static_cast<int16_t>(-(r * 100 + c + 1));
-    test::WriteRaster(path, v);
+    testing::WriteRaster(path, v);
     const struct {
         int32_t columns, cursorX;
         int32_t firstPixel, lastPixel, centreColumn;

@@ -44,14 +44,14 @@ protected:
         std::filesystem::create_directories(DirectoryOfPath(tpl(kSlotRadDirect)).value());
         std::filesystem::create_directories(DirectoryOfPath(tpl(kSlotK0DecayM)).value());
         for (int day : {152, 154})
-            test::WriteRaster<float>(BuildNumberedPath(tpl(kSlotNpp), day),
+            testing::WriteRaster<float>(BuildNumberedPath(tpl(kSlotNpp), day),
                                      {0, 0, 0, 0, 0, day + 0.25f});
         for (int day : {152, 153, 154})
-            test::WriteRaster<int16_t>(BuildNumberedPath(tpl(kSlotRadDirect), day),
+            testing::WriteRaster<int16_t>(BuildNumberedPath(tpl(kSlotRadDirect), day),
                                        {static_cast<int16_t>(day * 10 + 5), 0, 0, 0, 0, -1});
-        test::WriteRaster<float>(tpl(kSlotK0DecayM), {1.5f, 0, 0, 0, 0, 2.5f});
+        testing::WriteRaster<float>(tpl(kSlotK0DecayM), {1.5f, 0, 0, 0, 0, 2.5f});
     }
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     ProjectSettings settings{};
 };
 
@@ -82,7 +82,7 @@ TEST_F(PointRecordFixture, ThreeDaysOneUnreadable) {
 TEST_F(PointRecordFixture, WritesAndOverwritesPointData) {
     EXPECT_EQ(RecordPoint(settings, 1, 1), "");
     EXPECT_EQ(RecordPoint(settings, 2, 3), "");
-    const auto bytes = test::ReadAll(dir.File("PointData.txt"));
+    const auto bytes = testing::ReadAll(dir.File("PointData.txt"));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), FormatPointRecord(settings, 2, 3));
     SetPathField(settings.outputDir, dir.File("no/such/dir"));
     EXPECT_EQ(RecordPoint(settings, 1, 1), "Couldn't open output file");

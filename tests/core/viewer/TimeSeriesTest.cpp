@@ -10,6 +10,9 @@
 #include "viewer/NiceScale.h"
 #include "viewer/SeriesGraph.h"
 #include "viewer/TimeSeries.h"
+#include "common/FloatTolerance.h"
+
+using ostrel::testing::IsClose;
 
 namespace ostrel {
 namespace {
@@ -34,9 +37,9 @@ TEST(NiceScale, RangesAndTickLimits) {
     };
     for (const Case& c : cases) {
         const AxisScale s = NiceScale(c.low, c.high, c.maxTicks);
-        EXPECT_NEAR(s.low, c.outLow, 1e-9) << c.low << ".." << c.high;
-        EXPECT_NEAR(s.high, c.outHigh, 1e-9) << c.low << ".." << c.high;
-        EXPECT_NEAR(s.step, c.step, 1e-9) << c.low << ".." << c.high;
+        EXPECT_TRUE(IsClose(s.low, c.outLow, 0.0, 1e-9)) << c.low << ".." << c.high;
+        EXPECT_TRUE(IsClose(s.high, c.outHigh, 0.0, 1e-9)) << c.low << ".." << c.high;
+        EXPECT_TRUE(IsClose(s.step, c.step, 0.0, 1e-9)) << c.low << ".." << c.high;
         EXPECT_EQ(s.ticks, c.ticks) << c.low << ".." << c.high;
     }
     // A constant series gets one tick of 0.01 around its value.
@@ -66,13 +69,13 @@ protected:
         SetPathField(settings.outputDir, dir.File("out"));
         BuildOutputTemplates(settings);
         // Column 0 is outside the mask; pixel (1,1) has land cover 0.
-        test::WriteRaster<uint8_t>(dir.File("mask.bin"), {0, 99, 99, 99, 0, 99, 99, 99, 0, 99, 99, 99});
-        test::WriteRaster<uint8_t>(dir.File("cover.bin"), {1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1});
+        testing::WriteRaster<uint8_t>(dir.File("mask.bin"), {0, 99, 99, 99, 0, 99, 99, 99, 0, 99, 99, 99});
+        testing::WriteRaster<uint8_t>(dir.File("cover.bin"), {1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1});
         outputTemplate = dir.File("Daily_NPP.bin");
         for (int day : {10, 12}) {
             std::vector<float> v(12);
             for (int i = 0; i < 12; ++i) v[i] = static_cast<float>(day * 100 + i);
-            test::WriteRaster(dir.File("Daily_NPP" + std::to_string(day) + ".bin"), v);
+            testing::WriteRaster(dir.File("Daily_NPP" + std::to_string(day) + ".bin"), v);
         }
     }
 
@@ -92,7 +95,7 @@ protected:
         return job.ParametersAs<CurvePointsParameters>()->m_fSeries;
     }
 
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     ProjectSettings settings{};
     std::string outputTemplate;
 };
@@ -125,7 +128,7 @@ TEST_F(SeriesFixture, FailsWithoutActivePixelsOrFiles) {
 }
 
 TEST_F(SeriesFixture, WrongSizedDayFileFails) {
-    test::WriteRaster<float>(dir.File("Daily_NPP11.bin"), {1.0f});
+    testing::WriteRaster<float>(dir.File("Daily_NPP11.bin"), {1.0f});
     std::string reason;
     EXPECT_FALSE(Run(0, 0, 3, 2, &reason));
     EXPECT_NE(reason.find("Daily_NPP11.bin"), std::string::npos) << reason;
@@ -149,14 +152,14 @@ TEST_F(SeriesFixture, EachDayIsTheSumOfItsLinesInPixelOrder) {
         if (i % 150 < 3 || i % 97 == 5) mask[i] = 0;
         if (i % 31 == 7) cover[i] = 0;
     }
-    test::WriteRaster(dir.File("mask.bin"), mask);
-    test::WriteRaster(dir.File("cover.bin"), cover);
+    testing::WriteRaster(dir.File("mask.bin"), mask);
+    testing::WriteRaster(dir.File("cover.bin"), cover);
     std::vector<std::vector<float>> days;
     for (int day : {10, 11, 12}) {
         std::vector<float> v(n);
         for (int i = 0; i < n; ++i)
             v[i] = static_cast<float>((i * 7919 + day) % 1000) * 1e-3f + (i % 13 == 0 ? 3e7f : 0.0f);
-        test::WriteRaster(dir.File("Daily_NPP" + std::to_string(day) + ".bin"), v);
+        testing::WriteRaster(dir.File("Daily_NPP" + std::to_string(day) + ".bin"), v);
         days.push_back(v);
     }
     struct Region { int x0, y0, x1, y1; };

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::test {
+namespace ostrel::testing {
 
 class ScratchDir {
 public:
@@ -30,8 +30,6 @@ public:
 private:
     std::filesystem::path m_path;
 };
-
-using ostrel::testing::WriteRaster;
 
 inline std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -50,4 +48,4 @@ inline uint16_t U16(const std::vector<uint8_t>& b, std::size_t at) {
     return v;
 }
 
-}  // namespace ostrel::test
+}  // namespace ostrel::testing
