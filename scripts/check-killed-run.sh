@@ -85,7 +85,8 @@ for attempt in 1 2 3 4 5; do
     wait "$RUN_PID" 2>/dev/null || true
     RUN_PID=
     day=$(through killed)
-    if [[ -n "$day" && "$day" -lt "$last" ]] &&
+    # The stopped day must not be the last one, so that the day after it can be refused.
+    if [[ -n "$day" && "$day" -lt $((last - 1)) ]] &&
         ls "$WORK"/killed/output/*/*"$((day + 1))".bin >/dev/null 2>&1; then
         stopped=$((day + 1))
         break

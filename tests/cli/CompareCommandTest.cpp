@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CommandCapture.h"
+#include "common/CommandRunner.h"
 #include "PrivateTempDir.h"
 #include "common/TestRasters.h"
 
@@ -16,7 +16,7 @@ namespace ostrel::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using ostrel::test::Capture;
+using ostrel::testing::Capture;
 using ostrel::testing::ReadRaster;
 
 const std::string kCli = OSTREL_CLI_PATH;
@@ -35,7 +35,7 @@ std::string RunSample(const fs::path& dir, const std::string& assignment) {
 }
 
 TEST(CompareCommand, StatisticsAndDifferenceOfTwoRunsDifferingInOneParameter) {
-    const fs::path root = test::TestTempDir("compare");
+    const fs::path root = testing::TestTempDir("compare");
     const std::string a = RunSample(root / "a", "");
     const std::string b = RunSample(root / "b", "vegParams.Conifer.vmax25=35");
     const std::string diffPath = (root / "diff.bin").string();

@@ -91,11 +91,11 @@ TEST_F(Render, NoDataBackgroundTakesTheFillOutOfTheClasses) {
     const std::string base = "render " + file("flow.bin") + " --type 4 --pixels 4 --lines 1 --legend -o ";
     const Result plain = RunCli(base + file("plain.bmp"));
     ASSERT_EQ(plain.status, 0);
-    EXPECT_EQ(plain.out, "Breakpoint\tR\tG\tB\n-999.00\t0\t0\t255\n0.50\t0\t255\t169\n"
+    EXPECT_EQ(plain.output, "Breakpoint\tR\tG\tB\n-999.00\t0\t0\t255\n0.50\t0\t255\t169\n"
                          "3.00\t170\t255\t0\n");
     const Result shown = RunCli(base + file("shown.bmp") + " --nodata-background");
     ASSERT_EQ(shown.status, 0);
-    EXPECT_EQ(shown.out, "Breakpoint\tR\tG\tB\n0.50\t0\t0\t255\n3.00\t2\t255\t0\n");
+    EXPECT_EQ(shown.output, "Breakpoint\tR\tG\tB\n0.50\t0\t0\t255\n3.00\t2\t255\t0\n");
     std::ifstream bmp(file("shown.bmp"), std::ios::binary);
     const std::vector<unsigned char> b(std::istreambuf_iterator<char>(bmp), {});
     ASSERT_EQ(b.size(), 1078u + 4);

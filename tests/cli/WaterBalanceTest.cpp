@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../../src/cli/WaterBalanceSummary.h"
-#include "CommandCapture.h"
+#include "common/CommandRunner.h"
 #include "PrivateTempDir.h"
 #include "common/TestRasters.h"
 #include "model/WaterBalance.h"
@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ostrel::testing::ReadRaster;
-using ostrel::test::Capture;
+using ostrel::testing::Capture;
 
 struct SampleRun {
     fs::path dir;
@@ -46,7 +46,7 @@ struct SampleRun {
 // Writes the sample with `options`, interpolates its climate and runs it.
 SampleRun RunSample(const std::string& name, const std::string& options) {
     SampleRun run;
-    run.dir = test::TestTempDir(name);
+    run.dir = testing::TestTempDir(name);
     const std::string cli = OSTREL_CLI_PATH;
     const std::string in = "cd '" + run.dir.string() + "' && ";
     int status = 0;

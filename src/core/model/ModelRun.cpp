@@ -81,8 +81,10 @@ void RunDay(RunContext& run, int day, const LineBand& band, const PeerMeetings& 
     // Only a complete day applies the retention rule: a failed or cancelled one deletes
     // nothing, so the last complete state (the day before) stays on disk for a resumed run.
     if (!run.error && run.job.ShouldContinue()) ApplyRetention(run, day);
-    RecordDayComplete(run, day);
+    // The day's balance row is on disk before the record calls the day complete, so that a
+    // run stopped in between is resumed at this day and writes the row again.
     CloseDayBalance(run, day, meetings);
+    RecordDayComplete(run, day);
 }
 
 // A day of one rank of a distributed run. Rank 0 creates the day's files before the first
@@ -98,8 +100,8 @@ void RunDistributedDay(RunContext& run, int day, const LineBand& band, PeerMeeti
     ShareBandBalance(run, band, meetings);
     if (!MeetPeers(run, meetings)) return;
     if (meetings.Leader()) ApplyRetention(run, day);
+    if (meetings.Leader()) CloseDayBalance(run, day, meetings);  // before the record, as alone
     if (meetings.Leader()) RecordDayComplete(run, day);
-    if (meetings.Leader()) CloseDayBalance(run, day, meetings);
 }
 
 // A resumed run starts from the state an earlier run left, which it reads as inputs: the

@@ -104,7 +104,7 @@ TEST(RasterRows, AReaderKeepsTheReasonItFailed) {
 // A rewrite overwrites a file of the size it will write in place (the bytes it has not yet
 // written are still the old ones) and empties one of any other size, as a create does.
 TEST(RasterRows, ARewriteKeepsAFileOfItsSizeAndEmptiesAnyOther) {
-    const auto path = (test::TestTempDir() / "rewrite.bin").string();
+    const auto path = (testing::TestTempDir() / "rewrite.bin").string();
     const std::vector<float> old = {1, 2, 3, 4}, line = {9, 8};
     struct Case { long long size; std::vector<float> after; };
     for (const Case& c : {Case{16, {9, 8, 3, 4}}, Case{12, {9, 8}}}) {

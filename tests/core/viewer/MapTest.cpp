@@ -204,7 +204,7 @@ TEST(Map, LoadClassifiesWritesColourFileAndImage) {
 // The fill as background: its pixels take class 255 in the background colour and leave the
 // classes; off, or with a fill the type cannot hold, the map is exactly what it was.
 TEST(Map, NoDataAsBackground) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     struct Case {
         int32_t type;
         double fill;
@@ -221,9 +221,9 @@ TEST(Map, NoDataAsBackground) {
         SCOPED_TRACE(c.type * 100 + c.decimals);
         const std::string path = dir.File("fill" + std::to_string(c.type) + ".bin");
         const std::vector<double> values = {-999, 0, 1, 2, -999, 3, 4, -999};
-        if (c.type == kFloat32) test::WriteRaster(path, std::vector<float>(values.begin(), values.end()));
-        if (c.type == kInt16) test::WriteRaster(path, std::vector<int16_t>(values.begin(), values.end()));
-        if (c.type == kUInt8) test::WriteRaster(path, std::vector<uint8_t>{9, 0, 1, 2, 9, 3, 4, 9});
+        if (c.type == kFloat32) testing::WriteRaster(path, std::vector<float>(values.begin(), values.end()));
+        if (c.type == kInt16) testing::WriteRaster(path, std::vector<int16_t>(values.begin(), values.end()));
+        if (c.type == kUInt8) testing::WriteRaster(path, std::vector<uint8_t>{9, 0, 1, 2, 9, 3, 4, 9});
         DeviceBitmap plain;
         std::vector<MapKey> plainStarts;
         {
@@ -270,9 +270,9 @@ TEST(Map, NoDataAsBackground) {
 }
 
 TEST(Map, AllFillIsAClearError) {
-    test::ScratchDir dir;
+    testing::ScratchDir dir;
     const std::string path = dir.File("empty.bin");
-    test::WriteRaster(path, std::vector<float>(4, -999.0f));
+    testing::WriteRaster(path, std::vector<float>(4, -999.0f));
     CMap map;
     Prepare(map, path, 4, 1, kFloat32, 2, 4, 1);
     map.SetNoData(-999.0);
