@@ -41,9 +41,10 @@ fail() {
     exit 1
 }
 
-# A grid on which a day takes a noticeable time, so that the kill lands inside one.
+# A grid on which a day takes a noticeable time, and days enough that a kill delayed by a
+# busy machine still lands inside one before the last.
 sample() {
-    "$CLI" sample "$WORK/$1" --lines 300 --pixels 400 --days 5 >/dev/null
+    "$CLI" sample "$WORK/$1" --lines 300 --pixels 400 --days 10 >/dev/null
     "$CLI" climate "$WORK/$1/sample.qxps" >/dev/null
 }
 
@@ -80,7 +81,7 @@ for attempt in 1 2 3 4 5; do
         kill -0 "$RUN_PID" 2>/dev/null || break
         sleep 0.01
     done
-    sleep 0.15
+    sleep 0.1
     kill_run
     wait "$RUN_PID" 2>/dev/null || true
     RUN_PID=

@@ -32,6 +32,7 @@ int RunClimateCommand(const std::string& projectPath, bool sidecars) {
     }
     std::ostream quiet(nullptr);
     TerminalRunOptions options;
+    options.overallFraction = OverallFractionOfDayBar;  // each day takes its share of the bar
     if (mpi.Rank() != 0) options.out = &quiet;
     return RunJobInTerminal(*job, RunClimateThread, options);
 }

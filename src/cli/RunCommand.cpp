@@ -42,6 +42,7 @@ int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, 
     const auto start = std::chrono::steady_clock::now();
     std::ostream quiet(nullptr);
     TerminalRunOptions options;
+    options.overallFraction = OverallFractionOfDayBar;  // each day takes its share of the bar
     if (mpi.Rank() != 0) options.out = &quiet;
     const int status = RunJobInTerminal(*job, RunModelThread, options);
     const double seconds =

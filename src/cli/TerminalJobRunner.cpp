@@ -119,6 +119,10 @@ double OverallFractionFromDayText(const std::string& status, double barFraction)
     return -1.0;
 }
 
+double OverallFractionOfDayBar(const std::string& status, double barFraction) {
+    return OverallFractionFromDayText(status, 0.0) < 0.0 ? -1.0 : std::min(1.0, barFraction);
+}
+
 std::string FormatDuration(double seconds) {
     long total = seconds > 0.0 ? static_cast<long>(std::llround(seconds)) : 0;
     const long h = total / 3600, m = (total / 60) % 60, sec = total % 60;

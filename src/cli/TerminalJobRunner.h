@@ -31,8 +31,12 @@ struct TerminalRunOptions {
 };
 
 // Reads "(day N of M)" in a status text: ((N - 1) + barFraction) / M; -1 when the text names
-// no day. Suits every worker whose phases announce the day they work on.
+// no day. Suits every worker whose bar restarts with each day it announces.
 double OverallFractionFromDayText(const std::string& status, double barFraction);
+
+// For workers whose bar covers all their days (the climate interpolation, the model run):
+// the bar itself while the status text names a day, -1 otherwise (a pass before the days).
+double OverallFractionOfDayBar(const std::string& status, double barFraction);
 
 // Starts `worker` on `job` (job.Begin() is called here), shows its progress until it has
 // called Finish, joins it and returns the exit status: 0 after "Successful Completion!", 130

@@ -102,6 +102,9 @@ TEST(TerminalJobRunner, OverallFractionAndDurations) {
     EXPECT_DOUBLE_EQ(OverallFractionFromDayText("Running Climate Calculation (day 3 of 4)..", 0.5),
                      0.625);
     EXPECT_LT(OverallFractionFromDayText("Creating initial Soil Data input file..", 0.5), 0);
+    EXPECT_DOUBLE_EQ(OverallFractionOfDayBar("Running Climate Calculation (day 3 of 4)..", 0.6),
+                     0.6);
+    EXPECT_LT(OverallFractionOfDayBar("Creating initial Soil Data input file..", 0.5), 0);
     EXPECT_EQ(FormatDuration(65), "1:05");
     EXPECT_EQ(FormatDuration(3723), "1:02:03");
 }

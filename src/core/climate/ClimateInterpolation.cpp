@@ -79,8 +79,9 @@ public:
     // Day `index` (from 0) of `days`: its lines are that day's share of the progress.
     void BeginDay(int index, int days) {
         m_linesDone = 0;
-        m_progress.Restart(static_cast<float>(index) / static_cast<float>(days),
-                           1.0f / static_cast<float>(days));
+        const float first = static_cast<float>(index) / static_cast<float>(days);
+        m_progress.Restart(first, 1.0f / static_cast<float>(days));
+        m_job.SetProgress(first, false);  // the bar shows where the day starts at once
     }
     void LineDone(int lines) {
         const long long done = ++m_linesDone;

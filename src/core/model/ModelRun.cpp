@@ -75,16 +75,21 @@ void RunDayPhases(RunContext& run, int day, const LineBand& band) {
     });
 }
 
+// Ends a day whose rasters are all written, in an order that a stop at any point leaves
+// resumable: the day's balance row first, then the record that calls the day complete (a run
+// stopped before it is resumed at this day and writes the row again), and only then the
+// retention rule, which deletes the day before's state that a resume at this day would need.
+// A failed or cancelled day records and deletes nothing.
+void CloseDayRecords(RunContext& run, int day, const PeerMeetings& meetings) {
+    CloseDayBalance(run, day, meetings);
+    RecordDayComplete(run, day);
+    if (!run.error && run.job.ShouldContinue()) ApplyRetention(run, day);
+}
+
 void RunDay(RunContext& run, int day, const LineBand& band, const PeerMeetings& meetings) {
     PrepareDayFiles(run, day);
     RunDayPhases(run, day, band);
-    // Only a complete day applies the retention rule: a failed or cancelled one deletes
-    // nothing, so the last complete state (the day before) stays on disk for a resumed run.
-    if (!run.error && run.job.ShouldContinue()) ApplyRetention(run, day);
-    // The day's balance row is on disk before the record calls the day complete, so that a
-    // run stopped in between is resumed at this day and writes the row again.
-    CloseDayBalance(run, day, meetings);
-    RecordDayComplete(run, day);
+    CloseDayRecords(run, day, meetings);
 }
 
 // A day of one rank of a distributed run. Rank 0 creates the day's files before the first
@@ -99,9 +104,7 @@ void RunDistributedDay(RunContext& run, int day, const LineBand& band, PeerMeeti
     RunDayPhases(run, day, band);
     ShareBandBalance(run, band, meetings);
     if (!MeetPeers(run, meetings)) return;
-    if (meetings.Leader()) ApplyRetention(run, day);
-    if (meetings.Leader()) CloseDayBalance(run, day, meetings);  // before the record, as alone
-    if (meetings.Leader()) RecordDayComplete(run, day);
+    if (meetings.Leader()) CloseDayRecords(run, day, meetings);
 }
 
 // A resumed run starts from the state an earlier run left, which it reads as inputs: the
@@ -136,6 +139,11 @@ void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
         for (int field : kStaticSoilFields)
             run.CheckInput(run.Template(kSoilFieldSlot[field]), sizeof(float), "static soil raster");
         CheckClimateOfAllDays(run, run.job.resumeDay ? run.job.resumeDay : s.startDay);
+        // A run stopped after it recorded the day before the resumed one may not have applied
+        // that day's retention rule yet; it is applied again (deleting what is gone already
+        // is harmless), so that the tree ends as an uninterrupted run leaves it.
+        if (run.Running() && run.job.resumeDay > s.startDay)
+            ApplyRetention(run, run.job.resumeDay - 1);
     }
     int day = run.job.resumeDay ? run.job.resumeDay : s.startDay;
     if (meetings.Distributed()) {

@@ -296,7 +296,9 @@ void RunContext::BeginDayPhase(const char* statusFormat, int day, int phase,
     job.SetStatusText(text);
     constexpr int kPhasesPerDay = 2;
     const float share = 1.0f / static_cast<float>(days * kPhasesPerDay);
-    BeginPass(static_cast<float>((day - s.startDay) * kPhasesPerDay + phase) * share, share);
+    const float first = static_cast<float>((day - s.startDay) * kPhasesPerDay + phase) * share;
+    BeginPass(first, share);
+    job.SetProgress(first, false);  // the bar shows where the phase starts at once
     step = "day " + std::to_string(day) + ", " + phaseName;
 }
 

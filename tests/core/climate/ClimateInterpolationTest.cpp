@@ -207,9 +207,10 @@ TEST_F(ClimateJob, StatusTextsAndProgressPerDay) {
                               "Running Climate Calculation (day 2 of 3)..",
                               "Running Climate Calculation (day 3 of 3)..",
                           }));
-    // Each day's lines cover its third of the bar, so the percentage agrees with "day N of 3"
-    // beside it; then Finish's full bar.
-    EXPECT_EQ(sink.positions, (std::vector<int>{11, 22, 33, 44, 55, 66, 77, 88, 100, 100}));
+    // Each day's lines cover its third of the bar, starting where the day begins, so the
+    // percentage agrees with "day N of 3" beside it; then Finish's full bar.
+    EXPECT_EQ(sink.positions,
+              (std::vector<int>{0, 11, 22, 33, 33, 44, 55, 66, 66, 77, 88, 100, 100}));
 }
 
 TEST_F(ClimateJob, StopRequestedDuringTheFirstDayFailsTheJob) {

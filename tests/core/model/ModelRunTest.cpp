@@ -153,10 +153,10 @@ TEST(ModelRun, WritesTheFileTreeWithFillsAtInactivePixels) {
     };
     EXPECT_EQ(sink.texts, expectedTexts);
     // Three lines per pass: the initial state's pass fills the bar on its own (33, 66, 100);
-    // then each phase of a day covers its quarter of the two days, so the percentage agrees
-    // with "day N of 2" beside it; then Finish's full bar.
-    EXPECT_EQ(sink.positions, (std::vector<int>{33, 66, 100, 8, 16, 25, 33, 41, 50, 58, 66, 75,
-                                                 83, 91, 100, 100}));
+    // then each phase of a day covers its quarter of the two days, starting where it begins,
+    // so the percentage agrees with "day N of 2" beside it; then Finish's full bar.
+    EXPECT_EQ(sink.positions, (std::vector<int>{33, 66, 100, 0, 8, 16, 25, 25, 33, 41, 50, 50, 58,
+                                                 66, 75, 75, 83, 91, 100, 100}));
 }
 
 TEST(ModelRun, RetentionKeepsTheSelectedDays) {
