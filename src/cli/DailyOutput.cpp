@@ -42,9 +42,10 @@ bool ResolveDailyOutput(const std::string& command, const ProjectSettings& setti
 }
 
 bool ReadProject(const std::string& command, const std::string& path, ProjectSettings& settings) {
-    if (!ReadSettingsFile(path, settings)) {
-        std::cerr << command << ": cannot read project settings file " << path
-                  << " (missing, or shorter than " << kSettingsFileSize << " bytes)\n";
+    std::string reason;
+    if (!ReadSettingsFile(path, settings, &reason)) {
+        std::cerr << command << ": cannot read project settings file " << path << " (" << reason
+                  << ")\n";
         return false;
     }
     if (auto reason = CheckJobRecordValues(settings)) {

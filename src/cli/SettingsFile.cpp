@@ -1,7 +1,6 @@
 #include "SettingsFile.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -36,9 +35,9 @@ std::optional<ProjectSettings> LoadSettings(const std::string& path, std::string
         return std::nullopt;
     }
     ProjectSettings settings{};
-    errno = 0;
-    if (!ReadSettingsFile(path, settings)) {
-        error = prefix + (errno != 0 ? std::strerror(errno) : "could not read 32504 bytes") + ".";
+    std::string reason;
+    if (!ReadSettingsFile(path, settings, &reason)) {
+        error = prefix + reason + ".";
         return std::nullopt;
     }
     return settings;
@@ -54,9 +53,9 @@ bool SaveSettings(const std::string& path, const ProjectSettings& settings, std:
         return false;
     }
     TargetFile target(path);
-    errno = 0;
-    if (!WriteSettingsFile(target.TemporaryPath(), settings)) {
-        error = prefix + (errno != 0 ? std::strerror(errno) : "short write") + ".";
+    std::string reason;
+    if (!WriteSettingsFile(target.TemporaryPath(), settings, &reason)) {
+        error = prefix + reason + ".";
         return false;
     }
     if (auto failed = target.Commit()) {

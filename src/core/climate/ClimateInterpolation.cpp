@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,8 +30,6 @@ namespace ostrel {
 
 namespace {
 
-std::string SystemError() { return errno ? std::string(": ") + std::strerror(errno) : ""; }
-
 // Opens one of the three terrain rasters after checking that its size fits the grid, so a
 // wrong file fails the job before any climate raster is written.
 bool OpenTerrain(RasterRowReader& reader, const std::string& path, const char* what,
@@ -48,9 +45,9 @@ bool OpenTerrain(RasterRowReader& reader, const std::string& path, const char* w
                  " pixels of float32 (" + std::to_string(expected) + " bytes)");
         return false;
     }
-    errno = 0;
     if (!reader.Open(path)) {
-        job.Fail(std::string("cannot open ") + what + " raster " + path + SystemError());
+        job.Fail(std::string("cannot open ") + what + " raster " + path + ": " +
+                 reader.FailureReason());
         return false;
     }
     return true;
@@ -112,9 +109,8 @@ void InterpolateBand(ClimateRun& run, ClimateWorker& w, const ProjectSettings& s
         for (std::size_t k = 0; k < w.out.size(); ++k) {
             const std::string path =
                 BuildNumberedPath(PathField(s.outputPaths[kClimateSlot[k]]), day);
-            errno = 0;
             if (!w.out[k].OpenForUpdate(path)) {
-                run.Fail("cannot create climate raster " + path + SystemError());
+                run.Fail("cannot create climate raster " + path + ": " + w.out[k].FailureReason());
                 return;
             }
         }
@@ -128,7 +124,7 @@ void InterpolateBand(ClimateRun& run, ClimateWorker& w, const ProjectSettings& s
     for (auto& out : w.out)
         if (!out.Seek(band.first * rowBytes * 2)) {
             run.Fail("cannot move to line " + std::to_string(band.first + 1) + " of climate raster " +
-                     out.Path() + SystemError());
+                     out.Path() + ": " + out.FailureReason());
             return;
         }
     for (int line = band.first; line < band.End() && run.Running(); ++line) {
@@ -172,9 +168,8 @@ bool CreateDayRasters(Job& job, const ProjectSettings& s, int day, bool sized) {
     for (int k = 0; k < kClimateRows; ++k) {
         const std::string path = BuildNumberedPath(PathField(s.outputPaths[kClimateSlot[k]]), day);
         RasterRowWriter created;
-        errno = 0;
         if (!created.Create(path) || !created.Close()) {
-            job.Fail("cannot create climate raster " + path + SystemError());
+            job.Fail("cannot create climate raster " + path + ": " + created.FailureReason());
             return false;
         }
         if (sized) {

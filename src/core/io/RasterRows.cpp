@@ -344,18 +344,19 @@ bool RasterRowWriter::Close() {
     return false;
 }
 
-void RasterRowReader::SetFailure(int error) {
-    m_lastError = error;
-    errno = error;  // for callers outside the model run that still look at errno
-}
+void RasterRowReader::SetFailure(int error) { m_lastError = error; }
 
-void RasterRowWriter::SetFailure(int error) {
-    m_lastError = error;
-    errno = error;  // for callers outside the model run that still look at errno
-}
+void RasterRowWriter::SetFailure(int error) { m_lastError = error; }
 
-std::string RasterRowReader::FailureReason() const { return std::strerror(m_lastError); }
+namespace {
 
-std::string RasterRowWriter::FailureReason() const { return std::strerror(m_lastError); }
+// A failure without a system error is a read past the end of the file.
+std::string ReasonOf(int error) { return error != 0 ? std::strerror(error) : "end of file"; }
+
+}  // namespace
+
+std::string RasterRowReader::FailureReason() const { return ReasonOf(m_lastError); }
+
+std::string RasterRowWriter::FailureReason() const { return ReasonOf(m_lastError); }
 
 }  // namespace ostrel

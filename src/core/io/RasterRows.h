@@ -49,8 +49,9 @@ public:
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
-    // Why the last operation failed (the system's text of its error; "Success" when it failed
-    // without a system error, such as a read past the end of the file).
+    // Why the last operation failed: the system's text of its error, or "end of file" for a
+    // read past the end. The reader and the writer report their failures only here (errno
+    // is left as the system calls set it).
     std::string FailureReason() const;
 
 private:
@@ -61,7 +62,7 @@ private:
     // range.
     void ReadAhead();
     // Makes the block read ahead the current one; false at the end of the file or on a
-    // failed read (errno set).
+    // failed read (the reason kept for FailureReason).
     bool Advance();
     void Drain();
 
@@ -80,7 +81,8 @@ private:
 
 // Writes go through two buffers of the writer's own: while one fills, the other is written
 // at its offset by the background writing thread. A failed write shows up at a later Write,
-// Seek or Close of the same writer, which then fail (errno set); the first failure is kept.
+// Seek or Close of the same writer, which then fail; the first failure is kept and named by
+// FailureReason.
 class RasterRowWriter {
 public:
     RasterRowWriter() = default;
@@ -120,8 +122,9 @@ public:
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
-    // Why the last operation failed (the system's text of its error; "Success" when it failed
-    // without a system error, such as a read past the end of the file).
+    // Why the last operation failed: the system's text of its error, or "end of file" for a
+    // read past the end. The reader and the writer report their failures only here (errno
+    // is left as the system calls set it).
     std::string FailureReason() const;
 
 private:

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "io/FileFaults.h"
 
@@ -24,36 +25,51 @@ ProjectSettings MakeStartupSettings() {
     return s;
 }
 
-bool ReadSettingsFile(const std::string& path, ProjectSettings& destination) {
-    if (FileFaultInjected(FileOperation::Open, path)) {
-        errno = ENOENT;
-        return false;
-    }
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) return false;
-    if (FileFaultInjected(FileOperation::Read, path)) return false;
-    if (std::fread(&destination, kSettingsFileSize, 1, file.get()) != 1) return false;
-    // A longer file is something else than a settings file (and would be saved cut).
-    return std::fgetc(file.get()) == EOF && !std::ferror(file.get());
+namespace {
+
+// Keeps the reason of a failure for a caller that asked for it; always false.
+bool Failed(std::string* reason, const std::string& why) {
+    if (reason) *reason = why;
+    return false;
 }
 
-bool WriteSettingsFile(const std::string& path, const ProjectSettings& source) {
-    if (FileFaultInjected(FileOperation::Create, path)) {
-        errno = ENOSPC;
-        return false;
-    }
+}  // namespace
+
+bool ReadSettingsFile(const std::string& path, ProjectSettings& destination, std::string* reason) {
+    if (FileFaultInjected(FileOperation::Open, path)) return Failed(reason, std::strerror(ENOENT));
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) return Failed(reason, std::strerror(errno));
+    if (FileFaultInjected(FileOperation::Read, path)) return Failed(reason, std::strerror(EIO));
+    if (std::fread(&destination, kSettingsFileSize, 1, file.get()) != 1)
+        return Failed(reason, std::ferror(file.get()) ? std::strerror(errno)
+                                                      : "the file is shorter than " +
+                                                            std::to_string(kSettingsFileSize) +
+                                                            " bytes");
+    // A longer file is something else than a settings file (and would be saved cut).
+    if (std::fgetc(file.get()) != EOF)
+        return Failed(reason,
+                      "the file is longer than " + std::to_string(kSettingsFileSize) + " bytes");
+    if (std::ferror(file.get())) return Failed(reason, std::strerror(errno));
+    return true;
+}
+
+bool WriteSettingsFile(const std::string& path, const ProjectSettings& source,
+                       std::string* reason) {
+    if (FileFaultInjected(FileOperation::Create, path)) return Failed(reason, std::strerror(ENOSPC));
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    if (!file) return Failed(reason, std::strerror(errno));
     if (FileFaultInjected(FileOperation::Write, path)) {
         std::fwrite(&source, kSettingsFileSize / 2, 1, file);
         std::fclose(file);
-        errno = ENOSPC;
-        return false;
+        return Failed(reason, std::strerror(ENOSPC));
     }
     const bool written = std::fwrite(&source, kSettingsFileSize, 1, file) == 1;
+    const int writeError = written ? 0 : errno;
     // A failed flush at close (full disk) also means the block did not reach the file.
     const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    if (!written) return Failed(reason, writeError != 0 ? std::strerror(writeError) : "short write");
+    if (!closed) return Failed(reason, std::strerror(errno));
+    return true;
 }
 
 bool SettingsEqual(const ProjectSettings& a, const ProjectSettings& b) {

@@ -236,13 +236,15 @@ static_assert(offsetof(ProjectSettings, vegParams) == 29912);
 ProjectSettings MakeStartupSettings();
 
 // Reads one 32504-byte block into `destination`. False when the file cannot be opened or is
-// shorter or longer than one block; bytes already copied are not undone, so callers read
-// into a temporary record.
-bool ReadSettingsFile(const std::string& path, ProjectSettings& destination);
+// shorter or longer than one block, with the reason in `*reason` when it is given; bytes
+// already copied are not undone, so callers read into a temporary record.
+bool ReadSettingsFile(const std::string& path, ProjectSettings& destination,
+                      std::string* reason = nullptr);
 
 // Creates or truncates the file and writes the record as one block. False unless the whole
-// block reached the file.
-bool WriteSettingsFile(const std::string& path, const ProjectSettings& source);
+// block reached the file, with the reason in `*reason` when it is given.
+bool WriteSettingsFile(const std::string& path, const ProjectSettings& source,
+                       std::string* reason = nullptr);
 
 // True when all 32504 bytes are equal, padding and bytes behind path terminators included.
 bool SettingsEqual(const ProjectSettings& a, const ProjectSettings& b);

@@ -344,9 +344,10 @@ TEST_F(ClimateJob, FileFaultsFailTheJobAndTheNextRunSucceeds) {
         EXPECT_EQ(failed.succeeded.load(), 0);
         EXPECT_EQ(failed.StatusText(), "Failure To Complete!");
         EXPECT_NE(failed.FailureReason().find(c.reason), std::string::npos) << failed.FailureReason();
-        if (std::string(c.pathPart).find("201") != std::string::npos)
+        if (std::string(c.pathPart).find("201") != std::string::npos) {
             for (int slot : {kSlotTmax, kSlotPrecip, kSlotWind})
                 EXPECT_EQ(fs::file_size(OutputOf(slot, 200)), bytes);
+        }
         Job next;
         EXPECT_EQ(Run(next), 0) << next.FailureReason();
     }

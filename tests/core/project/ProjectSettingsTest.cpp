@@ -2,6 +2,7 @@
 
 #include "PrivateTempDir.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,21 +42,32 @@ TEST(ProjectSettings, RoundTripKeepsPaddingAndBytesBehindNul) {
     std::filesystem::remove(path);
 }
 
-// Only a file of exactly one record is a settings file: a longer one would be saved cut.
+// Only a file of exactly one record is a settings file: a longer one would be saved cut. A
+// refused file says why.
 TEST(ProjectSettings, OnlyAFileOfExactlyOneRecordIsRead) {
     const auto path = TempFile("sizes.qxps");
-    for (std::size_t size : {std::size_t{32503}, std::size_t{32504}, std::size_t{32505},
-                             std::size_t{40000}}) {
+    const struct {
+        std::size_t size;
+        const char* reason;  // nullptr: read
+    } cases[] = {{32503, "the file is shorter than 32504 bytes"},
+                 {32504, nullptr},
+                 {32505, "the file is longer than 32504 bytes"},
+                 {40000, "the file is longer than 32504 bytes"}};
+    for (const auto& c : cases) {
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            std::string data(size, '\x05');
+            std::string data(c.size, '\x05');
             out.write(data.data(), static_cast<std::streamsize>(data.size()));
         }
         ProjectSettings s{};
-        EXPECT_EQ(ReadSettingsFile(path.string(), s), size == kSettingsFileSize) << size;
+        std::string reason;
+        EXPECT_EQ(ReadSettingsFile(path.string(), s, &reason), c.reason == nullptr) << c.size;
+        EXPECT_EQ(reason, c.reason ? c.reason : "") << c.size;
     }
     ProjectSettings s{};
-    EXPECT_FALSE(ReadSettingsFile((path.string() + ".missing"), s));
+    std::string reason;
+    EXPECT_FALSE(ReadSettingsFile((path.string() + ".missing"), s, &reason));
+    EXPECT_EQ(reason, std::strerror(ENOENT));
     std::filesystem::remove(path);
 }
 
