@@ -58,6 +58,9 @@ TEST(Screenshots, DifferenceMap) {
     app.ActiveView()->OnLegendShow();
     settle();
     frame.grab().save(QDir(dir).filePath("map-npp-difference.png"));
+    app.DestroyToolWindows();
+    frame.mdiArea()->closeAllSubWindows();
+    settle();
 }
 
 }  // namespace
