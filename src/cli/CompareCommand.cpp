@@ -64,6 +64,11 @@ ProjectSettings Load(const std::string& path) {
 // The files written never replace an input; directories, pipes and devices of their names
 // are refused before anything is computed.
 void CheckTargets(const CompareOptions& o, const std::vector<ProtectedFile>& inputs) {
+    std::error_code ec;
+    if (!o.out.empty() && !o.plot.empty() &&
+        std::filesystem::weakly_canonical(o.out, ec) ==
+            std::filesystem::weakly_canonical(o.plot, ec))
+        Refuse("-o and --plot name the same file: " + o.plot);
     for (const std::string* target : {&o.out, &o.plot})
         if (!target->empty())
             if (auto refused = CheckWriteTarget(*target, inputs)) Refuse(*refused);
@@ -127,8 +132,7 @@ void CompareMaps(const CompareOptions& o) {
         if (auto failed = WriteTargetFile(raster, bytes)) Refuse(*failed);
     }
     if (o.plot.empty()) return;
-    double magnitude = 0;
-    for (double d : difference.values) magnitude = std::max(magnitude, std::fabs(d));
+    const double magnitude = std::fabs(difference.largest);
     PlotDifference(o, a, raster, type,
                    DifferenceDecimals(magnitude, command ? command->decimals : 2), inputs);
 }

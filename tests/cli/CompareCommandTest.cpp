@@ -104,6 +104,13 @@ TEST(CompareCommand, StatisticsAndDifferenceOfTwoRunsDifferingInOneParameter) {
     EXPECT_GT(coloured, 0);
     EXPECT_EQ(greenish, 0);
 
+    // One file named for both the raster and the drawing is refused before either is written.
+    const std::string both = (root / "both.bin").string();
+    Capture(kCli + " compare " + a + " " + b + " Daily_NPP --day 167 -o " + both + " --plot " + both,
+            status);
+    EXPECT_NE(status, 0);
+    EXPECT_FALSE(fs::exists(both));
+
     // Grids of another size are refused, both projects named.
     const std::string small = (root / "c/sample.qxps").string();
     Capture(kCli + " sample " + (root / "c").string() + " --lines 21 --pixels 24 --days 2", status);

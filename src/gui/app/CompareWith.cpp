@@ -102,8 +102,7 @@ void COstrelApp::OnCompareWith() {
         return;
     }
 
-    double magnitude = 0;
-    for (double d : difference.values) magnitude = std::max(magnitude, std::fabs(d));
+    const double magnitude = std::fabs(difference.largest);
     const OutputMapCommand* command = FindOutputMapCommand(output->slot, output->kind);
     const int decimals =
         type == kFloat32 ? DifferenceDecimals(magnitude, command ? command->decimals : 2) : 0;
