@@ -83,7 +83,7 @@ void PlotDifference(const CompareOptions& o, const ProjectSettings& a, const std
     map.m_strColorFile = ColorFilePath(map.m_strName);
     if (map.m_strColorFile.empty()) Refuse("cannot create a private temporary directory");
     map.SetAvailableSize(kPlotHeight, kPlotWidth);
-    map.SetSpecs(0, a.pixels, a.lines, type, 0, type == kFloat32 ? decimals : 0, "");
+    map.SetSpecs(0, a.pixels, a.lines, type, 0, decimals, "");
     if (!map.Serialize(false) || !ApplyDivergingColors(map))
         Refuse("cannot draw the difference: " + map.GetErrorReason());
     const std::string title =
@@ -132,9 +132,8 @@ void CompareMaps(const CompareOptions& o) {
         if (auto failed = WriteTargetFile(raster, bytes)) Refuse(*failed);
     }
     if (o.plot.empty()) return;
-    const double magnitude = std::fabs(difference.largest);
     PlotDifference(o, a, raster, type,
-                   DifferenceDecimals(magnitude, command ? command->decimals : 2), inputs);
+                   DifferenceMapDecimals(slot, kind, std::fabs(difference.largest)), inputs);
 }
 
 void CompareSeries(const CompareOptions& o) {

@@ -159,9 +159,12 @@ std::string DifferenceBytes(const std::vector<double>& values, int typeCode) {
 }
 
 std::string FormatMapDifference(const std::string& output, const MapDifference& d) {
-    return output + ", B - A over " + std::to_string(d.activePixels) + " active pixels: mean " +
-           Number(d.mean) + ", min " + Number(d.minimum) + ", max " + Number(d.maximum) + "; " +
-           std::to_string(d.differingPixels) + " pixels differ; largest difference " +
+    const std::string summary = output + ", B - A over " + std::to_string(d.activePixels) +
+                                " active pixels: mean " + Number(d.mean) + ", min " +
+                                Number(d.minimum) + ", max " + Number(d.maximum) + "; ";
+    // Where nothing differs there is no largest difference to place.
+    if (d.differingPixels == 0) return summary + "no pixel differs";
+    return summary + std::to_string(d.differingPixels) + " pixels differ; largest difference " +
            Number(d.largest) + " at line " + std::to_string(d.largestLine) + ", pixel " +
            std::to_string(d.largestPixel);
 }
@@ -171,6 +174,12 @@ int DifferenceDecimals(double magnitude, int outputDecimals) {
     if (magnitude > 0 && std::isfinite(magnitude))
         decimals = std::max(decimals, static_cast<int>(std::ceil(2.0 - std::log10(magnitude))));
     return std::clamp(decimals, 0, CMap::kMaxDecimals);
+}
+
+int DifferenceMapDecimals(int slot, OutputFileKind kind, double magnitude) {
+    const OutputMapCommand* command = FindOutputMapCommand(slot, kind);
+    if (OutputTypeCode(slot, kind) != kFloat32) return command ? command->decimals : 0;
+    return DifferenceDecimals(magnitude, command ? command->decimals : 2);
 }
 
 SeriesDifference DifferenceOfSeries(const std::vector<SeriesPoint>& a,
@@ -216,9 +225,12 @@ std::string FormatSeriesDifference(const std::string& output, const SeriesDiffer
         text += line;
     }
     text += output + " basin mean, B - A over " + std::to_string(d.rows.size()) + " days: mean " +
-            Number(d.mean) + ", min " + Number(d.minimum) + ", max " + Number(d.maximum) + "; " +
-            std::to_string(d.differingDays) + " days differ; largest difference " +
-            Number(d.largest) + " on day " + std::to_string(d.largestDay) + "\n";
+            Number(d.mean) + ", min " + Number(d.minimum) + ", max " + Number(d.maximum) + "; ";
+    if (d.differingDays == 0)
+        text += "no day differs\n";
+    else
+        text += std::to_string(d.differingDays) + " days differ; largest difference " +
+                Number(d.largest) + " on day " + std::to_string(d.largestDay) + "\n";
     if (!d.onlyA.empty()) text += "days only A has: " + DayList(d.onlyA) + "\n";
     if (!d.onlyB.empty()) text += "days only B has: " + DayList(d.onlyB) + "\n";
     return text;

@@ -53,12 +53,17 @@ std::optional<std::string> DifferenceOfMaps(const ProjectSettings& a, const std:
 std::string DifferenceBytes(const std::vector<double>& values, int typeCode);
 
 // "OUTPUT, B - A over N active pixels: mean .., min .., max ..; K pixels differ; largest
-// difference .. at line L, pixel P"
+// difference .. at line L, pixel P" (or "...; no pixel differs")
 std::string FormatMapDifference(const std::string& output, const MapDifference& d);
 
 // Decimals that show a difference of `magnitude` with about three significant digits: never
 // fewer than the output's own, never more than a map holds.
 int DifferenceDecimals(double magnitude, int outputDecimals);
+
+// The precision a difference map of the output is opened with: float outputs as above (from
+// the output's own decimals); integer outputs, whose values a map does not scale, at the
+// output's own (tenths of the climate outputs shown in their unit).
+int DifferenceMapDecimals(int slot, OutputFileKind kind, double magnitude);
 
 struct SeriesDifferenceRow {
     int day = 0;
@@ -81,7 +86,8 @@ SeriesDifference DifferenceOfSeries(const std::vector<SeriesPoint>& a,
 
 // The table "Day\tA\tB\tB - A" (values "%.10f") and the summary line
 // "OUTPUT basin mean, B - A over N days: mean .., min .., max ..; K days differ; largest
-// difference .. on day D", with the days only one series has named after it.
+// difference .. on day D" (or "...; no day differs"), with the days only one series has
+// named after it.
 std::string FormatSeriesDifference(const std::string& output, const SeriesDifference& d);
 
 }  // namespace ostrel

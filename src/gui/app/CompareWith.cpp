@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +15,6 @@
 #include "gui/viewer/OstrelDoc.h"
 #include "gui/viewer/OstrelView.h"
 #include "jobs/JobSettingsCheck.h"
-#include "project/RasterConventions.h"
 #include "project/TargetFile.h"
 #include "viewer/DivergingColors.h"
 #include "viewer/RunComparison.h"
@@ -102,10 +100,9 @@ void COstrelApp::OnCompareWith() {
         return;
     }
 
-    const double magnitude = std::fabs(difference.largest);
     const OutputMapCommand* command = FindOutputMapCommand(output->slot, output->kind);
     const int decimals =
-        type == kFloat32 ? DifferenceDecimals(magnitude, command ? command->decimals : 2) : 0;
+        DifferenceMapDecimals(output->slot, output->kind, std::fabs(difference.largest));
     const QString title = QString("%1 minus %2").arg(thisProject, *chosen);
     const MapOpenRequest request{m_settings.pixels,
                                  m_settings.lines,

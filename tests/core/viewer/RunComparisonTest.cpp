@@ -61,6 +61,9 @@ TEST(RunComparison, DifferenceDecimalsShowAboutThreeDigits) {
     } cases[] = {{0.0123, 2, 4}, {150.0, 2, 2}, {0.0, 2, 2}, {1e-9, 2, 6}, {0.5, 1, 3}};
     for (const auto& c : cases)
         EXPECT_EQ(DifferenceDecimals(c.magnitude, c.outputDecimals), c.expected) << c.magnitude;
+    // A float output starts from its own decimals; the integer climate tenths keep theirs.
+    EXPECT_EQ(DifferenceMapDecimals(kSlotNpp, OutputFileKind::Day, 0.0123), 4);
+    EXPECT_EQ(DifferenceMapDecimals(kSlotTmin, OutputFileKind::Day, 0.0123), 1);
 }
 
 TEST(RunComparison, SeriesArePairedByDay) {
@@ -86,11 +89,16 @@ TEST(RunComparison, SeriesArePairedByDay) {
         << text;
     EXPECT_NE(text.find("days only A has: 1\ndays only B has: 4\n"), std::string::npos) << text;
 
-    // Equal series: nothing differs; the largest difference is 0 on the first day.
+    // Equal series: nothing differs, and no day is named as the largest difference.
     const SeriesDifference same =
         DifferenceOfSeries({{5, 1.0f}, {6, 1.0f}}, {{5, 1.0f}, {6, 1.0f}});
     EXPECT_EQ(same.differingDays, 0);
-    EXPECT_EQ(same.largestDay, 5);
+    EXPECT_NE(FormatSeriesDifference("ET", same).find("max 0; no day differs\n"),
+              std::string::npos);
+    MapDifference unchanged;
+    unchanged.activePixels = 12;
+    EXPECT_EQ(FormatMapDifference("ET", unchanged),
+              "ET, B - A over 12 active pixels: mean 0, min 0, max 0; no pixel differs");
     EXPECT_TRUE(DifferenceOfSeries({{5, 1.0f}}, {{6, 1.0f}}).rows.empty());
 }
 
