@@ -1,19 +1,24 @@
-// ostrel-cli compare A.qxps B.qxps OUTPUT [--day D | --total] [-o diff.bin]: one output of two
-// runs of the same grid, B - A per pixel, with the statistics of the difference over the
-// active pixels of A (watershed mask and land cover not 0); optionally the difference as a
-// raster of the output's type with its .hdr.
+// ostrel-cli compare A.qxps B.qxps OUTPUT [--day D | --total | --series] [-o diff.bin]
+// [--plot diff.png]: one output of two runs of the same grid. A map: B - A per pixel with the
+// statistics of the difference over the active pixels of A (watershed mask and land cover
+// not 0), optionally written as a raster of the output's type with its .hdr, and drawn with a
+// diverging colour scale centred on 0. --series: the two basin-mean series day by day.
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CliCommands.h"
+#include "CompleteDaysLimit.h"
+#include "DailyOutput.h"
+#include "DeferredInterrupts.h"
+#include "GraphPainter.h"
+#include "MapLegendImage.h"
+#include "OutputSeries.h"
 #include "SettingsFile.h"
 #include "jobs/JobSettingsCheck.h"
 #include "project/EsriHeader.h"
@@ -22,17 +27,26 @@
 #include "project/ProjectSettings.h"
 #include "project/RasterConventions.h"
 #include "project/TargetFile.h"
+#include "viewer/DivergingColors.h"
+#include "viewer/Map.h"
 #include "viewer/OutputMapCommands.h"
+#include "viewer/RunComparison.h"
+#include "viewer/SeriesGraph.h"
+#include "viewer/SessionTempDirectory.h"
 
 namespace ostrel::cli {
 
 namespace {
 
 struct CompareOptions {
-    std::string projectA, projectB, output, out;
+    std::string projectA, projectB, output, out, plot;
     int day = 0;
     bool total = false;
+    bool series = false;
 };
+
+// The plotted map is fitted into this many pixels; the legend goes beside it.
+constexpr int kPlotWidth = 640, kPlotHeight = 480;
 
 [[noreturn]] void Refuse(const std::string& reason) {
     std::cerr << "compare: " << reason << "\n";
@@ -47,120 +61,115 @@ ProjectSettings Load(const std::string& path) {
     return *loaded;
 }
 
-// The raster's values as doubles; refuses a file that is missing or of another size.
-std::vector<double> ReadValues(const std::string& path, int typeCode, std::size_t cells) {
-    const std::size_t size = static_cast<std::size_t>(ElementSize(typeCode));
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) Refuse("cannot open " + path);
-    if (static_cast<std::size_t>(in.tellg()) != cells * size)
-        Refuse(path + " holds " + std::to_string(static_cast<long long>(in.tellg())) +
-               " bytes, not the " + std::to_string(cells * size) + " of its project's grid");
-    in.seekg(0);
-    std::vector<char> bytes(cells * size);
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        Refuse("cannot read " + path);
-    std::vector<double> values(cells);
-    for (std::size_t i = 0; i < cells; ++i) {
-        const char* at = bytes.data() + i * size;
-        if (typeCode == kFloat32) {
-            float v;
-            std::memcpy(&v, at, sizeof v);
-            values[i] = v;
-        } else if (typeCode == kInt16) {
-            int16_t v;
-            std::memcpy(&v, at, sizeof v);
-            values[i] = v;
-        } else {
-            values[i] = static_cast<uint8_t>(*at);
-        }
-    }
-    return values;
+// The files written never replace an input; directories, pipes and devices of their names
+// are refused before anything is computed.
+void CheckTargets(const CompareOptions& o, const std::vector<ProtectedFile>& inputs) {
+    std::error_code ec;
+    if (!o.out.empty() && !o.plot.empty() &&
+        std::filesystem::weakly_canonical(o.out, ec) ==
+            std::filesystem::weakly_canonical(o.plot, ec))
+        Refuse("-o and --plot name the same file: " + o.plot);
+    for (const std::string* target : {&o.out, &o.plot})
+        if (!target->empty())
+            if (auto refused = CheckWriteTarget(*target, inputs)) Refuse(*refused);
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path, std::size_t cells) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(cells);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(cells)))
-        Refuse("cannot read " + path + " (" + std::to_string(cells) + " bytes)");
-    return bytes;
+// The difference map drawn as a map window shows it, coloured blue below 0 and red above.
+void PlotDifference(const CompareOptions& o, const ProjectSettings& a, const std::string& raster,
+                    int type, int decimals, const std::vector<ProtectedFile>& inputs) {
+    CMap map;
+    map.m_strPath = raster;
+    map.m_strName = std::filesystem::path(raster).filename().string();
+    map.m_strColorFile = ColorFilePath(map.m_strName);
+    if (map.m_strColorFile.empty()) Refuse("cannot create a private temporary directory");
+    map.SetAvailableSize(kPlotHeight, kPlotWidth);
+    map.SetSpecs(0, a.pixels, a.lines, type, 0, decimals, "");
+    if (!map.Serialize(false) || !ApplyDivergingColors(map))
+        Refuse("cannot draw the difference: " + map.GetErrorReason());
+    const std::string title =
+        o.output + (o.total ? ", annual total" : ", day " + std::to_string(o.day)) + ": B - A";
+    if (auto failed = WriteMapWithLegendPng(map, title, o.plot, inputs)) Refuse(*failed);
+    std::cout << "difference drawn into " << o.plot << "\n";
 }
 
-// The difference in the output's type: float32 as it is, integers saturated at their range.
-std::string DifferenceBytes(const std::vector<double>& diff, int typeCode) {
-    std::string bytes;
-    for (double d : diff) {
-        if (typeCode == kFloat32) {
-            const float v = static_cast<float>(d);
-            bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-        } else if (typeCode == kInt16) {
-            const auto v = static_cast<int16_t>(std::fmax(-32768.0, std::fmin(32767.0, d)));
-            bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-        } else {
-            bytes.push_back(static_cast<char>(static_cast<uint8_t>(std::fmax(0.0, std::fmin(255.0, d)))));
-        }
-    }
-    return bytes;
-}
-
-void Compare(const CompareOptions& o) {
+void CompareMaps(const CompareOptions& o) {
     const ProjectSettings a = Load(o.projectA);
     const ProjectSettings b = Load(o.projectB);
-    if (a.lines != b.lines || a.pixels != b.pixels)
-        Refuse("the grids differ: " + o.projectA + " is " + std::to_string(a.lines) + " x " +
-               std::to_string(a.pixels) + ", " + o.projectB + " is " + std::to_string(b.lines) +
-               " x " + std::to_string(b.pixels) + " (lines x pixels)");
+    if (auto mismatch = GridMismatch(a, o.projectA, b, o.projectB)) Refuse(*mismatch);
     const int slot = FindOutputSlotByName(o.output);
-    if (slot < 0) Refuse("no output named \"" + o.output + "\" (use a file prefix such as Daily_NPP)");
-    if (o.total == (o.day != 0)) Refuse("give either --day D or --total");
+    if (slot < 0)
+        Refuse("no output named \"" + o.output + "\" (use a file prefix such as Daily_NPP)");
+    if (o.total == (o.day != 0)) Refuse("give either --day D, --total or --series");
     const OutputFileKind kind = o.total ? OutputFileKind::Total : OutputFileKind::Day;
     const OutputMapCommand* command = FindOutputMapCommand(slot, kind);
     if (o.total && !command) Refuse("output " + o.output + " has no annual total");
-    const bool climate = std::string(CatalogueEntryOf(slot).text).rfind("climate\\", 0) == 0;
-    const int type = command ? command->typeCode : (climate ? kInt16 : kFloat32);
+    const int type = OutputTypeCode(slot, kind);
 
-    const std::size_t cells = static_cast<std::size_t>(a.lines) * static_cast<std::size_t>(a.pixels);
     const std::string pathA = OutputMapPath(a, slot, kind, o.day);
     const std::string pathB = OutputMapPath(b, slot, kind, o.day);
-    const std::vector<double> va = ReadValues(pathA, type, cells);
-    const std::vector<double> vb = ReadValues(pathB, type, cells);
-    const std::vector<uint8_t> mask = ReadBytes(PathField(a.watershedFile), cells);
-    const std::vector<uint8_t> cover = ReadBytes(PathField(a.landCoverFile), cells);
+    const std::vector<ProtectedFile> inputs{{o.projectA, "the project file of A"},
+                                            {o.projectB, "the project file of B"},
+                                            {pathA, "the raster of A"},
+                                            {pathB, "the raster of B"}};
+    CheckTargets(o, inputs);
+    MapDifference difference;
+    if (auto failed = DifferenceOfMaps(a, pathA, pathB, type, difference)) Refuse(*failed);
+    std::cout << "A: " << pathA << "\nB: " << pathB << "\n"
+              << FormatMapDifference(o.output, difference) << "\n";
 
-    std::vector<double> diff(cells);
-    long long active = 0, differing = 0;
-    double sum = 0, low = std::numeric_limits<double>::infinity(), high = -low, largest = 0;
-    std::size_t largestAt = 0;
-    for (std::size_t i = 0; i < cells; ++i) {
-        diff[i] = vb[i] - va[i];
-        if (mask[i] == 0 || cover[i] == 0) continue;
-        ++active;
-        sum += diff[i];
-        low = std::fmin(low, diff[i]);
-        high = std::fmax(high, diff[i]);
-        if (diff[i] != 0) ++differing;
-        if (std::fabs(diff[i]) > std::fabs(largest)) {
-            largest = diff[i];
-            largestAt = i;
-        }
-    }
-    if (active == 0) Refuse(o.projectA + " has no active pixel (mask and land cover not 0)");
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "%s, B - A over %lld active pixels: mean %.9g, min %.9g, max %.9g; %lld "
-                  "pixels differ; largest difference %.9g at line %zu, pixel %zu\n",
-                  o.output.c_str(), active, sum / static_cast<double>(active), low, high,
-                  differing, largest, largestAt / static_cast<std::size_t>(a.pixels) + 1,
-                  largestAt % static_cast<std::size_t>(a.pixels) + 1);
-    std::cout << "A: " << pathA << "\nB: " << pathB << "\n" << text;
-
+    const std::string bytes = DifferenceBytes(difference.values, type);
+    std::string raster = o.out;
     if (!o.out.empty()) {
-        if (auto failed = WriteTargetFile(o.out, DifferenceBytes(diff, type),
-                                          {{pathA, "the raster of A"}, {pathB, "the raster of B"}}))
-            Refuse(*failed);
+        if (auto failed = WriteTargetFile(o.out, bytes, inputs)) Refuse(*failed);
         if (auto failed = WriteEsriSidecar(o.out, GeoreferenceOf(a), type, std::nullopt))
             Refuse(*failed);
         std::cout << "difference written to " << o.out << "\n";
+    } else if (!o.plot.empty()) {
+        // The map is drawn from a file: a private one when no raster is asked for.
+        const std::string directory = SessionTempDirectory();
+        if (directory.empty()) Refuse("cannot create a private temporary directory");
+        raster = directory + o.output + "-difference.bin";
+        if (auto failed = WriteTargetFile(raster, bytes)) Refuse(*failed);
     }
+    if (o.plot.empty()) return;
+    PlotDifference(o, a, raster, type,
+                   DifferenceMapDecimals(slot, kind, std::fabs(difference.largest)), inputs);
+}
+
+void CompareSeries(const CompareOptions& o) {
+    if (o.total || o.day != 0)
+        Refuse("--series compares every day; it goes with neither --day nor --total");
+    if (!o.out.empty()) Refuse("-o writes a difference map; --series prints its table");
+    ProjectSettings a = Load(o.projectA);
+    ProjectSettings b = Load(o.projectB);
+    if (auto mismatch = GridMismatch(a, o.projectA, b, o.projectB)) Refuse(*mismatch);
+    CheckTargets(o, {{o.projectA, "the project file of A"}, {o.projectB, "the project file of B"}});
+    if (!LimitToCompleteDays("compare", a) || !LimitToCompleteDays("compare", b))
+        throw CLI::RuntimeError(1);
+    DailyOutput outputA, outputB;
+    if (!ResolveDailyOutput("compare", a, o.output, outputA) ||
+        !ResolveDailyOutput("compare", b, o.output, outputB))
+        throw CLI::RuntimeError(1);
+    std::vector<SeriesPoint> seriesA, seriesB;
+    for (auto [settings, output, series] :
+         {std::tuple{&a, &outputA, &seriesA}, std::tuple{&b, &outputB, &seriesB}}) {
+        const int status = AverageOutputSeries("compare", *settings, *output, 1, 1,
+                                               settings->pixels, settings->lines, *series);
+        if (status != 0) throw CLI::RuntimeError(status);
+    }
+    const SeriesDifference difference = DifferenceOfSeries(seriesA, seriesB);
+    if (difference.rows.empty()) Refuse("the two runs have no day of " + o.output + " in common");
+    std::cout << "A: " << o.projectA << "\nB: " << o.projectB << "\n"
+              << FormatSeriesDifference(o.output, difference) << std::flush;
+    if (o.plot.empty()) return;
+
+    SeriesGraph graph;
+    graph.Reset(DifferenceDecimals(std::fabs(difference.largest), outputA.decimals));
+    for (const SeriesDifferenceRow& row : difference.rows)
+        graph.AddPoint(row.day, static_cast<float>(row.Difference()));
+    graph.SetTitles("Day of Year", (outputA.title.empty() ? o.output : outputA.title) + ": B - A");
+    if (!WriteGraphPng(graph, o.plot, 800, 500)) Refuse("cannot write " + o.plot);
+    std::cout << "difference drawn into " << o.plot << "\n";
 }
 
 }  // namespace
@@ -168,16 +177,34 @@ void Compare(const CompareOptions& o) {
 void AddCompareCommand(CLI::App& app) {
     auto options = std::make_shared<CompareOptions>();
     auto* cmd = app.add_subcommand(
-        "compare", "One output of two runs on the same grid: B - A per pixel and its statistics");
+        "compare",
+        "One output of two runs on the same grid: B - A per pixel and its statistics, "
+        "or the two basin-mean series day by day");
     cmd->add_option("A", options->projectA, "Project settings file of run A (.qxps)")->required();
     cmd->add_option("B", options->projectB, "Project settings file of run B (.qxps)")->required();
     cmd->add_option("OUTPUT", options->output, "Output, by its file prefix, e.g. Daily_NPP")
         ->required();
     auto* day = cmd->add_option("--day", options->day, "Day of year of a daily output")
                     ->check(CLI::Range(1, 366));
-    cmd->add_flag("--total", options->total, "The annual total of the output")->excludes(day);
+    auto* total =
+        cmd->add_flag("--total", options->total, "The annual total of the output")->excludes(day);
+    cmd->add_flag("--series", options->series,
+                  "Compare the basin-mean series of a daily output, day by day")
+        ->excludes(day)
+        ->excludes(total);
     cmd->add_option("-o,--out", options->out, "Write the difference as a raster with its .hdr");
-    cmd->callback([options] { Compare(*options); });
+    cmd->add_option("--plot", options->plot,
+                    "Draw the difference map (or, with --series, the daily difference) into "
+                    "this PNG file");
+    cmd->callback([options] {
+        // Ctrl-C or SIGTERM lets the command finish the file it is writing.
+        DeferredInterrupts interrupts;
+        if (options->series)
+            CompareSeries(*options);
+        else
+            CompareMaps(*options);
+        if (interrupts.Came()) throw CLI::RuntimeError(130);
+    });
 }
 
 }  // namespace ostrel::cli

@@ -1,13 +1,11 @@
 #include "GraphPainter.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <cstdio>
-#include <memory>
 
+#include "OffscreenGui.h"
 #include "PngFile.h"
 
 namespace ostrel::cli {
@@ -54,21 +52,7 @@ private:
 }  // namespace
 
 bool WriteGraphPng(const SeriesGraph& graph, const std::string& path, int width, int height) {
-    // Text needs the font database of a GUI application; the command line makes a
-    // window-less one for the drawing.
-    std::unique_ptr<QGuiApplication> app;
-    if (!QGuiApplication::instance()) {
-        // The window system's start-up notes (run-time directory and the like) are of no
-        // concern to a command that only draws into a file.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        });
-        static int argc = 3;
-        static char arg0[] = "ostrel-cli", arg1[] = "-platform", arg2[] = "offscreen";
-        static char* argv[] = {arg0, arg1, arg2, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    const OffscreenGui gui;
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull()) return false;
     image.fill(Qt::white);

@@ -12,7 +12,7 @@
 #include "DailyOutput.h"
 #include "GraphPainter.h"
 #include "NumberLists.h"
-#include "TerminalJobRunner.h"
+#include "OutputSeries.h"
 #include "project/PathRoutines.h"
 #include "project/TargetFile.h"
 #include "viewer/SeriesGraph.h"
@@ -37,11 +37,9 @@ int RunSeriesCommand(const SeriesOptions& o) {
     // Ctrl-C or SIGTERM outside the job lets the command finish the file it is writing and
     // end as stopped, instead of dying in the middle of it.
     DeferredInterrupts interrupts;
-    auto job = std::make_unique<Job>();
-    job->jobKind = kJobCurvePoints;
-    if (!ReadProject("series", o.project, job->settings)) return 1;
-    if (!LimitToCompleteDays("series", job->settings)) return 1;
-    const ProjectSettings& s = job->settings;
+    ProjectSettings s;
+    if (!ReadProject("series", o.project, s)) return 1;
+    if (!LimitToCompleteDays("series", s)) return 1;
     DailyOutput output;
     if (!ResolveDailyOutput("series", s, o.output, output)) return 1;
 
@@ -98,24 +96,15 @@ int RunSeriesCommand(const SeriesOptions& o) {
             return 1;
         }
     }
-    auto parameters = std::make_unique<CurvePointsParameters>();
-    if (auto reason = PrepareCurvePoints(s, output.outputTemplate, output.typeCode, x0 - 1,
-                                         y0 - 1, x1 - 1, y1 - 1, *parameters)) {
-        std::cerr << "series: " << *reason << "\n";
-        return 1;
-    }
-    job->parameters = std::move(parameters);
-    TerminalRunOptions run;
-    run.out = &std::cerr;  // the series itself may go to standard output
-    const int status = RunJobInTerminal(*job, RunCurvePointsThread, run);
+    std::vector<SeriesPoint> points;
+    const int status = AverageOutputSeries("series", s, output, x0, y0, x1, y1, points);
     if (status != 0) return status;
 
     // The graph keeps the values with the map window's decimals; the text is the graph's
     // points, as the time-series window saves them.
     SeriesGraph graph;
     graph.Reset(o.decimals >= 0 ? o.decimals : output.decimals);
-    for (const SeriesPoint& p : job->ParametersAs<CurvePointsParameters>()->m_fSeries)
-        graph.AddPoint(p.day, p.value);
+    for (const SeriesPoint& p : points) graph.AddPoint(p.day, p.value);
     graph.SetTitles("Day of Year", output.title.empty() ? o.output : output.title);
     if (o.out.empty()) {
         std::cout << FormatSeriesText(graph.Points()) << std::flush;

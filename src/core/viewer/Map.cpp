@@ -842,6 +842,12 @@ bool CMap::SetIntervalColor(MapKey value, uint8_t red, uint8_t green, uint8_t bl
     return Redraw();
 }
 
+bool CMap::SetPalette(const std::array<RgbQuad, kPaletteEntries>& palette) {
+    if (!IsColorEditing() || !m_hashTable.IsBuilt()) return false;
+    m_bitmapInfo->palette = palette;
+    return Redraw();
+}
+
 int32_t CMap::InsertInterval(MapKey value) {
     if (!IsColorEditing() || !m_hashTable.IsBuilt() || m_intervalCount >= ClassLimit() ||
         m_intervalCount < 1) {

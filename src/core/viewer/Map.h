@@ -183,6 +183,8 @@ public:
     bool EndColorEdit(bool keep);
     bool IsColorEditing() const { return static_cast<bool>(m_classBuffer); }
     bool SetIntervalColor(MapKey value, uint8_t red, uint8_t green, uint8_t blue);
+    // Every class colour at once (a whole colour scheme): one redraw instead of one per class.
+    bool SetPalette(const std::array<RgbQuad, kPaletteEntries>& palette);
     int32_t InsertInterval(MapKey value);
     int32_t DeleteInterval(MapKey value);
     bool SetClassCount(int32_t& n);

@@ -140,6 +140,9 @@ const std::vector<CommandRow>& Rows() {
         App(Id::Animation, "animation", "&View", "Animation",
             "Animate total output area changes over time", "Animate", Rule::DailyMap,
             &COstrelApp::OnAnimation),
+        App(Id::CompareWith, "compareWith", "&View", "Compare With...",
+            "Open this map minus the same map of another project", "", Rule::MapWindow,
+            &COstrelApp::OnCompareWith),
         Separator("&View"),
         // Input
         Map(Id::LandCover, "&Input", "Land Cover", Rule::ProjectDefined),

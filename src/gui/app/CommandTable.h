@@ -55,6 +55,7 @@ enum class CommandId : int {
     TimeSeriesPoint = 32877,
     TimeSeriesSubRegion = 32878,
     Animation = 32879,
+    CompareWith = 33023,
     // Input maps
     LandCover = 32809,
     Lai = 32810,

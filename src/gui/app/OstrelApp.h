@@ -89,6 +89,9 @@ public:
     // shown in the one time-series window; false when it failed (the caller tells).
     bool TimeSeriesOfView(COstrelView* view, int x0, int y0, int x1, int y1);
     void OnAnimation();         // View > "Animation" (id 32879)
+    // View > "Compare With..." (id 33023): the active output map minus the same map of a
+    // project the user chooses, in a new map window.
+    void OnCompareWith();
 
     // Enable rules of the commands, applied whenever menus and tool bar refresh.
     bool CanRunClimate() const { return m_bProjectDefined != 0; }
