@@ -1,5 +1,5 @@
-// The printed page of a map: heading, the map fitted with its aspect kept, and the legend
-// beside it in columns, all inside the page whatever the page's shape.
+// The printed page of a map: heading, the map fitted with its aspect kept, and the whole
+// legend beside or below it in columns, all inside the page whatever the page's shape.
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -37,7 +37,7 @@ TEST_P(PrintPage, EverythingFitsWithoutOverlap) {
     EXPECT_TRUE(whole.contains(printed.legend));
     EXPECT_GT(printed.map.top(), printed.heading.bottom());
     EXPECT_FALSE(printed.map.intersects(printed.legend));
-    EXPECT_GT(printed.legend.left(), printed.map.right());
+    EXPECT_TRUE(printed.legendWhole);
     // The map keeps its aspect, is magnified to the page, and is drawn where it was said to be.
     EXPECT_NEAR(double(printed.map.width()) / printed.map.height(),
                 double(c.picture.width()) / c.picture.height(), 0.02);
@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, PrintPage,
     ::testing::Values(PageCase{"PortraitFewRows", {800, 1100}, {300, 200}, 5},
                       PageCase{"LandscapeTallMap", {1100, 800}, {100, 400}, 16},
-                      PageCase{"ManyRowsMakeColumns", {800, 600}, {300, 300}, 120}),
+                      PageCase{"ManyRowsMakeColumns", {800, 600}, {300, 300}, 120},
+                      // A wide map on a portrait page: the legend's 256 rows go below it.
+                      PageCase{"AllClassesBelowAWideMap", {800, 1100}, {250, 150}, 256}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MapWindows, PageNamesTheOutputDayAndUnits) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
 
 #include "ModalScript.h"
 #include "ScriptedPlatform.h"
@@ -49,6 +50,9 @@ TEST(Screenshots, PrintPreview) {
     });
     view->OnFilePrintPreview();
     EXPECT_TRUE(shot);
+    app.DestroyToolWindows();
+    app.MainFrame()->mdiArea()->closeAllSubWindows();
+    for (int i = 0; i < 30; ++i) QApplication::processEvents();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // One printed page of a map window: a heading that says what the map shows (title, output,
-// day, units), the map fitted into the room below it, aspect kept, and the legend beside the
-// map in columns, so that no row is cut at the map's edge. Drawn with a painter onto the
+// day, units), the map fitted into the room below it, aspect kept, and the legend in columns
+// beside or below the map (whichever leaves the map larger), so that no row is cut at the
+// map's edge. Drawn with a painter onto the
 // printer or the print preview.
 #pragma once
 
@@ -38,6 +39,7 @@ struct PrintedPage {
     QRect heading;
     QRect map;
     QRect legend;  // empty without rows
+    bool legendWhole = true;  // false when the rows were too many for the page and were cut
 };
 
 // The heading of a map window's document.
