@@ -147,6 +147,19 @@ TEST_F(Application, LoadedProjectPassesAllPagesAndFinishesWithoutAsking) {
     EXPECT_TRUE(SettingsEqual(app.m_settings, project.settings));
     // Both Run commands at once, before any climate interpolation has run.
     ExpectRunCommands(true);
+    // The loaded project is remembered, reopens at the next start and names the title.
+    EXPECT_EQ(app.m_recentProjects, QStringList{QString::fromStdString(file)});
+    EXPECT_EQ(platform.UserSettings().value("Project/Last").toString().toStdString(), file);
+    app.MainFrame()->UpdateCommandUI();
+    EXPECT_EQ(app.MainFrame()->windowTitle(), "KOVA-Selvage V2.0. - sample.qxps");
+
+    // A project cleared in the wizard is not reopened; it stays among the recent ones.
+    g_pageScripts = {[](CProjectSettingsPage& page) { page.OnCancel(); }};
+    platform.answers = {kNo, kYes};
+    app.OnProjectSettings();
+    EXPECT_FALSE(app.m_bProjectDefined);
+    EXPECT_FALSE(platform.UserSettings().contains("Project/Last"));
+    EXPECT_EQ(app.m_recentProjects, QStringList{QString::fromStdString(file)});
 }
 
 TEST_F(Application, SixDecimalRoundTripOfASnowValueOffersTheSave) {

@@ -46,7 +46,7 @@ TEST_F(MapWindows, DailyOutputOfTheChosenDayOpensOnceAndCarriesItsDay) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), "Select Simulation Output Image");
         for (int i = 0; i < dialog->DayBox()->count(); ++i) days << dialog->DayBox()->itemText(i);
-        EXPECT_EQ(dialog->DayBox()->currentIndex(), 0);
+        EXPECT_EQ(dialog->DayBox()->currentIndex(), 2);  // the first day with a file
         dialog->DayBox()->setCurrentIndex(2);
         dialog->accept();
     });

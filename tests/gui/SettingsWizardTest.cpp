@@ -616,15 +616,26 @@ void CheckCancel(int pageNumber, const std::function<void(Page&)>& edit,
         EXPECT_TRUE(editStored(record));
         EXPECT_EQ(p.page.m_strSettingsPath, "/p.qxps");
     }
-    {   // No: the whole record is zeroed and the path emptied.
+    {   // No, confirmed: the whole record is zeroed and the path emptied.
         ScriptedPlatform platform;
-        platform.answers = {kNo};
+        platform.answers = {kNo, kYes};
         ProjectSettings record = project.settings;
         Opened<Page> p(record, pageNumber, "/p.qxps");
         p.page.OnCancel();
+        EXPECT_EQ(platform.messages, (QStringList{"Keep current settings?", kClearProjectQuestion}));
         EXPECT_EQ(p.page.m_nPage, -1);
         EXPECT_TRUE(SameBytes(record, ZeroRecord()));
         EXPECT_EQ(p.page.m_strSettingsPath, "");
+    }
+    {   // No, then No to clearing: the page stays with the project as it was.
+        ScriptedPlatform platform;
+        platform.answers = {kNo, kNo};
+        ProjectSettings record = project.settings;
+        Opened<Page> p(record, pageNumber, "/p.qxps");
+        p.page.OnCancel();
+        EXPECT_EQ(p.page.m_nPage, pageNumber);
+        EXPECT_TRUE(SameBytes(record, project.settings));
+        EXPECT_EQ(p.page.m_strSettingsPath, "/p.qxps");
     }
 }
 

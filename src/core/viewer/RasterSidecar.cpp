@@ -1,5 +1,6 @@
 #include "viewer/RasterSidecar.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -29,9 +30,9 @@ std::optional<int32_t> TypeCodeOf(int bits, const std::string& pixelType) {
     }
 }
 
-}  // namespace
-
-std::optional<RasterSidecar> ParseRasterSidecar(const std::string& text) {
+// Reads every keyword; `lenient` keeps what was understood of a sidecar the viewer cannot
+// use as it is.
+std::optional<RasterSidecar> Parse(const std::string& text, bool lenient) {
     RasterSidecar sidecar;
     int bits = 8;
     int bands = 1;
@@ -55,10 +56,17 @@ std::optional<RasterSidecar> ParseRasterSidecar(const std::string& text) {
             else if (keyword == "BYTEORDER") byteOrder = Upper(value);
             else if (keyword == "NODATA" || keyword == "NODATA_VALUE") sidecar.noData = std::stod(value);
         } catch (const std::exception&) {
-            return std::nullopt;  // a number that is none: the sidecar is not usable
+            // A number that is none: the sidecar is not usable.
+            if (!lenient) return std::nullopt;
         }
     }
     const std::optional<int32_t> type = TypeCodeOf(bits, pixelType);
+    if (lenient) {
+        if (sidecar.lines < 1 || sidecar.pixels < 1) return std::nullopt;
+        sidecar.headerBytes = std::max(0, sidecar.headerBytes);
+        sidecar.typeCode = type.value_or(kUInt8);
+        return sidecar;
+    }
     // Rasters are read little-endian ("I", Intel order, or "L"); a big-endian one would be
     // shown as noise.
     if (!type || bands != 1 || (byteOrder != "I" && byteOrder != "L") || sidecar.lines < 1 ||
@@ -69,12 +77,32 @@ std::optional<RasterSidecar> ParseRasterSidecar(const std::string& text) {
     return sidecar;
 }
 
-std::optional<RasterSidecar> ReadRasterSidecar(const std::string& rasterPath) {
+std::optional<std::string> ReadSidecarText(const std::string& rasterPath) {
     std::ifstream in(SidecarPath(rasterPath), std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
-    return ParseRasterSidecar(text.str());
+    return text.str();
+}
+
+}  // namespace
+
+std::optional<RasterSidecar> ParseRasterSidecar(const std::string& text) {
+    return Parse(text, false);
+}
+
+std::optional<RasterSidecar> ParseRasterSidecarHint(const std::string& text) {
+    return Parse(text, true);
+}
+
+std::optional<RasterSidecar> ReadRasterSidecar(const std::string& rasterPath) {
+    const std::optional<std::string> text = ReadSidecarText(rasterPath);
+    return text ? ParseRasterSidecar(*text) : std::nullopt;
+}
+
+std::optional<RasterSidecar> ReadRasterSidecarHint(const std::string& rasterPath) {
+    const std::optional<std::string> text = ReadSidecarText(rasterPath);
+    return text ? ParseRasterSidecarHint(*text) : std::nullopt;
 }
 
 }  // namespace ostrel

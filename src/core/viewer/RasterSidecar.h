@@ -23,4 +23,11 @@ std::optional<RasterSidecar> ReadRasterSidecar(const std::string& rasterPath);
 // The same from the text of a .hdr.
 std::optional<RasterSidecar> ParseRasterSidecar(const std::string& text);
 
+// What a .hdr that cannot be used as it is (another byte order, several bands, an unknown
+// element type) still tells: lines, pixels, skip bytes, fill and the element type when it is
+// one of ours (else uint8), so that a structure dialog can start from it. Nothing when there
+// is no .hdr or it gives no size.
+std::optional<RasterSidecar> ReadRasterSidecarHint(const std::string& rasterPath);
+std::optional<RasterSidecar> ParseRasterSidecarHint(const std::string& text);
+
 }  // namespace ostrel

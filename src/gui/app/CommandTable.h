@@ -23,6 +23,7 @@ enum class CommandId : int {
     WriteSidecars = 33003,
     NoDataBackground = 33004,
     ZoomToFit = 33005,
+    OpenProject = 33020,
     ScalingModule = 32898,
     SinglePoint = 32906,
     ViewReadme = 32799,
@@ -139,6 +140,7 @@ enum class EnableRule {
     MapWindow,           // a map window is active
     FloatMap,            // the active map holds float values
     DailyMap,            // the active map is one day of a daily output
+    RecentProjects,      // a project has been opened or saved before
 };
 
 struct CommandRow {

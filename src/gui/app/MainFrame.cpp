@@ -165,6 +165,9 @@ void COstrelMFrame::CreateMenus() {
         }
     }
     connect(MenuAt("&File"), &QMenu::aboutToShow, this, &COstrelMFrame::UpdateRecentFileMenu);
+    QMenu* projects = MenuAt("&File/Recent Projects");
+    connect(projects, &QMenu::aboutToShow, this, [this, projects] { FillRecentProjectMenu(projects); });
+    FillRecentProjectMenu(projects);
     // The enable rules are applied whenever a menu opens, as well as on state changes.
     for (QMenu* menu : m_menus)
         if (menu != m_windowMenu)
@@ -178,9 +181,20 @@ void COstrelMFrame::AddRecentFileEntries(QMenu* file) {
         recent->setObjectName(QString("recentFile%1").arg(i + 1));
         recent->setVisible(false);
         connect(recent, &QAction::triggered, this, [this, i] {
-            if (i < m_app.m_recentFiles.size()) m_app.OpenDocumentFile(m_app.m_recentFiles[i]);
+            m_app.OpenRecentFile(i);
         });
         m_recentActions << recent;
+    }
+}
+
+void COstrelMFrame::FillRecentProjectMenu(QMenu* menu) {
+    menu->clear();
+    for (int i = 0; i < m_app.m_recentProjects.size(); ++i) {
+        const QString& path = m_app.m_recentProjects[i];
+        QAction* entry = menu->addAction(QString("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        entry->setObjectName(QString("recentProject%1").arg(i + 1));
+        entry->setStatusTip(path);
+        connect(entry, &QAction::triggered, this, [this, i] { m_app.OpenRecentProject(i); });
     }
 }
 
@@ -290,11 +304,11 @@ bool COstrelMFrame::event(QEvent* event) {
 }
 
 void COstrelMFrame::UpdateCommandUI() {
-    // The title names the active map, as the frame of a multi-document program does.
-    if (COstrelChildFrame* active = m_app.ActiveChildFrame())
-        setWindowTitle(QString("%1 - %2").arg(kProgramTitle, active->windowTitle()));
-    else
-        setWindowTitle(kProgramTitle);
+    // The title names the project's settings file and the active map.
+    QString title = kProgramTitle;
+    if (const QString project = m_app.ProjectTitle(); !project.isEmpty()) title += " - " + project;
+    if (COstrelChildFrame* active = m_app.ActiveChildFrame()) title += " - " + active->windowTitle();
+    setWindowTitle(title);
 
     for (const auto& [row, action] : m_commands)
         if (row->kind != CommandKind::Inert) action->setEnabled(IsEnabled(*row));
@@ -317,6 +331,7 @@ bool COstrelMFrame::IsEnabled(const CommandRow& row) const {
             return type == kFloat32 || type == kFloat64;
         }
         case EnableRule::DailyMap: return view && view->GetDocument()->m_nDay != -1;
+        case EnableRule::RecentProjects: return !m_app.m_recentProjects.isEmpty();
     }
     return false;
 }

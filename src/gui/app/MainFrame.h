@@ -55,6 +55,8 @@ private:
     void CreateMenus();
     void CreateWindowMenu();
     void UpdateRecentFileMenu();
+    // The entries of File > Recent Projects, rebuilt whenever it opens.
+    void FillRecentProjectMenu(QMenu* menu);
     void UpdateWindowMenu();
     void CreateToolBar();
     void CreateStatusBar();

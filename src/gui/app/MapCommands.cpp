@@ -126,6 +126,19 @@ std::string MapCommandPath(const ProjectSettings& settings, CommandId id, int da
     return OutputMapPath(settings, output->slot, output->kind, day);
 }
 
+std::optional<int> MapCommandSlot(CommandId id) {
+    const OutputMapCommand* output = FindOutput(id);
+    if (!output) return std::nullopt;
+    return output->slot;
+}
+
+std::optional<OutputDescription> MapCommandDescription(const ProjectSettings& settings, CommandId id) {
+    const OutputMapCommand* output = FindOutput(id);
+    if (!output) return std::nullopt;
+    return output->kind == OutputFileKind::Total ? DescribeRunTotal(output->slot, settings)
+                                                 : DescribeOutput(output->slot, settings);
+}
+
 std::optional<double> MapCommandNoData(const ProjectSettings& settings, CommandId id) {
     const OutputMapCommand* output = FindOutput(id);
     if (!output) return std::nullopt;

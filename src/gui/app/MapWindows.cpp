@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QStyle>
 
+#include "gui/app/DayFileMarks.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/MapCommands.h"
 #include "gui/app/OstrelApp.h"
@@ -98,8 +99,20 @@ COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path,
 
     auto document = std::make_unique<COstrelDoc>();
     document->m_map.SetNoDataAsBackground(m_bNoDataBackground, NoDataBackgroundColor());
-    if (!document->OnOpenDocument(path, avail.width(), avail.height(), request, m_pMainFrame))
+    const QString absolutePath = info.absoluteFilePath();
+    const auto remembered = m_recentStructures.constFind(absolutePath);
+    const RawFileLayout proposed = ProposedStructure(
+        path, remembered != m_recentStructures.cend() ? &remembered->layout : nullptr,
+        m_bProjectDefined ? &m_settings : nullptr, m_lastStructure);
+    if (!document->OnOpenDocument(path, avail.width(), avail.height(), request, m_pMainFrame,
+                                  proposed))
         return nullptr;
+    if (document->StructureWasAsked()) {
+        m_lastStructure = document->Layout();
+        QSettings& settings = CurrentPlatform().UserSettings();
+        WriteStructure(settings, "Raw File/Last Structure", {m_lastStructure, QString(), -1});
+        settings.sync();
+    }
     COstrelDoc* doc = document.get();
     auto* frame = new COstrelChildFrame(std::move(document));
     frame->setWindowTitle(QString::fromStdString(doc->m_map.m_strName));
@@ -119,9 +132,36 @@ COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path,
     FollowSession(frame);
     m_pMainFrame->mdiArea()->setActiveSubWindow(frame);
     frame->GetActiveView()->setFocus();
-    AddToRecentFileList(QFileInfo(path).absoluteFilePath());
+    m_recentStructures.insert(absolutePath,
+                              {doc->Layout(), request ? request->title : QString(), -1});
+    AddToRecentFileList(absolutePath);
     m_pMainFrame->UpdateCommandUI();
     return frame;
+}
+
+COstrelChildFrame* COstrelApp::OpenRecentFile(int index) {
+    if (index < 0 || index >= m_recentFiles.size()) return nullptr;
+    const QString path = m_recentFiles[index];
+    const auto kept = m_recentStructures.constFind(path);
+    if (kept == m_recentStructures.cend()) return OpenDocumentFile(path);
+    // Reopened as it was opened last: no question, same precision, title, fill and day.
+    const RememberedStructure structure = *kept;
+    const RawFileLayout& l = structure.layout;
+    const MapOpenRequest request{l.pixels,  l.lines,  l.typeCode, l.decimals, structure.title,
+                                 l.noData, l.headerBytes};
+    COstrelChildFrame* frame = OpenDocumentFile(path, &request);
+    if (frame && structure.day != -1) {
+        frame->GetDocument()->m_nDay = structure.day;
+        RememberRecentStructure(path, structure);
+        m_pMainFrame->UpdateCommandUI();
+    }
+    return frame;
+}
+
+void COstrelApp::RememberRecentStructure(const QString& path, const RememberedStructure& structure) {
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    m_recentStructures.insert(absolutePath, structure);
+    SaveRecentFiles();
 }
 
 void COstrelApp::OnFileOpen() {
@@ -142,15 +182,10 @@ void COstrelApp::AddToRecentFileList(const QString& path) {
     m_recentFiles.removeAll(path);
     m_recentFiles.prepend(path);
     while (m_recentFiles.size() > kRecentFileCount) m_recentFiles.removeLast();
-    QSettings& settings = CurrentPlatform().UserSettings();
-    for (int i = 1; i <= kRecentFileCount; ++i) {
-        const QString key = QString("Recent File List/File%1").arg(i);
-        if (i <= m_recentFiles.size())
-            settings.setValue(key, m_recentFiles[i - 1]);
-        else
-            settings.remove(key);
-    }
-    settings.sync();
+    // Structures of files that left the list are forgotten.
+    for (auto it = m_recentStructures.begin(); it != m_recentStructures.end();)
+        it = m_recentFiles.contains(it.key()) ? std::next(it) : m_recentStructures.erase(it);
+    SaveRecentFiles();
 }
 
 // ---------------------------------------------------------------- map commands
@@ -165,22 +200,44 @@ bool COstrelApp::OnMapCommand(CommandId id, int day) {
     MapCommandInfo info;
     if (!FindMapCommand(id, info)) return false;
     if (info.kind == MapCommandKind::Day && day < 0) {
+        const DayFileMarks marks = MarkDayFiles(m_settings, id);
+        DayListMarks listed;
+        listed.status = DayFilesStatus(marks);
+        for (int d = marks.firstDay; d <= marks.lastDay; ++d) {
+            listed.hasFile.push_back(marks.State(d) == DayFileState::HasFile);
+            listed.reasons.push_back(DayFileReason(marks, d));
+        }
         const std::optional<int> chosen =
-            CSelectSimDayDlg::Ask(m_settings.startDay, m_settings.endDay, m_pMainFrame);
+            CSelectSimDayDlg::Ask(m_settings.startDay, m_settings.endDay, m_pMainFrame, &listed);
         if (!chosen) return false;
         day = *chosen;
     }
     const QString path =
         QString::fromStdString(MapCommandPath(m_settings, id, std::max(0, day)));
-    const MapOpenRequest request{m_settings.pixels, m_settings.lines, info.typeCode,
-                                 info.decimals, info.title, MapCommandNoData(m_settings, id)};
+    // A day without a file: say why there is none (retention, an incomplete run).
+    if (info.kind == MapCommandKind::Day && !path.isEmpty() && !QFileInfo(path).isFile()) {
+        const DayFileMarks marks = MarkDayFiles(m_settings, id);
+        CurrentPlatform().MessageBox(m_pMainFrame,
+                                     "Could not open new file!\n\n" + path + " does not exist.\n" +
+                                         DayFileReason(marks, day),
+                                     kProgramTitle, Buttons::Ok, Icon::Warning);
+        return false;
+    }
+    MapOpenRequest request{m_settings.pixels, m_settings.lines, info.typeCode,
+                           info.decimals, info.title, MapCommandNoData(m_settings, id)};
+    if (const std::optional<OutputDescription> described = MapCommandDescription(m_settings, id)) {
+        request.outputName = QString::fromStdString(described->longName);
+        request.units = QString::fromStdString(described->units);
+    }
     COstrelChildFrame* frame = path.isEmpty() ? nullptr : OpenDocumentFile(path, &request);
     if (path.isEmpty())
         CurrentPlatform().MessageBox(m_pMainFrame, "Could not open new file!", kProgramTitle,
                                      Buttons::Ok, Icon::Warning);
     if (!frame) return false;
     if (info.kind == MapCommandKind::Day) {
-        if (COstrelDoc* doc = ActiveDocument()) doc->m_nDay = day;
+        COstrelDoc* doc = frame->GetDocument();
+        doc->m_nDay = day;
+        RememberRecentStructure(path, {doc->Layout(), info.title, day});
     }
     m_pMainFrame->UpdateCommandUI();
     return true;

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <clocale>
+#include <cstring>
 #include <cstdio>
 
 #include "gui/app/AboutDlg.h"
@@ -49,6 +50,8 @@ COstrelApp::~COstrelApp() {
 
 namespace {
 const char* const kNoDataBackgroundKey = "View/No-Data As Background";
+const char* const kLastProjectKey = "Project/Last";
+const char* const kLastStructureGroup = "Raw File/Last Structure";
 }  // namespace
 
 RgbQuad COstrelApp::NoDataBackgroundColor() {
@@ -85,9 +88,113 @@ void COstrelApp::LoadRecentFiles() {
     QSettings& settings = CurrentPlatform().UserSettings();
     m_bNoDataBackground = settings.value(kNoDataBackgroundKey, false).toBool();
     m_recentFiles.clear();
+    m_recentStructures.clear();
     for (int i = 1; i <= kRecentFileCount; ++i) {
         const QString file = settings.value(QString("Recent File List/File%1").arg(i)).toString();
-        if (!file.isEmpty()) m_recentFiles << file;
+        if (file.isEmpty()) continue;
+        m_recentFiles << file;
+        if (const auto kept = ReadStructure(settings, QString("Recent File Structures/File%1").arg(i)))
+            m_recentStructures.insert(file, *kept);
+    }
+    if (const auto last = ReadStructure(settings, kLastStructureGroup)) m_lastStructure = last->layout;
+    m_recentProjects.clear();
+    for (int i = 1; i <= kRecentProjectCount; ++i) {
+        const QString file =
+            settings.value(QString("Recent Project List/Project%1").arg(i)).toString();
+        if (!file.isEmpty()) m_recentProjects << file;
+    }
+}
+
+void COstrelApp::SaveRecentFiles() {
+    QSettings& settings = CurrentPlatform().UserSettings();
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const QString key = QString("Recent File List/File%1").arg(i);
+        const QString group = QString("Recent File Structures/File%1").arg(i);
+        const QString file = i <= m_recentFiles.size() ? m_recentFiles[i - 1] : QString();
+        if (file.isEmpty()) {
+            settings.remove(key);
+            settings.remove(group);
+            continue;
+        }
+        settings.setValue(key, file);
+        if (const auto kept = m_recentStructures.constFind(file); kept != m_recentStructures.cend())
+            WriteStructure(settings, group, *kept);
+        else
+            settings.remove(group);
+    }
+    settings.sync();
+}
+
+void COstrelApp::SaveRecentProjects() {
+    QSettings& settings = CurrentPlatform().UserSettings();
+    for (int i = 1; i <= kRecentProjectCount; ++i) {
+        const QString key = QString("Recent Project List/Project%1").arg(i);
+        if (i <= m_recentProjects.size())
+            settings.setValue(key, m_recentProjects[i - 1]);
+        else
+            settings.remove(key);
+    }
+    settings.sync();
+}
+
+void COstrelApp::RememberProject(const std::string& path) {
+    QSettings& settings = CurrentPlatform().UserSettings();
+    if (path.empty()) {
+        settings.remove(kLastProjectKey);
+        settings.sync();
+        return;
+    }
+    const QString file = QFileInfo(QString::fromStdString(path)).absoluteFilePath();
+    m_recentProjects.removeAll(file);
+    m_recentProjects.prepend(file);
+    while (m_recentProjects.size() > kRecentProjectCount) m_recentProjects.removeLast();
+    settings.setValue(kLastProjectKey, file);
+    SaveRecentProjects();
+}
+
+QString COstrelApp::ProjectTitle() const {
+    if (!m_bProjectDefined || m_strSettingsPath.empty()) return {};
+    return QFileInfo(QString::fromStdString(m_strSettingsPath)).fileName();
+}
+
+bool COstrelApp::OpenProject(const QString& path, bool quiet) {
+    ProjectSettings loaded;
+    std::memset(static_cast<void*>(&loaded), 0, sizeof loaded);
+    const QFileInfo info(path);
+    if (!info.isFile() || !ReadSettingsFile(path.toStdString(), loaded)) {
+        if (!quiet)
+            CurrentPlatform().MessageBox(
+                m_pMainFrame,
+                "Error Reading Ostrel Project Settings File.\n\n" + path +
+                    (info.exists() ? "" : " does not exist."),
+                kProgramTitle, Buttons::Ok, Icon::Warning);
+        return false;
+    }
+    // As the wizard leaves a loaded project: defined, and every job may be offered.
+    m_settings = loaded;
+    m_strSettingsPath = info.absoluteFilePath().toStdString();
+    m_bProjectDefined = m_bClimateReady = m_bModelReady = 1;
+    RememberProject(m_strSettingsPath);
+    emit StateChanged();
+    return true;
+}
+
+void COstrelApp::OnOpenProject() {
+    const std::optional<QString> path = CurrentPlatform().GetOpenFileName(
+        m_pMainFrame, "Open Project",
+        {"Ostrel Project Settings File (*.qxps);;All Files (*.*)", "*.qxps"});
+    if (path) OpenProject(*path);
+}
+
+void COstrelApp::OpenRecentProject(int index) {
+    if (index < 0 || index >= m_recentProjects.size()) return;
+    const QString path = m_recentProjects[index];
+    if (OpenProject(path)) return;
+    // A settings file that is gone stays out of the list; one that cannot be read stays,
+    // the user may mend it.
+    if (!QFileInfo::exists(path)) {
+        m_recentProjects.removeAt(index);
+        SaveRecentProjects();
     }
 }
 
@@ -107,6 +214,10 @@ bool COstrelApp::InitInstance(const QStringList& arguments, bool show) {
     if (cwd.isEmpty()) return false;
     m_strReadmePath = FindReadme(cwd);
 
+    // The project of the last session comes back when its settings file is still there.
+    const QString lastProject = CurrentPlatform().UserSettings().value(kLastProjectKey).toString();
+    if (!lastProject.isEmpty() && QFileInfo(lastProject).isFile()) OpenProject(lastProject, true);
+
     if (show) {
         m_pMainFrame->show();
         m_pMainFrame->UpdateCommandUI();
@@ -124,6 +235,8 @@ void COstrelApp::OnProjectSettings() {
     m_bProjectDefined = defined;
     m_bClimateReady = defined;
     m_bModelReady = defined;
+    // A project saved or loaded in the wizard is the one to reopen; a cleared one is not.
+    RememberProject(defined ? m_strSettingsPath : std::string());
     emit StateChanged();
 }
 

@@ -3,6 +3,7 @@
 // run jobs on it, open the read-me and show the About box.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "gui/app/CommandTable.h"
+#include "gui/app/RawFileStructures.h"
 #include "jobs/Job.h"
 #include "project/ProjectSettings.h"
 #include "viewer/DeviceBitmap.h"
@@ -56,8 +58,29 @@ public:
     int32_t m_bClimateReady = 0;
     int32_t m_bModelReady = 0;
     QStringList m_recentFiles;  // most recent first, at most kRecentFileCount
+    // The structure each recent file reopens with, by path.
+    QHash<QString, RememberedStructure> m_recentStructures;
+    // The structure last given in the raw file dialog (its next proposal when nothing
+    // better is known).
+    RawFileLayout m_lastStructure;
+    QStringList m_recentProjects;  // settings files, most recent first
 
     static constexpr int kRecentFileCount = 4;
+    static constexpr int kRecentProjectCount = 4;
+
+    // File > "Open Project...": a settings file chosen by the user becomes the project.
+    void OnOpenProject();
+    // Makes the settings file at `path` the project (the wizard's "Load" does the same);
+    // false, with the user told and nothing changed, when it cannot be read. `quiet`
+    // leaves the failure untold (the reopening at start).
+    bool OpenProject(const QString& path, bool quiet = false);
+    // Entry `index` of the recent projects (0 = most recent); one that no longer exists
+    // is dropped from the list.
+    void OpenRecentProject(int index);
+    // Entry `index` of the recent files, opened with the structure it was last opened with.
+    COstrelChildFrame* OpenRecentFile(int index);
+    // The project's file name for the title; empty when the project has no file.
+    QString ProjectTitle() const;
 
     // Commands.
     void OnProjectSettings();   // "Project Settings..."
@@ -153,6 +176,8 @@ public:
     void FollowSession(COstrelChildFrame* frame);
     void OnChildFrameActivated(QMdiSubWindow* window);
     void AddToRecentFileList(const QString& path);
+    // Keeps what `path` was opened with, so that its recent entry reopens it the same way.
+    void RememberRecentStructure(const QString& path, const RememberedStructure& structure);
 
 signals:
     // The project or its state flags changed: menus and tool bar re-evaluate their rules.
@@ -169,6 +194,11 @@ private:
     void TimeSeriesOfActiveMap(bool point);
     bool PrepareOutputDirectories(bool modelRun);
     void LoadRecentFiles();
+    void SaveRecentFiles();
+    // Puts the project's settings file first among the recent projects and remembers it as
+    // the one to reopen at start; an empty path forgets that.
+    void RememberProject(const std::string& path);
+    void SaveRecentProjects();
     QSize AvailableSizeForNewWindow() const;
 
     COstrelMFrame* m_pMainFrame = nullptr;

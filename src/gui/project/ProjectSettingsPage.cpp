@@ -103,6 +103,10 @@ void CProjectSettingsPage::OnCancel() {
         if (!StorePage()) return;
         Leave(0);
     } else if (answer == kNo) {
+        // No clears the whole project: make sure that is meant before anything is lost.
+        if (CurrentPlatform().MessageBox(this, kClearProjectQuestion, kProgramTitle,
+                                         Buttons::YesNo, Icon::Warning) != kYes)
+            return;
         m_strSettingsPath.clear();
         if (m_pSettings) std::memset(static_cast<void*>(m_pSettings), 0, sizeof *m_pSettings);
         Leave(-1);

@@ -15,6 +15,11 @@ class QPushButton;
 
 namespace ostrel::gui {
 
+// Asked after No to "Keep current settings?", before the project is cleared.
+inline constexpr const char* kClearProjectQuestion =
+    "Clear every project setting?\n\nThe project is closed and all its settings are set to "
+    "zero. Files on disk, the settings file included, are not changed.";
+
 class CProjectSettingsPage : public QDialog {
     Q_OBJECT
 public:
@@ -28,7 +33,8 @@ public:
     // Fills the page from the record; run each time the page opens.
     virtual void OnInitDialog() = 0;
 
-    // "Cancel" and Escape: "Keep current settings?" with Yes, No and Cancel.
+    // "Cancel" and Escape: "Keep current settings?" with Yes, No and Cancel; No clears the
+    // project once the user confirms it.
     void OnCancel();
     // "Any Notes?": the read-me, opened with the desktop's handler.
     void OnAnyNotes();

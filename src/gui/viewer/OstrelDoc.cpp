@@ -13,6 +13,7 @@ namespace ostrel::gui {
 bool COstrelDoc::OpenWithLayout(const QString& path, int32_t availWidth, int32_t availHeight,
                                 const RawFileLayout& layout, const QString& title) {
     m_strPathName = path;
+    m_layout = layout;
     m_map.SetAvailableSize(availHeight, availWidth);
     m_map.m_strPath = path.toStdString();
     m_map.m_strName = QFileInfo(path).fileName().toStdString();
@@ -25,12 +26,13 @@ bool COstrelDoc::OpenWithLayout(const QString& path, int32_t availWidth, int32_t
 }
 
 bool COstrelDoc::OnOpenDocument(const QString& path, int32_t availWidth, int32_t availHeight,
-                                const MapOpenRequest* request, QWidget* dialogParent) {
+                                const MapOpenRequest* request, QWidget* dialogParent,
+                                const RawFileLayout& proposed) {
     std::optional<RawFileLayout> layout;
     QString title;
     if (request) {
         RawFileLayout known;
-        known.headerBytes = 0;
+        known.headerBytes = request->headerBytes;
         known.pixels = request->pixels;
         known.lines = request->lines;
         known.typeCode = request->typeCode;
@@ -42,6 +44,8 @@ bool COstrelDoc::OnOpenDocument(const QString& path, int32_t availWidth, int32_t
             if (const auto sidecar = ReadRasterSidecar(path.toStdString())) known.noData = sidecar->noData;
         layout = known;
         title = request->title;
+        m_strOutputName = request->outputName;
+        m_strUnits = request->units;
     } else {
         // A .hdr beside the file describes it: no need to ask.
         if (const auto sidecar = ReadRasterSidecar(path.toStdString())) {
@@ -54,7 +58,8 @@ bool COstrelDoc::OnOpenDocument(const QString& path, int32_t availWidth, int32_t
             described.noData = sidecar->noData;
             layout = described;
         } else {
-            layout = CRawFileDlg::Ask(QFileInfo(path).fileName(), RawFileLayout(), dialogParent);
+            layout = CRawFileDlg::Ask(QFileInfo(path).fileName(), proposed, dialogParent);
+            m_bAsked = true;
         }
     }
     if (!layout || !OpenWithLayout(path, availWidth, availHeight, *layout, title)) {

@@ -20,6 +20,7 @@
 #include "gui/viewer/ColorTableDlg.h"
 #include "gui/viewer/ColorLegendEditDlg.h"
 #include "gui/viewer/MapPainter.h"
+#include "gui/viewer/MapPrintPage.h"
 #include "gui/viewer/MapSession.h"
 #include "gui/viewer/OstrelDoc.h"
 #include "viewer/BitmapFiles.h"
@@ -533,16 +534,11 @@ void COstrelView::OnExportImage() {
 }
 
 void COstrelView::PaintPage(QPrinter* printer) {
-    // One page: the map (with its legend) scaled to the printable area, aspect kept.
-    const QImage image = ComposeImage(false);
+    // One page: what the map shows, the whole map fitted to the page and its legend.
     QPainter painter(printer);
-    if (image.isNull() || !painter.isActive()) return;
-    const QRect page = painter.viewport();
-    QSize size = image.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.setViewport(page.x(), page.y(), size.width(), size.height());
-    painter.setWindow(image.rect());
-    painter.drawImage(0, 0, image);
+    if (!painter.isActive()) return;
+    PaintMapPage(painter, painter.viewport(), FullMapPicture(Map()), PrintHeadingOf(m_document),
+                 PrintLegendRows(m_legend, Map()));
 }
 
 QPrinter& SharedPrinter() {

@@ -34,5 +34,23 @@ TEST(RasterSidecar, RefusesWhatCannotBeShown) {
     EXPECT_FALSE(ParseRasterSidecar("NROWS 2\nNCOLS 3\nNBITS 12\n"));
 }
 
+// A sidecar the viewer cannot open with still proposes its size, skip bytes, fill and type.
+TEST(RasterSidecar, HintKeepsWhatWasUnderstood) {
+    const std::string good = "NROWS 2\nNCOLS 3\nNBITS 16\nPIXELTYPE SIGNEDINT\nSKIPBYTES 8\n";
+    for (const std::string& refused : {good + "BYTEORDER M\nNODATA -9\n", good + "NBANDS 3\nNODATA -9\n"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(ParseRasterSidecar(refused));
+        const auto hint = ParseRasterSidecarHint(refused);
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(hint->lines, 2);
+        EXPECT_EQ(hint->pixels, 3);
+        EXPECT_EQ(hint->headerBytes, 8);
+        EXPECT_EQ(hint->typeCode, kInt16);
+        EXPECT_EQ(hint->noData, -9.0);
+    }
+    EXPECT_EQ(ParseRasterSidecarHint("NROWS 2\nNCOLS 3\nNBITS 12\n")->typeCode, kUInt8);
+    EXPECT_FALSE(ParseRasterSidecarHint("NCOLS 3\nNBITS 32\n"));  // no size, nothing to propose
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -1,0 +1,81 @@
+// The printed page of a map: heading, the map fitted with its aspect kept, and the whole
+// legend beside or below it in columns, all inside the page whatever the page's shape.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "MapFixture.h"
+#include "gui/viewer/MapPrintPage.h"
+
+namespace ostrel::gui::test {
+namespace {
+
+struct PageCase {
+    const char* name;
+    QSize page;
+    QSize picture;
+    int rows;
+};
+
+class PrintPage : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(PrintPage, EverythingFitsWithoutOverlap) {
+    const PageCase& c = GetParam();
+    QImage page(c.page, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QImage picture(c.picture, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    std::vector<PrintLegendRow> rows;
+    for (int i = 0; i < c.rows; ++i) rows.push_back({QColor(0, 0, i), QString("value %1").arg(i)});
+    QPainter painter(&page);
+    const PrintedPage printed =
+        PaintMapPage(painter, page.rect(), picture, {"Daily NPP", "NPP (Daily_NPP5.bin)", 5, "g m-2"}, rows);
+    painter.end();
+    const QRect whole = page.rect();
+    EXPECT_TRUE(whole.contains(printed.heading));
+    EXPECT_TRUE(whole.contains(printed.map));
+    EXPECT_TRUE(whole.contains(printed.legend));
+    EXPECT_GT(printed.map.top(), printed.heading.bottom());
+    EXPECT_FALSE(printed.map.intersects(printed.legend));
+    EXPECT_TRUE(printed.legendWhole);
+    // The map keeps its aspect, is magnified to the page, and is drawn where it was said to be.
+    EXPECT_NEAR(double(printed.map.width()) / printed.map.height(),
+                double(c.picture.width()) / c.picture.height(), 0.02);
+    EXPECT_GT(printed.map.height(), c.picture.height());
+    EXPECT_EQ(page.pixelColor(printed.map.center()), QColor(Qt::red));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PrintPage,
+    ::testing::Values(PageCase{"PortraitFewRows", {800, 1100}, {300, 200}, 5},
+                      PageCase{"LandscapeTallMap", {1100, 800}, {100, 400}, 16},
+                      PageCase{"ManyRowsMakeColumns", {800, 600}, {300, 300}, 120},
+                      // A wide map on a portrait page: the legend's 256 rows go below it.
+                      PageCase{"AllClassesBelowAWideMap", {800, 1100}, {250, 150}, 256}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MapWindows, PageNamesTheOutputDayAndUnits) {
+    DefineProject(6, 4);
+    WriteRaster(Path("Daily_NPP101.bin"), Grid<float>(6, 4, [](int x, int y) { return x - y; }));
+    ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, 101));
+    COstrelView* view = app.ActiveView();
+    ASSERT_NE(view, nullptr);
+    const PrintHeading heading = PrintHeadingOf(*view->GetDocument());
+    EXPECT_EQ(heading.title, "Daily NPP (g C/m^2/day)");
+    EXPECT_TRUE(heading.output.endsWith("(Daily_NPP101.bin)"));
+    EXPECT_GT(heading.output.size(), QString("(Daily_NPP101.bin)").size());
+    EXPECT_EQ(heading.day, 101);
+    EXPECT_FALSE(heading.units.isEmpty());
+    // Without a legend built, every colour interval is listed; a built one gives its own rows.
+    const CMap& map = view->GetDocument()->m_map;
+    EXPECT_EQ(PrintLegendRows(view->m_legend, map).size(), size_t(map.GetIntervalCount()));
+    view->OnLegendShow();
+    ASSERT_TRUE(view->m_legend.IsBuilt());
+    view->m_legend.RemoveEntry(0);
+    const std::vector<PrintLegendRow> rows = PrintLegendRows(view->m_legend, map);
+    EXPECT_EQ(rows.size(), size_t(view->m_legend.ShownCount()));
+    EXPECT_EQ(rows.front().text.toStdString(), view->m_legend.Label(1));
+}
+
+}  // namespace
+}  // namespace ostrel::gui::test
