@@ -1,6 +1,7 @@
 // ostrel-cli run PROJECT.qxps: the model run of a project in the terminal, with live
 // progress, Ctrl-C, the failure reason, and a closing summary.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "NumberLists.h"
 #include "MpiPeers.h"
 #include "ProjectJob.h"
+#include "SettingsJson.h"
 #include "RunSummary.h"
 #include "WaterBalanceSummary.h"
 #include "TerminalJobRunner.h"
@@ -39,6 +41,10 @@ int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, 
         mpi.LeaveBeforeStart("cannot prepare the project " + projectPath + " (see this rank's error)");
         return 1;
     }
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(projectPath, ec);
+    job->projectFile = ec ? projectPath : absolute.lexically_normal().string();
+    job->settingsJson = SettingsToJson(job->settings).dump(2);
     const auto start = std::chrono::steady_clock::now();
     std::ostream quiet(nullptr);
     TerminalRunOptions options;

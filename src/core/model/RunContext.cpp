@@ -300,6 +300,7 @@ void RunContext::BeginDayPhase(const char* statusFormat, int day, int phase,
     BeginPass(first, share);
     job.SetProgress(first, false);  // the bar shows where the phase starts at once
     step = "day " + std::to_string(day) + ", " + phaseName;
+    EnterPhase(phaseName);
 }
 
 }  // namespace ostrel

@@ -4,6 +4,7 @@
 // rank with that rank's reason, and no rank is left waiting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <barrier>
 #include <fstream>
 #include <memory>
@@ -140,7 +141,16 @@ std::map<std::string, std::string> RunOnBands(const std::string& name, int ranks
         for (const RankOutcome& o : RunRanks(ranks, p.s, RunModelThread))
             EXPECT_TRUE(o.ok) << name << ": " << o.reason;
     }
-    return FilesBelow(p.dir, p.dir);
+    auto files = FilesBelow(p.dir, p.dir);
+    // Rank 0's record of the whole run; it holds times and the rank count, so it is compared
+    // apart from the outputs.
+    const std::string record = files["out/run.json"];
+    EXPECT_NE(record.find("\"status\": \"succeeded\""), std::string::npos) << name;
+    EXPECT_NE(record.find("\"ranks\": " + std::to_string(std::max(ranks, 1)) + ","),
+              std::string::npos)
+        << name;
+    files.erase("out/run.json");
+    return files;
 }
 
 TEST(DistributedRun, EveryFileIsTheSameForEveryRankCount) {
