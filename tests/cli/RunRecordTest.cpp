@@ -114,8 +114,10 @@ TEST_F(RunRecordTest, ListsEveryInputWithTheDigestSha256sumGives) {
     }
     for (const char* name : {"input check", "set-up", "canopy phase", "soil phase", "day records"})
         EXPECT_EQ(phases.count(name), 1u) << name;
-    EXPECT_EQ(record["water_balance"]["days"], 5);
-    EXPECT_FALSE(record["water_balance"]["largest_absolute_residual_mm"].is_null());
+    for (const char* balance : {"water_balance", "carbon_balance"}) {
+        EXPECT_EQ(record[balance]["days"], 5) << balance;
+        EXPECT_FALSE(record[balance]["largest_absolute_residual"].is_null()) << balance;
+    }
 
     // `record` prints the file as it is.
     const auto printed = Cli("record sample.qxps");

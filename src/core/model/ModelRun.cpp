@@ -20,7 +20,7 @@
 #include "bands/RunLock.h"
 #include "model/RunResume.h"
 #include "model/RunRecord.h"
-#include "model/RunWaterBalance.h"
+#include "model/RunBalances.h"
 #include "bands/RunSidecars.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
@@ -108,7 +108,10 @@ void RunDistributedDay(RunContext& run, int day, const LineBand& band, PeerMeeti
     if (meetings.Leader() && day == run.s.startDay) RecordDayComplete(run, day - 1);
     RunDayPhases(run, day, band);
     ShareBandBalance(run, band, meetings);
-    if (!MeetPeers(run, meetings)) return;
+    if (!MeetPeers(run, meetings)) {
+        DiscardBandBalance(run, meetings);
+        return;
+    }
     if (meetings.Leader()) CloseDayRecords(run, day, meetings);
 }
 
@@ -155,17 +158,12 @@ void CloseRunRecord(RunRecord& record, const Job& job, bool ok) {
     record.status = ok ? "succeeded" : job.ShouldContinue() ? "failed" : "cancelled";
     if (!ok) record.failure = job.FailureReason();
     record.warnings = job.Warnings();
-    std::ifstream balance(WaterBalancePath(job.settings));
-    if (auto days = balance ? ReadWaterBalanceCsv(balance) : std::nullopt) {
-        record.balanceDays = static_cast<int>(days->size());
-        for (const WaterBalanceDay& d : *days) {
-            const double residual = d.mean[kWbResidual];
-            if (!record.largestResidual || std::fabs(residual) > std::fabs(*record.largestResidual)) {
-                record.largestResidual = residual;
-                record.largestResidualDay = d.day;
-            }
-        }
-    }
+    std::ifstream water(WaterBalancePath(job.settings));
+    if (auto days = water ? ReadWaterBalanceCsv(water) : std::nullopt)
+        for (const WaterBalanceDay& d : *days) record.water.Add(d.day, d.mean[kWbResidual]);
+    std::ifstream carbon(CarbonBalancePath(job.settings));
+    if (auto days = carbon ? ReadCarbonBalanceCsv(carbon) : std::nullopt)
+        for (const CarbonBalanceDay& d : *days) record.carbon.Add(d.day, d.mean[kCbResidual]);
 }
 
 }  // namespace

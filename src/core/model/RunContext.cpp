@@ -277,6 +277,7 @@ bool RunContext::Allocate() {
     try {
         workspaces.clear();
         waterBalance.Allocate(lines);
+        carbonBalance.Allocate(lines);
         for (int k = 0; k < workers.Count(); ++k) {
             workspaces.push_back(std::make_unique<BandWorkspace>());
             workspaces.back()->Allocate(n, canopyRasters, soilRasters);

@@ -18,6 +18,7 @@
 #include "jobs/PeerMeetings.h"
 #include "model/BandWorkspace.h"
 #include "model/RunRecord.h"
+#include "model/CarbonBalance.h"
 #include "model/WaterBalance.h"
 #include "bands/LineBand.h"
 #include "bands/PixelWorkers.h"
@@ -146,6 +147,7 @@ public:
     int bandLines = 0;
     // The day's water balance, filled line by line by the phases.
     WaterBalance waterBalance;
+    CarbonBalance carbonBalance;
     // True when the run is one rank of several: shared files are created by rank 0 and each
     // rank writes only its own band of them.
     bool distributed = false;

@@ -103,6 +103,14 @@ bool RunRecord::AddInputFile(const std::string& what, const std::string& path) {
     return true;
 }
 
+void RunRecord::BalanceFigures::Add(int day, double residual) {
+    ++days;
+    if (!largestResidual || std::fabs(residual) > std::fabs(*largestResidual)) {
+        largestResidual = residual;
+        largestResidualDay = day;
+    }
+}
+
 std::string HostName() {
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0) return {};
@@ -159,10 +167,15 @@ std::string RunRecordJson(const RunRecord& r) {
              ", \"count\": " + std::to_string(warnings[i].second) + "}";
     }
     j += warnings.empty() ? "],\n" : "\n  ],\n";
-    j += "  \"water_balance\": {\"file\": \"waterbalance.csv\", \"days\": " +
-         std::to_string(r.balanceDays) + ", \"largest_absolute_residual_mm\": " +
-         (r.largestResidual ? Number(*r.largestResidual, "%.9f") : "null") + ", \"day\": " +
-         (r.largestResidual ? std::to_string(r.largestResidualDay) : "null") + "}\n";
+    auto balance = [](const char* file, const RunRecord::BalanceFigures& b) {
+        return std::string("{\"file\": \"") + file + "\", \"days\": " + std::to_string(b.days) +
+               ", \"largest_absolute_residual\": " +
+               (b.largestResidual ? Number(*b.largestResidual, "%.9f") : "null") +
+               ", \"day\": " + (b.largestResidual ? std::to_string(b.largestResidualDay) : "null") +
+               "}";
+    };
+    j += "  \"water_balance\": " + balance("waterbalance.csv", r.water) + ",\n";
+    j += "  \"carbon_balance\": " + balance("carbonbalance.csv", r.carbon) + "\n";
     j += "}\n";
     return j;
 }

@@ -1,9 +1,9 @@
 // The record of a model run, run.json in the output directory: which program, settings and
 // inputs made the outputs beside it, how long each phase took, what the run warned about and
-// how its water balance closed. The run writes it twice: with the status "running" once its
-// inputs are checked, before it changes any output, and with its outcome at the very end, so
-// that a run that stops on the way never leaves a record that claims success. The record
-// that was there before the run is kept as run.prev.json.
+// how its water and carbon balances closed. The run writes it twice: with the status
+// "running" once its inputs are checked, before it changes any output, and with its outcome
+// at the very end, so that a run that stops on the way never leaves a record that claims
+// success. The record that was there before the run is kept as run.prev.json.
 #pragma once
 
 #include <chrono>
@@ -61,11 +61,15 @@ struct RunRecord {
     std::vector<FileDigest> inputs;
     PhaseTimes phases;
     std::vector<std::string> warnings;  // every warning of the job, repeats included
-    // The water balance's largest absolute daily residual and its day, over the rows of
-    // waterbalance.csv.
-    std::optional<double> largestResidual;
-    int largestResidualDay = 0;
-    int balanceDays = 0;
+    // A balance's largest absolute daily residual and its day, over the rows of its file.
+    struct BalanceFigures {
+        int days = 0;
+        std::optional<double> largestResidual;
+        int largestResidualDay = 0;
+        void Add(int day, double residual);
+    };
+    BalanceFigures water;   // waterbalance.csv, mm
+    BalanceFigures carbon;  // carbonbalance.csv, the unit of Daily_NPP
 
     // Adds an input that is not listed yet (by path); false when it cannot be read.
     bool AddInputFile(const std::string& what, const std::string& path);

@@ -185,6 +185,14 @@ TEST(DistributedRun, AFailureOrAStopOnOneRankFailsEveryRankWithItsReason) {
          "elsewhere.bin"},
         {"stopped", 2, [](Job& job, const RunProject&) { job.RequestStop(); },
          "stopped by the user"},
+        // A day's climate raster that one node cannot see: the rank fails inside the day,
+        // after the others have handed in their bands' balances.
+        {"day input missing", 2,
+         [](Job& job, const RunProject& p) {
+             SetPathField(job.settings.outputPaths[kSlotPrecip],
+                          (p.dir / "in/Climate_Prec.bin").string());
+         },
+         "Climate_Prec150"},
         {"invalid record", 0, [](Job& job, const RunProject&) { job.settings.lines = 0; },
          "invalid project settings"},
     };
@@ -201,6 +209,9 @@ TEST(DistributedRun, AFailureOrAStopOnOneRankFailsEveryRankWithItsReason) {
             EXPECT_NE(outcomes[r].reason.find(c.reason), std::string::npos)
                 << c.name << ": " << outcomes[r].reason;
         }
+        // No rank's balance of the failed day is left behind.
+        for (const auto& e : fs::directory_iterator(p.dir / "out"))
+            EXPECT_NE(e.path().extension(), ".part") << c.name << ": " << e.path();
     }
 }
 
