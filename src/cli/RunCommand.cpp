@@ -13,6 +13,7 @@
 #include "ProjectJob.h"
 #include "SettingsJson.h"
 #include "RunSummary.h"
+#include "CarbonBalanceSummary.h"
 #include "WaterBalanceSummary.h"
 #include "TerminalJobRunner.h"
 #include "jobs/Job.h"
@@ -64,6 +65,11 @@ int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, 
         PrintWaterBalanceSummary(std::cout, std::cerr, *days, balanceTolerance);
     else
         std::cerr << "warning: cannot read " << WaterBalancePath(job->settings) << "\n";
+    std::ifstream carbon(CarbonBalancePath(job->settings));
+    if (auto days = carbon ? ReadCarbonBalanceCsv(carbon) : std::nullopt)
+        PrintCarbonBalanceSummary(std::cout, *days);
+    else
+        std::cerr << "warning: cannot read " << CarbonBalancePath(job->settings) << "\n";
     return 0;
 }
 

@@ -213,6 +213,8 @@ void ExpectCarbonBalanceMatchesRasters(const SampleRun& run, int days) {
         carbonMoves |= row.mean[kCbRespiration] != 0 && row.mean[kCbDeltaSlow] != 0;
     }
     EXPECT_TRUE(carbonMoves) << "a case where no carbon moves checks nothing";
+    EXPECT_NE(run.output.find("Carbon balance (carbonbalance.csv): largest residual"),
+              std::string::npos) << run.output;
 }
 
 TEST(DailyBalances, SummerSampleMatchesTheWrittenRasters) {
