@@ -18,7 +18,10 @@ export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 export OMPI_MCA_rmaps_base_oversubscribe=1 OMPI_MCA_btl_vader_single_copy_mechanism=none
 export OMPI_MCA_plm=${OMPI_MCA_plm:-isolated}
 
-hashes() { (cd "$WORK/$1/output" && find . -type f | LC_ALL=C sort | xargs sha256sum); }
+hashes() {
+    (cd "$WORK/$1/output" && find . -type f ! -name 'run.json' ! -name 'run.prev.json' |
+        LC_ALL=C sort | xargs sha256sum)
+}
 
 # One configuration in a fresh copy of the sample (the project's paths point into its own
 # directory, so each copy is made by the sample command).

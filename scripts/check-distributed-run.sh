@@ -35,9 +35,11 @@ sample() {
         saveTotalNep=1 saveTotalEt=1 >/dev/null
 }
 
-# Every file of a project directory with its SHA-256, by path relative to the directory.
+# Every file of a project directory with its SHA-256, by path relative to the directory; the
+# run records hold times, hosts and rank counts, so they are left out.
 hashes() {
-    (cd "$WORK/$1" && find . -type f ! -name '*.qxps' | LC_ALL=C sort | xargs sha256sum)
+    (cd "$WORK/$1" && find . -type f ! -name '*.qxps' ! -name 'run.json' ! -name 'run.prev.json' |
+        LC_ALL=C sort | xargs sha256sum)
 }
 
 fail() {

@@ -28,9 +28,10 @@ run() {  # run <name> <threads>
 }
 
 # Every file of the projects by path relative to $WORK/<threads>/ (the settings files hold
-# absolute paths and are left out).
+# absolute paths, the run records times and hosts: they are left out).
 hashes() {
-    (cd "$WORK/$1" && find . -type f ! -name '*.qxps' | LC_ALL=C sort | xargs sha256sum)
+    (cd "$WORK/$1" && find . -type f ! -name '*.qxps' ! -name 'run.json' ! -name 'run.prev.json' |
+        LC_ALL=C sort | xargs sha256sum)
 }
 
 for threads in 1 2; do

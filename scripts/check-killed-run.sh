@@ -48,9 +48,11 @@ sample() {
     "$CLI" climate "$WORK/$1/sample.qxps" >/dev/null
 }
 
-# Every output file with its SHA-256; the run lock names the process, so it is left out.
+# Every output file with its SHA-256; the run lock names the process and the run records hold
+# times, so they are left out.
 hashes() {
-    (cd "$WORK/$1" && find . -type f ! -name '*.qxps' ! -name 'ostrel-run.lock' |
+    (cd "$WORK/$1" && find . -type f ! -name '*.qxps' ! -name 'ostrel-run.lock' \
+        ! -name 'run.json' ! -name 'run.prev.json' |
         LC_ALL=C sort | xargs sha256sum)
 }
 

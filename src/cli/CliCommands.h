@@ -9,6 +9,7 @@ namespace ostrel::cli {
 void AddSettingsCommands(CLI::App& app);  // settings new|show|set|export|import
 void AddClimateCommand(CLI::App& app);    // climate PROJECT.qxps
 void AddRunCommand(CLI::App& app);        // run PROJECT.qxps
+void AddRecordCommand(CLI::App& app);     // record PROJECT.qxps [--previous]
 void AddSampleCommand(CLI::App& app);     // sample DIR
 void AddRenderCommand(CLI::App& app);     // render RASTER -o OUT
 void AddDeriveCommand(CLI::App& app);     // derive PROJECT.qxps slope|aspect

@@ -17,6 +17,7 @@ int RunCommandLine(int argc, char** argv) {
     AddSettingsCommands(app);
     AddClimateCommand(app);
     AddRunCommand(app);
+    AddRecordCommand(app);
     AddSampleCommand(app);
     AddRenderCommand(app);
     AddDeriveCommand(app);

@@ -1,6 +1,7 @@
 // ostrel-cli run PROJECT.qxps: the model run of a project in the terminal, with live
 // progress, Ctrl-C, the failure reason, and a closing summary.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -10,7 +11,9 @@
 #include "NumberLists.h"
 #include "MpiPeers.h"
 #include "ProjectJob.h"
+#include "SettingsJson.h"
 #include "RunSummary.h"
+#include "CarbonBalanceSummary.h"
 #include "WaterBalanceSummary.h"
 #include "TerminalJobRunner.h"
 #include "jobs/Job.h"
@@ -39,6 +42,10 @@ int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, 
         mpi.LeaveBeforeStart("cannot prepare the project " + projectPath + " (see this rank's error)");
         return 1;
     }
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(projectPath, ec);
+    job->projectFile = ec ? projectPath : absolute.lexically_normal().string();
+    job->settingsJson = SettingsToJson(job->settings).dump(2);
     const auto start = std::chrono::steady_clock::now();
     std::ostream quiet(nullptr);
     TerminalRunOptions options;
@@ -58,6 +65,11 @@ int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, 
         PrintWaterBalanceSummary(std::cout, std::cerr, *days, balanceTolerance);
     else
         std::cerr << "warning: cannot read " << WaterBalancePath(job->settings) << "\n";
+    std::ifstream carbon(CarbonBalancePath(job->settings));
+    if (auto days = carbon ? ReadCarbonBalanceCsv(carbon) : std::nullopt)
+        PrintCarbonBalanceSummary(std::cout, *days);
+    else
+        std::cerr << "warning: cannot read " << CarbonBalancePath(job->settings) << "\n";
     return 0;
 }
 

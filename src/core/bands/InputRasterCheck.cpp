@@ -17,7 +17,16 @@ struct FloatInput {
     std::string what;
     std::string path;
     RasterRowReader reader;
+    Sha256 digest;
 };
+
+// The digest of a raster read through to its last line.
+void AddDigest(std::vector<FileDigest>* digests, const std::string& what, const std::string& path,
+               Sha256& digest) {
+    if (!digests) return;
+    const std::uint64_t size = digest.Size();
+    digests->push_back({what, path, size, digest.HexDigest()});
+}
 
 std::string FormatValue(float value) {
     if (std::isnan(value)) return "NaN";
@@ -27,7 +36,8 @@ std::string FormatValue(float value) {
 }  // namespace
 
 std::optional<std::string> FindNonFiniteInput(const ProjectSettings& s, bool modelRun,
-                                              const std::vector<NamedRaster>& more) {
+                                              const std::vector<NamedRaster>& more,
+                                              std::vector<FileDigest>* digests) {
     const int lines = s.lines, pixels = s.pixels;
     std::vector<std::pair<std::string, std::string>> named = {
         {"elevation raster", PathField(s.demFile)}};
@@ -69,18 +79,24 @@ std::optional<std::string> FindNonFiniteInput(const ProjectSettings& s, bool mod
         IsValidRasterFile(PathField(s.landCoverFile), lines, pixels, 1) &&
         mask.Open(PathField(s.watershedFile)) && landCover.Open(PathField(s.landCoverFile));
 
+    Sha256 maskDigest, coverDigest;
     std::vector<uint8_t> maskRow(pixels, 1), coverRow(pixels, 1);
     std::vector<float> row(pixels);
     for (int line = 0; line < lines; ++line) {
         if (haveActive && (!mask.ReadRow(maskRow.data(), pixels) ||
                            !landCover.ReadRow(coverRow.data(), pixels)))
             return std::nullopt;  // the job reports the short read itself
+        if (haveActive && digests) {
+            maskDigest.Update(maskRow.data(), maskRow.size());
+            coverDigest.Update(coverRow.data(), coverRow.size());
+        }
         for (auto& input : inputs) {
             if (!input->reader.IsOpen()) continue;
             if (!input->reader.ReadRow(row.data(), pixels)) {
                 input->reader.Close();
                 continue;
             }
+            if (digests) input->digest.Update(row.data(), row.size() * sizeof(float));
             for (int p = 0; p < pixels; ++p) {
                 if (std::isfinite(row[p]) || !IsActivePixel(coverRow[p], maskRow[p])) continue;
                 return input->what + " " + input->path + ": line " + std::to_string(line + 1) +
@@ -90,6 +106,13 @@ std::optional<std::string> FindNonFiniteInput(const ProjectSettings& s, bool mod
             }
         }
     }
+    // Each raster holds exactly the grid (IsValidRasterFile), so its last line is its end.
+    if (haveActive) {
+        AddDigest(digests, "watershed mask raster", PathField(s.watershedFile), maskDigest);
+        AddDigest(digests, "land cover raster", PathField(s.landCoverFile), coverDigest);
+    }
+    for (auto& input : inputs)
+        if (input->reader.IsOpen()) AddDigest(digests, input->what, input->path, input->digest);
     return std::nullopt;
 }
 

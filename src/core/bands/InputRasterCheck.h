@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "project/ProjectSettings.h"
+#include "project/Sha256.h"
 
 namespace ostrel {
 
@@ -20,12 +21,15 @@ namespace ostrel {
 // raster, its file, the line and the pixel (both counted from 1). Rasters that are missing
 // or of the wrong size are left to the job, which reports them in its own words. `more`
 // names further float rasters the job reads as inputs (a resumed run: the state an earlier
-// run left), checked the same way.
+// run left), checked the same way. With `digests`, every raster the check reads through to its
+// end (the float rasters, the watershed mask and the land cover) is added to it with its
+// size and SHA-256, taken from the very rows the check reads.
 struct NamedRaster {
     std::string what;  // "state raster of day 172"
     std::string path;
 };
 std::optional<std::string> FindNonFiniteInput(const ProjectSettings& settings, bool modelRun,
-                                              const std::vector<NamedRaster>& more = {});
+                                              const std::vector<NamedRaster>& more = {},
+                                              std::vector<FileDigest>* digests = nullptr);
 
 }  // namespace ostrel

@@ -76,6 +76,10 @@ public:
     // Model run: 0 runs from startDay; a day D continues from the state of day D - 1 that an
     // earlier run left on disk.
     int resumeDay = 0;
+    // Model run, for its record (run.json): the project file the settings came from and the
+    // settings as a JSON document, where the front end knows them (empty otherwise).
+    std::string projectFile;
+    std::string settingsJson;
 
     // The kind's parameters and results; empty for the model run and the climate job.
     std::unique_ptr<JobParameters> parameters;

@@ -2,7 +2,10 @@
 // the retention rule, annual totals, and one Finish at the very end.
 #include "model/ModelRun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <fstream>
 #include <new>
 
 #include "jobs/JobSettingsCheck.h"
@@ -16,7 +19,8 @@
 #include "model/RunInputsCheck.h"
 #include "bands/RunLock.h"
 #include "model/RunResume.h"
-#include "model/RunWaterBalance.h"
+#include "model/RunRecord.h"
+#include "model/RunBalances.h"
 #include "bands/RunSidecars.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
@@ -81,6 +85,7 @@ void RunDayPhases(RunContext& run, int day, const LineBand& band) {
 // retention rule, which deletes the day before's state that a resume at this day would need.
 // A failed or cancelled day records and deletes nothing.
 void CloseDayRecords(RunContext& run, int day, const PeerMeetings& meetings) {
+    run.EnterPhase("day records");
     CloseDayBalance(run, day, meetings);
     RecordDayComplete(run, day);
     if (!run.error && run.job.ShouldContinue()) ApplyRetention(run, day);
@@ -103,7 +108,10 @@ void RunDistributedDay(RunContext& run, int day, const LineBand& band, PeerMeeti
     if (meetings.Leader() && day == run.s.startDay) RecordDayComplete(run, day - 1);
     RunDayPhases(run, day, band);
     ShareBandBalance(run, band, meetings);
-    if (!MeetPeers(run, meetings)) return;
+    if (!MeetPeers(run, meetings)) {
+        DiscardBandBalance(run, meetings);
+        return;
+    }
     if (meetings.Leader()) CloseDayRecords(run, day, meetings);
 }
 
@@ -123,6 +131,41 @@ std::vector<NamedRaster> ResumedStateRasters(const ProjectSettings& s, int resum
     return named;
 }
 
+// The record's figures that the run knows when it starts.
+void StartRunRecord(RunRecord& record, const Job& job, int ranks, std::vector<FileDigest> digests) {
+    const ProjectSettings& s = job.settings;
+    record.host = HostName();
+    record.threads = job.threads;
+    record.ranks = ranks;
+    record.projectFile = job.projectFile;
+    Sha256 settingsDigest;  // the settings file is the record byte for byte
+    settingsDigest.Update(&s, kSettingsFileSize);
+    record.settingsSha256 = settingsDigest.HexDigest();
+    record.settingsJson = job.settingsJson;
+    record.firstDay = s.startDay;
+    record.lastDay = s.endDay;
+    record.resumeDay = job.resumeDay;
+    for (FileDigest& digest : digests)
+        if (std::none_of(record.inputs.begin(), record.inputs.end(),
+                         [&](const FileDigest& f) { return f.path == digest.path; }))
+            record.inputs.push_back(std::move(digest));
+}
+
+// The record's figures that the run knows once it has ended.
+void CloseRunRecord(RunRecord& record, const Job& job, bool ok) {
+    record.phases.Stop();
+    record.end = std::chrono::system_clock::now();
+    record.status = ok ? "succeeded" : job.ShouldContinue() ? "failed" : "cancelled";
+    if (!ok) record.failure = job.FailureReason();
+    record.warnings = job.Warnings();
+    std::ifstream water(WaterBalancePath(job.settings));
+    if (auto days = water ? ReadWaterBalanceCsv(water) : std::nullopt)
+        for (const WaterBalanceDay& d : *days) record.water.Add(d.day, d.mean[kWbResidual]);
+    std::ifstream carbon(CarbonBalancePath(job.settings));
+    if (auto days = carbon ? ReadCarbonBalanceCsv(carbon) : std::nullopt)
+        for (const CarbonBalanceDay& d : *days) record.carbon.Add(d.day, d.mean[kCbResidual]);
+}
+
 }  // namespace
 
 void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
@@ -131,11 +174,21 @@ void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
     const ProjectSettings& s = run.s;
     // The inputs every day reads, checked once so that a bad one fails the run before day 1.
     if (run.Running() && meetings.Leader()) {
+        run.EnterPhase("input check");
         run.step = "opening the inputs of the run";
         run.CheckInput(PathField(s.landCoverFile), 1, "land cover raster");
         run.CheckInput(PathField(s.laiFile), 1, "leaf area index raster");
         run.CheckInput(PathField(s.watershedFile), 1, "watershed mask raster");
         run.CheckInput(PathField(s.demFile), sizeof(float), "elevation raster");
+        // The integer rasters have no finiteness check to read them: they are read here, once,
+        // for the run's record (the others already are, by that check).
+        if (run.Running()) {
+            RecordInput(run, "land cover raster", PathField(s.landCoverFile));
+            RecordInput(run, "leaf area index raster", PathField(s.laiFile));
+            RecordInput(run, "watershed mask raster", PathField(s.watershedFile));
+            if (!s.usePedotransfer)
+                RecordInput(run, "soil texture raster", PathField(s.soilTextureFile));
+        }
         for (int field : kStaticSoilFields)
             run.CheckInput(run.Template(kSoilFieldSlot[field]), sizeof(float), "static soil raster");
         CheckClimateOfAllDays(run, run.job.resumeDay ? run.job.resumeDay : s.startDay);
@@ -164,17 +217,25 @@ int RunModelThread(Job& job) {
     PeerMeetings meetings(job);
     RunLock lock;  // rank 0's, released on every way out of this function
     const JobFailureTexts texts{"the model run ran out of memory", "the model run stopped"};
+    // Rank 0 keeps the run's record; it is written once the inputs have passed their checks
+    // (a run refused before that changes no output, so the record of the outputs stays).
+    RunRecord record;
+    bool recordBegun = false;
     return RunJobToItsEnd(job, texts, [&] {
         bool ok = false;
         const ProjectSettings& s = job.settings;
+        const bool leader = meetings.Leader();
+        record.phases.Enter("input check");
+        std::vector<FileDigest> digests;
         if (auto reason = CheckJobSettings(s, true)) {
             job.Fail("invalid project settings: " + *reason);
-        } else if (auto busy = meetings.Leader() ? lock.Acquire(s) : std::nullopt) {
+        } else if (auto busy = leader ? lock.Acquire(s) : std::nullopt) {
             job.Fail(*busy);
         } else if (auto refused = job.resumeDay ? CheckResumeState(s, job.resumeDay)
                                                 : std::nullopt) {
             job.Fail(*refused);
-        } else if (auto bad = FindNonFiniteInput(s, true, ResumedStateRasters(s, job.resumeDay))) {
+        } else if (auto bad = FindNonFiniteInput(s, true, ResumedStateRasters(s, job.resumeDay),
+                                                 leader ? &digests : nullptr)) {
             job.Fail(*bad);
         } else {
             const OpenFileBudget budget = FitWorkersToOpenFiles(ResolveWorkerCount(job.threads));
@@ -182,6 +243,14 @@ int RunModelThread(Job& job) {
             if (budget.note) job.Warn(*budget.note);
             RunContext run(job, s);
             run.distributed = meetings.Distributed();
+            if (leader) {
+                StartRunRecord(record, job, meetings.Size(), std::move(digests));
+                run.record = &record;
+                if (auto failed = BeginRunRecord(s, record))
+                    run.Fail("cannot write the run record: " + *failed);
+                recordBegun = !run.error;
+            }
+            run.EnterPhase("set-up");
             const LineBand band = RankBand(s.lines, meetings.Rank(), meetings.Size());
             if (run.Allocate()) {
                 if (meetings.Leader()) BeginDayRecord(run);
@@ -196,18 +265,31 @@ int RunModelThread(Job& job) {
                 RunDays(run, band, meetings);
                 // A run that did not complete writes no total: a sum over part of the days
                 // would replace the total of the last complete run.
-                if (!run.error && job.ShouldContinue()) BuildAnnualTotals(run, band, meetings);
+                if (!run.error && job.ShouldContinue()) {
+                    run.EnterPhase("annual totals");
+                    BuildAnnualTotals(run, band, meetings);
+                }
             }
             // Rank 0 alone writes the sidecars of a distributed run, before the last meeting
             // so that a failure is every rank's.
             if (job.sidecars && meetings.Leader()) {
+                run.EnterPhase("sidecars");
                 run.step = "writing the .hdr sidecars";
                 if (auto failed = WriteRunSidecars(s)) run.Fail(*failed);
             }
             if (run.distributed && MeetPeers(run, meetings)) meetings.Close();
             ok = !run.error && job.ShouldContinue();
             if (auto report = DescribeNonFiniteOutputs(run.nonFiniteOutputs)) job.Warn(*report);
+            record.daysRun = static_cast<int>(run.waterBalance.Days().size());
         }  // every file is closed and every buffer freed here
+        // The outcome is written last: until then the record says "running".
+        if (recordBegun) {
+            CloseRunRecord(record, job, ok);
+            if (auto failed = WriteRunRecord(s, record)) {
+                job.Fail("cannot write the run record: " + *failed);
+                ok = false;
+            }
+        }
         return ok;
     }, &meetings);
 }

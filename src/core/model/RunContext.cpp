@@ -277,6 +277,7 @@ bool RunContext::Allocate() {
     try {
         workspaces.clear();
         waterBalance.Allocate(lines);
+        carbonBalance.Allocate(lines);
         for (int k = 0; k < workers.Count(); ++k) {
             workspaces.push_back(std::make_unique<BandWorkspace>());
             workspaces.back()->Allocate(n, canopyRasters, soilRasters);
@@ -300,6 +301,7 @@ void RunContext::BeginDayPhase(const char* statusFormat, int day, int phase,
     BeginPass(first, share);
     job.SetProgress(first, false);  // the bar shows where the phase starts at once
     step = "day " + std::to_string(day) + ", " + phaseName;
+    EnterPhase(phaseName);
 }
 
 }  // namespace ostrel

@@ -17,6 +17,8 @@
 #include "jobs/Job.h"
 #include "jobs/PeerMeetings.h"
 #include "model/BandWorkspace.h"
+#include "model/RunRecord.h"
+#include "model/CarbonBalance.h"
 #include "model/WaterBalance.h"
 #include "bands/LineBand.h"
 #include "bands/PixelWorkers.h"
@@ -145,9 +147,16 @@ public:
     int bandLines = 0;
     // The day's water balance, filled line by line by the phases.
     WaterBalance waterBalance;
+    CarbonBalance carbonBalance;
     // True when the run is one rank of several: shared files are created by rank 0 and each
     // rank writes only its own band of them.
     bool distributed = false;
+    // The run's record on the process that writes it (rank 0), null elsewhere: its inputs and
+    // the times of its phases are added as the run goes.
+    RunRecord* record = nullptr;
+    void EnterPhase(const char* name) {
+        if (record) record->phases.Enter(name);
+    }
 
 private:
     void FailRead(const RasterRowReader& reader, int line);

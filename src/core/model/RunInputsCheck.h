@@ -7,6 +7,10 @@
 
 namespace ostrel {
 
+// Adds an input the run reads to its record (rank 0), read once for its digest; a file that
+// cannot be read fails the run.
+void RecordInput(RunContext& run, const std::string& what, const std::string& path);
+
 // Checks the seven climate rasters of each day from `firstDay` to the project's endDay; the
 // first missing or short one fails the run with its day and file named.
 void CheckClimateOfAllDays(RunContext& run, int firstDay);

@@ -161,9 +161,10 @@ void RunSoilBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& ba
         const int current = AdvanceWindows(run, files, view, b, band, line);
         if (run.error || !files.ReadLine(run, line)) break;
         ComputeSoilLine(run, ws, view, line, current);
-        run.waterBalance.AddSoilLine(
-            line, run.n, view, b.soilWindow.data() + static_cast<std::size_t>(b.slotStore[current]) * run.n,
-            b.current.data());
+        const SoilState* before =
+            b.soilWindow.data() + static_cast<std::size_t>(b.slotStore[current]) * run.n;
+        run.waterBalance.AddSoilLine(line, run.n, view, before, b.current.data());
+        run.carbonBalance.AddSoilLine(line, run.n, view, before, b.current.data());
         UnpackSoilStateLine(run.n, b.current.data(), fieldRows);
         files.WriteLine(run, line);
         run.LineDone();

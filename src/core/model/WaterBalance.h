@@ -1,9 +1,8 @@
 // The run's water balance: per day, basin means over the active pixels (mask and land cover
 // both non-zero) of every water flux and storage change the day's rasters carry, in mm of
 // water, and what is left when the inputs, outputs and storage changes are set against each
-// other. The sums are taken from the very rows the phases write, line by line: every line
-// owns one slot that only the worker computing it fills, and a day's slots are added in line
-// order, so the figures do not depend on the number of workers.
+// other. The sums are taken from the very rows the phases write, line by line
+// (model/LineBalance.h), so the figures do not depend on the number of workers.
 #pragma once
 
 #include <array>
@@ -15,6 +14,7 @@
 
 #include "bands/LineBand.h"
 #include "model/CanopyPhaseRasters.h"
+#include "model/LineBalance.h"
 #include "model/SoilPhaseRasters.h"
 #include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
@@ -48,24 +48,12 @@ extern const std::array<const char*, kWaterTerms> kWaterTermNames;
 constexpr const char* kWaterBalanceFileName = "waterbalance.csv";
 constexpr double kDefaultBalanceTolerance = 0.1;  // mm/day
 
-// Sums of one line in mm (not yet divided by the pixel count); the residual is worked out
-// for the day.
-struct WaterBalanceLine {
-    std::array<double, kWaterTerms> sum{};
-    long long canopyPixels = 0;
-    long long soilPixels = 0;
-};
+using WaterBalanceDay = BalanceDay<kWaterTerms>;
 
-struct WaterBalanceDay {
-    int day = 0;
-    long long pixels = 0;
-    std::array<double, kWaterTerms> mean{};  // basin means, residual included
-};
-
-class WaterBalance {
+// The line sums are in mm (not yet divided by the pixel count); the canopy phase counts the
+// line's active pixels, the soil phase sees the same ones.
+class WaterBalance : public LineBalance<kWaterTerms> {
 public:
-    // One slot per line of the grid.
-    void Allocate(int lines);
     // The canopy phase's share of `line`: precipitation, the canopy's water fluxes and the
     // change of the snow water equivalent, from the line's rows as read and written.
     void AddCanopyLine(int line, int pixels, const CanopyLineView& view);
@@ -75,20 +63,6 @@ public:
                      const SoilState* after);
     // Adds the day's lines in line order, appends the day and clears the slots.
     void CloseDay(int day);
-
-    // A distributed run: every rank writes the slots of its band of lines to its part file
-    // after the day's phases; once all have, rank 0 reads the other ranks' parts into its
-    // slots (and removes them), so that its day is the sum over every line of the grid, as in
-    // a run alone. The reason when a part cannot be written or read.
-    // Writing a part clears the band's slots for the next day.
-    std::optional<std::string> WriteBandPart(const std::string& path, const LineBand& band);
-    std::optional<std::string> TakeBandPart(const std::string& path, const LineBand& band);
-
-    const std::vector<WaterBalanceDay>& Days() const { return m_days; }
-
-private:
-    std::vector<WaterBalanceLine> m_lines;
-    std::vector<WaterBalanceDay> m_days;
 };
 
 // The residual of one day: inputs minus outputs minus storage changes (mm).

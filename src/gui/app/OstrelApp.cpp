@@ -266,6 +266,7 @@ int COstrelApp::RunJob(int32_t kind, int resumeDay) {
     dialog.job().jobKind = kind;
     dialog.job().sidecars = m_bWriteSidecars;
     dialog.job().resumeDay = resumeDay;
+    dialog.job().projectFile = m_strSettingsPath;  // for the run's record; empty when unsaved
     if (m_workerOverride) dialog.SetWorker(m_workerOverride);
     return dialog.exec();
 }

@@ -4,6 +4,7 @@
 // rank with that rank's reason, and no rank is left waiting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <barrier>
 #include <fstream>
 #include <memory>
@@ -140,7 +141,16 @@ std::map<std::string, std::string> RunOnBands(const std::string& name, int ranks
         for (const RankOutcome& o : RunRanks(ranks, p.s, RunModelThread))
             EXPECT_TRUE(o.ok) << name << ": " << o.reason;
     }
-    return FilesBelow(p.dir, p.dir);
+    auto files = FilesBelow(p.dir, p.dir);
+    // Rank 0's record of the whole run; it holds times and the rank count, so it is compared
+    // apart from the outputs.
+    const std::string record = files["out/run.json"];
+    EXPECT_NE(record.find("\"status\": \"succeeded\""), std::string::npos) << name;
+    EXPECT_NE(record.find("\"ranks\": " + std::to_string(std::max(ranks, 1)) + ","),
+              std::string::npos)
+        << name;
+    files.erase("out/run.json");
+    return files;
 }
 
 TEST(DistributedRun, EveryFileIsTheSameForEveryRankCount) {
@@ -175,6 +185,14 @@ TEST(DistributedRun, AFailureOrAStopOnOneRankFailsEveryRankWithItsReason) {
          "elsewhere.bin"},
         {"stopped", 2, [](Job& job, const RunProject&) { job.RequestStop(); },
          "stopped by the user"},
+        // A day's climate raster that one node cannot see: the rank fails inside the day,
+        // after the others have handed in their bands' balances.
+        {"day input missing", 2,
+         [](Job& job, const RunProject& p) {
+             SetPathField(job.settings.outputPaths[kSlotPrecip],
+                          (p.dir / "in/Climate_Prec.bin").string());
+         },
+         "Climate_Prec150"},
         {"invalid record", 0, [](Job& job, const RunProject&) { job.settings.lines = 0; },
          "invalid project settings"},
     };
@@ -191,6 +209,9 @@ TEST(DistributedRun, AFailureOrAStopOnOneRankFailsEveryRankWithItsReason) {
             EXPECT_NE(outcomes[r].reason.find(c.reason), std::string::npos)
                 << c.name << ": " << outcomes[r].reason;
         }
+        // No rank's balance of the failed day is left behind.
+        for (const auto& e : fs::directory_iterator(p.dir / "out"))
+            EXPECT_NE(e.path().extension(), ".part") << c.name << ": " << e.path();
     }
 }
 

@@ -130,11 +130,15 @@ struct RunProject {
         return lc[i] != 0 && m[i] != 0;
     }
 
-    // Every file below the output directory with its bytes.
+    // Every file below the output directory with its bytes; the run records are left out
+    // (they hold the run's times and host).
     std::map<std::string, std::string> Snapshot() const {
         std::map<std::string, std::string> files;
-        for (const auto& e : fs::recursive_directory_iterator(dir / "out"))
-            if (e.is_regular_file()) files[e.path().string()] = ReadBytes(e.path().string());
+        for (const auto& e : fs::recursive_directory_iterator(dir / "out")) {
+            const std::string name = e.path().filename().string();
+            if (e.is_regular_file() && name != "run.json" && name != "run.prev.json")
+                files[e.path().string()] = ReadBytes(e.path().string());
+        }
         return files;
     }
 };

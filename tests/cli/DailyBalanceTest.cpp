@@ -1,6 +1,9 @@
-// waterbalance.csv of a model run against basin means worked out here, independently, from
-// the rasters the run wrote: every term of every day, on the sample's summer month and on a
-// winter case with snow.
+// waterbalance.csv and carbonbalance.csv of a model run against basin means worked out here,
+// independently, from the rasters the run wrote: every term of every day, on the sample's
+// summer month and on a winter case with snow. The run and the test add the same float32
+// values in double, in another order (differences of order 1e-12), and the files round to
+// nine decimals (5e-10): 1e-6 leaves room for both and still catches a pixel or a term
+// taken wrongly.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,6 +17,7 @@
 #include "common/CommandRunner.h"
 #include "PrivateTempDir.h"
 #include "common/TestRasters.h"
+#include "model/CarbonBalance.h"
 #include "model/WaterBalance.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
@@ -139,18 +143,96 @@ void ExpectBalanceMatchesRasters(const SampleRun& run, int days) {
               std::string::npos) << run.output;
 }
 
-TEST(WaterBalance, SummerSampleMatchesTheWrittenRasters) {
-    const SampleRun run = RunSample("wb_summer", "");
-    ExpectBalanceMatchesRasters(run, 31);
+// The carbon balance's basin means of one day, from the rasters alone: NPP, respiration as
+// NPP - NEP, and the change of every pool between the files of day d-1 and day d.
+std::array<double, kCarbonTerms> CarbonMeansFromRasters(const SampleRun& run, int day,
+                                                        long long& count) {
+    const auto landCover = ReadRaster<uint8_t>(run.Path(run.s.landCoverFile));
+    const auto mask = ReadRaster<uint8_t>(run.Path(run.s.watershedFile));
+    const auto npp = run.Day<float>(kSlotNpp, day);
+    const auto nep = run.Day<float>(kSlotNep, day);
+    // The pool rasters in catalogue order, each with its column.
+    struct Pool { int slot; int term; };
+    const Pool pools[] = {
+        {kSlotBiomassFirst + 0, kCbDeltaWood},        {kSlotBiomassFirst + 1, kCbDeltaCoarseRoot},
+        {kSlotBiomassFirst + 2, kCbDeltaLeaf},        {kSlotBiomassFirst + 3, kCbDeltaFineRoot},
+        {kSlotSoilCarbonFirst + 0, kCbDeltaCoarseDebris},   // Ccd
+        {kSlotSoilCarbonFirst + 1, kCbDeltaSurfaceLitter},  // Cssd
+        {kSlotSoilCarbonFirst + 2, kCbDeltaSurfaceLitter},  // Csmd
+        {kSlotSoilCarbonFirst + 3, kCbDeltaRootLitter},     // Cfmd
+        {kSlotSoilCarbonFirst + 4, kCbDeltaRootLitter},     // Cfsd
+        {kSlotSoilCarbonFirst + 5, kCbDeltaMicrobes},       // Cm
+        {kSlotSoilCarbonFirst + 6, kCbDeltaSlow},           // Cs
+        {kSlotSoilCarbonFirst + 7, kCbDeltaPassive},        // Cp
+        {kSlotSoilCarbonFirst + 8, kCbDeltaMicrobes},       // Csm
+    };
+    std::array<double, kCarbonTerms> sum{};
+    count = 0;
+    if (npp.size() != mask.size() || nep.size() != mask.size()) {
+        ADD_FAILURE() << "missing NPP or NEP raster of day " << day;
+        return sum;
+    }
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        if (mask[i] != 0 && landCover[i] != 0) {
+            ++count;
+            sum[kCbNpp] += npp[i];
+            sum[kCbRespiration] += static_cast<double>(npp[i]) - nep[i];
+        }
+    for (const Pool& pool : pools) {
+        const auto now = run.Day<float>(pool.slot, day);
+        const auto before = run.Day<float>(pool.slot, day - 1);
+        if (now.size() != mask.size() || before.size() != mask.size()) {
+            ADD_FAILURE() << "missing raster of slot " << pool.slot << " around day " << day;
+            return sum;
+        }
+        for (std::size_t i = 0; i < mask.size(); ++i)
+            if (mask[i] != 0 && landCover[i] != 0)
+                sum[pool.term] += static_cast<double>(now[i]) - before[i];
+    }
+    for (double& value : sum) value /= static_cast<double>(count);
+    double stored = 0;
+    for (int k = kCbDeltaWood; k <= kCbDeltaPassive; ++k) stored += sum[k];
+    sum[kCbResidual] = sum[kCbNpp] - sum[kCbRespiration] - stored;
+    return sum;
 }
 
-TEST(WaterBalance, WinterWithSnowMatchesTheWrittenRasters) {
+void ExpectCarbonBalanceMatchesRasters(const SampleRun& run, int days) {
+    std::ifstream csv(run.dir / "output" / kCarbonBalanceFileName);
+    ASSERT_TRUE(csv) << "no carbonbalance.csv";
+    const auto rows = ReadCarbonBalanceCsv(csv);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(static_cast<int>(rows->size()), days);
+    EXPECT_EQ(rows->front().day, run.s.startDay);
+    bool carbonMoves = false;
+    for (const CarbonBalanceDay& row : *rows) {
+        long long count = 0;
+        const auto expected = CarbonMeansFromRasters(run, row.day, count);
+        EXPECT_EQ(row.pixels, count) << "day " << row.day;
+        for (int k = 0; k < kCarbonTerms; ++k)
+            EXPECT_NEAR(row.mean[k], expected[k], 1e-6) << kCarbonTermNames[k] << ", day " << row.day;
+        carbonMoves |= row.mean[kCbRespiration] != 0 && row.mean[kCbDeltaSlow] != 0;
+    }
+    EXPECT_TRUE(carbonMoves) << "a case where no carbon moves checks nothing";
+    EXPECT_NE(run.output.find("Carbon balance (carbonbalance.csv): largest residual"),
+              std::string::npos) << run.output;
+}
+
+TEST(DailyBalances, SummerSampleMatchesTheWrittenRasters) {
+    const SampleRun run = RunSample("wb_summer", "");
+    ExpectBalanceMatchesRasters(run, 31);
+    ExpectCarbonBalanceMatchesRasters(run, 31);
+}
+
+TEST(DailyBalances, WinterWithSnowMatchesTheWrittenRasters) {
     const SampleRun run = RunSample("wb_winter", "--full-year --days 12");
     ExpectBalanceMatchesRasters(run, 12);
+    ExpectCarbonBalanceMatchesRasters(run, 12);
     // The case has snow: its water equivalent changes on some day.
     std::ifstream csv(run.dir / "output" / kWaterBalanceFileName);
     bool snow = false;
-    for (const WaterBalanceDay& row : *ReadWaterBalanceCsv(csv)) snow |= row.mean[kWbDeltaSwe] != 0;
+    const auto rows = ReadWaterBalanceCsv(csv);  // kept: a loop over *temporary would dangle
+    ASSERT_TRUE(rows);
+    for (const WaterBalanceDay& row : *rows) snow |= row.mean[kWbDeltaSwe] != 0;
     EXPECT_TRUE(snow);
 }
 

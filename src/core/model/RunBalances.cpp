@@ -1,0 +1,51 @@
+#include "model/RunBalances.h"
+
+#include <cstdio>
+
+namespace ostrel {
+
+void ShareBandBalance(RunContext& run, const LineBand& band, const PeerMeetings& meetings) {
+    if (!meetings.Distributed() || meetings.Leader() || !run.Running()) return;
+    if (auto failed = run.waterBalance.WriteBandPart(
+            WaterBalancePartPath(run.s, meetings.Rank()), band))
+        run.Fail("cannot write the water balance of this rank's lines: " + *failed);
+    else if (auto failed = run.carbonBalance.WriteBandPart(
+                 CarbonBalancePartPath(run.s, meetings.Rank()), band))
+        run.Fail("cannot write the carbon balance of this rank's lines: " + *failed);
+}
+
+void DiscardBandBalance(const RunContext& run, const PeerMeetings& meetings) {
+    if (!meetings.Distributed()) return;
+    const int first = meetings.Leader() ? 1 : meetings.Rank();
+    const int last = meetings.Leader() ? meetings.Size() - 1 : meetings.Rank();
+    for (int rank = first; rank <= last; ++rank) {
+        std::remove(WaterBalancePartPath(run.s, rank).c_str());  // a missing part is no failure
+        std::remove(CarbonBalancePartPath(run.s, rank).c_str());
+    }
+}
+
+void CloseDayBalance(RunContext& run, int day, const PeerMeetings& meetings) {
+    if (run.error || !run.job.ShouldContinue()) return;
+    for (int rank = 1; rank < meetings.Size(); ++rank) {
+        const LineBand band = RankBand(run.s.lines, rank, meetings.Size());
+        auto failed = run.waterBalance.TakeBandPart(WaterBalancePartPath(run.s, rank), band,
+                                                    "water balance");
+        if (!failed)
+            failed = run.carbonBalance.TakeBandPart(CarbonBalancePartPath(run.s, rank), band,
+                                                    "carbon balance");
+        if (failed) {
+            run.Fail(*failed);
+            DiscardBandBalance(run, meetings);
+            return;
+        }
+    }
+    run.waterBalance.CloseDay(day);
+    run.carbonBalance.CloseDay(day);
+    if (auto failed = WriteWaterBalanceFile(run.s, run.waterBalance.Days(), run.job.resumeDay))
+        run.Fail("cannot write " + WaterBalancePath(run.s) + ": " + *failed);
+    else if (auto failed =
+                 WriteCarbonBalanceFile(run.s, run.carbonBalance.Days(), run.job.resumeDay))
+        run.Fail("cannot write " + CarbonBalancePath(run.s) + ": " + *failed);
+}
+
+}  // namespace ostrel

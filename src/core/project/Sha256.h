@@ -1,0 +1,42 @@
+// SHA-256 (FIPS 180-4) over a stream of bytes fed in pieces, so that a file can be digested
+// while it is read for another purpose, without a second pass over it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ostrel {
+
+class Sha256 {
+public:
+    Sha256();
+    void Update(const void* data, std::size_t size);
+    // The digest as 64 lower-case hex digits, as sha256sum prints it. Ends the stream: call
+    // Update no more afterwards.
+    std::string HexDigest();
+    // Bytes fed so far.
+    std::uint64_t Size() const { return m_length; }
+
+private:
+    void Block(const unsigned char* block);
+
+    std::array<std::uint32_t, 8> m_state;
+    std::array<unsigned char, 64> m_buffer{};
+    std::size_t m_buffered = 0;
+    std::uint64_t m_length = 0;
+};
+
+// A file as a run record lists it: what it is to the run, its path, size and digest.
+struct FileDigest {
+    std::string what;
+    std::string path;
+    std::uint64_t size = 0;
+    std::string sha256;
+};
+
+// The digest of a whole file, read once in large pieces; nothing when it cannot be read.
+bool Sha256OfFile(const std::string& path, std::string& hex, std::uint64_t& size);
+
+}  // namespace ostrel
