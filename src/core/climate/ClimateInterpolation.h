@@ -39,6 +39,16 @@ PixelClimate InterpolatePixel(const StationDay& day, double stationElevation,
                               const RadiationSplit& split, float elevation, float slope,
                               float aspect);
 
+// The same with the slope's terms computed beforehand (bit for bit the same climate).
+PixelClimate InterpolatePixel(const StationDay& day, double stationElevation,
+                              const RadiationSplit& split, float elevation,
+                              const SlopeTerms& slope, float aspect);
+
+// A grid whose slope terms would take more bytes than this keeps none and computes them from
+// the slope raster every day (the same values, more work); the limit only changes speed and
+// memory, so tests lower it to compare both ways.
+long long& KeptSlopeTermsLimit();
+
 // Worker of job kind 1. Returns 0 after a complete run and 1 after a failure or a stop; in
 // both cases it has called job.Finish exactly once, and job.FailureReason() says what failed.
 int RunClimateThread(Job& job);
