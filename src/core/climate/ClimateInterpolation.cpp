@@ -317,14 +317,6 @@ long long& KeptSlopeTermsLimit() {
     return limit;
 }
 
-int16_t ClimateTenths(double value) {
-    if (std::isnan(value)) return kClimateNoData;
-    const double tenths = std::trunc(10 * value);
-    if (tenths > 32767.0) return 32767;
-    if (tenths < -32767.0) return -32767;
-    return static_cast<int16_t>(tenths);
-}
-
 double EstimateMissingRadiation(double noonZenith, double precip) {
     const double wetOrDry = precip <= 0.0 ? 0.75 : 0.5;
     return 1370.0 * std::cos(noonZenith) * 0.707 * wetOrDry;
@@ -334,23 +326,6 @@ PixelClimate InterpolatePixel(const StationDay& r, double stationElevation,
                               const RadiationSplit& split, float elevation, float slope,
                               float aspect) {
     return InterpolatePixel(r, stationElevation, split, elevation, SlopeTermsOf(slope), aspect);
-}
-
-PixelClimate InterpolatePixel(const StationDay& r, double stationElevation,
-                              const RadiationSplit& split, float elevation,
-                              const SlopeTerms& slope, float aspect) {
-    const double dz = elevation - stationElevation;
-    PixelClimate c;
-    // Lapse rates per 1000 m: 8.0 degrees for the daily maximum, 1.25 for the minimum and
-    // the dew point (night-time air is often decoupled from the free atmosphere).
-    c.tmax = r.tmax - 8.0 * dz / 1000;
-    c.tmin = r.tmin - 1.25 * dz / 1000;
-    c.directRad = DirectOnSlope(split, slope, aspect);
-    c.diffuseRad = split.noSun ? 0.0 : split.diffuse;
-    c.dewPoint = r.dewPoint == kMissingDewPoint ? c.tmin : r.dewPoint - 1.25 * dz / 1000;
-    c.precip = r.precip;
-    c.wind = r.wind < 0.0 ? -10.0 : r.wind;
-    return c;
 }
 
 int RunClimateThread(Job& job) {

@@ -31,7 +31,9 @@ TEST(ClimateTenths, TruncatesTowardZeroAndSaturates) {
     } cases[] = {
         {12.39, 123},   {-12.39, -123}, {-0.05, 0},          {0.0, 0},
         {3276.7, 32767}, {5000.0, 32767}, {-5000.0, -32767}, {-9999.0, -32767},
+        {3276.69, 32766}, {3276.75, 32767}, {-3276.69, -32766}, {-3276.75, -32767},
         {std::numeric_limits<double>::infinity(), 32767},
+        {-std::numeric_limits<double>::infinity(), -32767},
         {std::numeric_limits<double>::quiet_NaN(), -9999},
     };
     for (const auto& c : cases) EXPECT_EQ(ClimateTenths(c.value), c.tenths) << c.value;
