@@ -4,8 +4,8 @@
 #
 # Usage: scripts/bench-run.sh [BUILD_DIR] [WHAT...]
 #   BUILD_DIR  a Release build with ostrel-cli (default: build)
-#   WHAT       any of: small large callgrind floor rough analysis rerun pair
-#              (default: the first four)
+#   WHAT       any of: small large callgrind floor rough analysis rerun pair targets
+#              (default: small large callgrind floor analysis)
 #     small      600 x 700 sample, every pixel inside the watershed, 10 days
 #     large      2000 x 2400 sample, every pixel inside the watershed, 3 days
 #     callgrind  instructions per pixel-day: callgrind on 1-day and 2-day runs of the
@@ -19,7 +19,9 @@
 #                climate of the run's days on the 2000 x 2400 sample (ANALYSIS_DAYS run days,
 #                default 10, repeated by hard links up to day 365; every pixel inside), each
 #                against cat of the files it reads (writes, for climate) into /dev/null with a
-#                warm page cache: three rounds of the pair, the median of the three ratios
+#                warm page cache: three rounds of the pair, the median of the three ratios.
+#                ANALYSIS_TREE=DIR keeps that sample, run and all, in DIR (made when it has no
+#                sample.qxps) for the next call, e.g. to compare two builds on one tree
 #     rerun      600 x 700 sample, 10 days, 2 threads: a run into a fresh output tree (the
 #                previous outputs deleted and synced outside the timing) against a rerun over
 #                the previous run's outputs (nothing deleted or synced), three paired rounds
@@ -27,6 +29,15 @@
 #     pair       600 x 700 sample, 10 days: one run with 2 threads against two independent
 #                one-thread runs of two copies side by side, three paired rounds (order
 #                alternates, fresh trees); throughput of the 2-thread run / that of the pair
+#     targets    rerun, pair, rough and analysis
+#
+# After the benchmarks, the figures that have targets are listed again with their targets:
+# rerun / fresh, 2 threads / the pair, instructions per pixel-day, and each analysis or
+# export command's time over its read floor.
+#
+# COLD_CACHE=1 times the analysis commands and their read floors with a cold page cache: the
+# cache is dropped (sync; echo 3 > /proc/sys/vm/drop_caches, which needs root) before every
+# timed command. It slows everything else on the machine, so it is off by default.
 #
 # Each grid runs with 1 thread, 2 threads and 1 thread held to one core, in three rounds whose
 # order rotates (1,2,1c / 2,1c,1 / 1c,1,2); the figures are medians: wall time, pixel-days
@@ -38,13 +49,18 @@
 set -eu
 build=${1:-build}
 [ $# -gt 0 ] && shift
-what=${*:-small large callgrind floor}
+what=${*:-small large callgrind floor analysis}
+what=$(echo " $what " | sed "s/ targets / rerun pair rough analysis /g")
 cli=$(cd "$build" && pwd)/src/cli/ostrel-cli
 [ -x "$cli" ] || { echo "no ostrel-cli in $build (cmake --build $build --target ostrel-cli)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+# target FIGURE VALUE GOAL: kept for the list of figures against their targets at the end.
+target() { printf '%s|%s|%s\n' "$1" "$2" "$3" >>"$work/targets"; }
+: >"$work/targets"
 
 # make_sample DIR LINES PIXELS DAYS [extra sample options]
 make_sample() {
@@ -138,6 +154,7 @@ bench_rerun() {
     echo "600 x 700, 10 days, 2 threads: fresh tree $(median <"$work/fresh") s," \
         "rerun over the outputs $(median <"$work/reruns") s," \
         "rerun / fresh $(median <"$work/ratios") (median of 3 paired rounds)"
+    target "rerun / fresh tree, 600 x 700, 2 threads" "$(median <"$work/ratios")" "<= 1.05"
     rm -rf "$dir"
 }
 
@@ -167,6 +184,7 @@ bench_pair() {
     echo "600 x 700, 10 days: 2 threads $(median <"$work/two") s; two independent one-thread runs" \
         "side by side $(median <"$work/pair") s for twice the pixel-days;" \
         "throughput of 2 threads / the pair $(median <"$work/ratios") (median of 3 paired rounds)"
+    target "2 threads / two one-thread runs, throughput" "$(median <"$work/ratios")" ">= 0.95"
     rm -rf "$work/pairA" "$work/pairB"
 }
 
@@ -184,8 +202,13 @@ bench_callgrind() {
     make_sample "$work/c2" 200 250 2 "$@"
     ir1=$(callgrind_ir "$work/c1")
     ir2=$(callgrind_ir "$work/c2")
+    per=$(echo "$ir1 $ir2" | awk '{printf "%.0f", ($2 - $1) / 50000}')
     echo "callgrind, $title: 1 day $ir1 instructions, 2 days $ir2;" \
-        "one more day: $(echo "$ir1 $ir2" | awk '{printf "%.0f", ($2 - $1) / 50000}') instructions per pixel-day"
+        "one more day: $per instructions per pixel-day"
+    case $title in
+    rough*) target "instructions per pixel-day, $title" "$per" "<= 8000" ;;
+    smooth*) target "instructions per pixel-day, $title" "$per" "-" ;;
+    esac
     rm -rf "$work/c1" "$work/c2"
 }
 
@@ -197,19 +220,28 @@ seconds() {
     echo "$start $end" | awk '{printf "%.3f\n", ($2 - $1) / 1e9}'
 }
 
-# against_floor NAME FILES COMMAND [PREPARE]: three rounds of cat of the files listed in
-# FILES into /dev/null and COMMAND, in turn (the order alternates); PREPARE runs before each
-# run of the command, outside the timing. Prints the medians and the median of the ratios.
+# Empties the page cache before a timed command when COLD_CACHE=1 (outside the timing).
+cool() {
+    [ "${COLD_CACHE:-0}" = 1 ] || return 0
+    sync
+    echo 3 >/proc/sys/vm/drop_caches 2>/dev/null ||
+        { echo "COLD_CACHE=1: cannot drop the page cache (root needed)" >&2; exit 1; }
+}
+
+# against_floor NAME FILES COMMAND [PREPARE [GOAL]]: three rounds of cat of the files listed
+# in FILES into /dev/null and COMMAND, in turn (the order alternates); PREPARE runs before
+# each run of the command, outside the timing. Prints the medians and the median of the
+# ratios, which is listed with GOAL (default "-") among the figures against their targets.
 against_floor() {
-    name=$1 files=$2 command=$3 prepare=${4:-true}
+    name=$1 files=$2 command=$3 prepare=${4:-true} goal=${5:--}
     floor="xargs cat <$files >/dev/null"
     sh -c "$floor"  # the page cache holds the files from here on
     : >"$work/ratios"; : >"$work/floors"; : >"$work/times"
     for round in 1 2 3; do
         if [ $round = 2 ]; then
-            sh -c "$prepare"; t=$(seconds "$command"); f=$(seconds "$floor")
+            sh -c "$prepare"; cool; t=$(seconds "$command"); cool; f=$(seconds "$floor")
         else
-            f=$(seconds "$floor"); sh -c "$prepare"; t=$(seconds "$command")
+            cool; f=$(seconds "$floor"); sh -c "$prepare"; cool; t=$(seconds "$command")
         fi
         [ -n "$t" ] && [ -n "$f" ] || exit 1  # the failure is reported above
         echo "$f" >>"$work/floors"; echo "$t" >>"$work/times"
@@ -218,14 +250,17 @@ against_floor() {
     echo "$name: $(median <"$work/times") s, read floor $(median <"$work/floors") s" \
         "($(xargs stat -c %s <"$files" | awk '{t += $1} END {printf "%.0f", t / 1048576}') MB)," \
         "ratio $(median <"$work/ratios") (median of 3 paired rounds)"
+    target "$name / read floor${COLD_CACHE:+ (cold cache)}" "$(median <"$work/ratios")" "$goal"
 }
 
 bench_analysis() {
     days=${ANALYSIS_DAYS:-10}
-    dir=$work/analysis
-    "$cli" sample "$dir" --lines 2000 --pixels 2400 --full-year --days "$days" --all-inside >/dev/null
-    "$cli" climate "$dir/sample.qxps" >/dev/null
-    "$cli" run --threads 2 "$dir/sample.qxps" >/dev/null
+    dir=${ANALYSIS_TREE:-$work/analysis}
+    if [ ! -f "$dir/sample.qxps" ]; then
+        "$cli" sample "$dir" --lines 2000 --pixels 2400 --full-year --days "$days" --all-inside >/dev/null
+        "$cli" climate "$dir/sample.qxps" >/dev/null
+        "$cli" run --threads 2 "$dir/sample.qxps" >/dev/null
+    fi
     # A year of Daily_NPP: the run's days repeated by hard links up to day 365 (the same bytes
     # in every file; the page cache holds one copy of each run day), named by a copy of the
     # settings whose last day is 365.
@@ -238,31 +273,37 @@ bench_analysis() {
     year=$dir/year.qxps
     cp "$dir/sample.qxps" "$year"
     "$cli" settings set "$year" endDay=365 >/dev/null
+    # The record of complete days says the linked days are complete too; the readers leave
+    # out the days after the last complete one.
+    sed -i 's/^complete-through-day .*/complete-through-day 365/' "$dir/output/ostrel-completed-days.txt"
     seq 1 365 | sed "s|.*|$npp&.bin|" >"$work/npp"
     head -n "$days" "$work/npp" >"$work/npp.run"
     ls "$dir"/output/climate/*.bin "$dir/dem.bin" "$dir/slope.bin" "$dir/aspect.bin" >"$work/climate"
     echo "analysis, 2000 x 2400, Daily_NPP of 365 days ($days run days repeated):"
-    against_floor "series, whole grid" "$work/npp" "'$cli' series '$year' Daily_NPP -o '$work/s.txt'"
+    against_floor "series, whole grid" "$work/npp" "'$cli' series '$year' Daily_NPP -o '$work/s.txt'" \
+        true "<= 1.5"
     against_floor "series, region 1200 x 1000" "$work/npp" \
-        "'$cli' series '$year' Daily_NPP --region 601,501,1800,1500 -o '$work/s.txt'"
+        "'$cli' series '$year' Daily_NPP --region 601,501,1800,1500 -o '$work/s.txt'" true "<= 1.5"
     # Export writes as many bytes as it reads (uncompressed): EXPORT_DAYS days (default 60) of
     # the year keep the disk's write-back small; writing the same bytes with cat is its floor.
     head -n "${EXPORT_DAYS:-60}" "$work/npp" >"$work/npp.export"
     against_floor "export --format netcdf --deflate 0, ${EXPORT_DAYS:-60} days" "$work/npp.export" \
         "'$cli' export '$year' Daily_NPP --days 1-${EXPORT_DAYS:-60} --format netcdf --deflate 0 -o '$work/e.nc'" \
-        "rm -f '$work/e.nc'"
+        "rm -f '$work/e.nc'" "<= 1.5"
     against_floor "cat into a new file (write floor), ${EXPORT_DAYS:-60} days" "$work/npp.export" \
         "xargs cat <'$work/npp.export' >'$work/copy'" "rm -f '$work/copy'"
     rm -f "$work/copy" "$work/e.nc"
     against_floor "export --format netcdf (deflate 6), $days days" "$work/npp.run" \
-        "'$cli' export '$dir/sample.qxps' Daily_NPP --format netcdf -o '$work/e.nc'" "rm -f '$work/e.nc'"
+        "'$cli' export '$dir/sample.qxps' Daily_NPP --format netcdf -o '$work/e.nc'" "rm -f '$work/e.nc'" \
+        "<= 1.5"
     rm -f "$work/e.nc"
     against_floor "frames, $days days" "$work/npp.run" \
         "'$cli' frames '$dir/sample.qxps' Daily_NPP -o '$work/frames'" "rm -rf '$work/frames'"
     echo "climate, $days days:"
     against_floor "climate (floor: its rasters and the terrain it reads)" "$work/climate" \
         "'$cli' climate '$dir/sample.qxps'"
-    rm -rf "$dir" "$work/frames"
+    [ -n "${ANALYSIS_TREE:-}" ] || rm -rf "$dir"
+    rm -rf "$work/frames"
 }
 
 # The bytes a run of the small grid writes (its output tree) and reads (about as many again:
@@ -298,3 +339,9 @@ for w in $what; do
     *) echo "unknown benchmark: $w" >&2; exit 1 ;;
     esac
 done
+
+if [ -s "$work/targets" ]; then
+    echo
+    echo "Against the targets (load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)):"
+    awk -F'|' '{printf "  %-64s %10s   target %s\n", $1, $2, $3}' "$work/targets"
+fi

@@ -1,22 +1,22 @@
 // ostrel-cli frames PROJECT.qxps OUTPUT -o DIR: the animation's frames of a daily output, one
 // PNG per simulated day, classified with the colour classes a map window of the first day
 // gets (the frames the desktop's animation plays).
-#include <QImage>
-
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliCommands.h"
 #include "CompleteDaysLimit.h"
 #include "DailyOutput.h"
 #include "DeferredInterrupts.h"
+#include "FramePngEncoders.h"
 #include "NumberLists.h"
-#include "PngFile.h"
 #include "TerminalJobRunner.h"
 #include "project/PathRoutines.h"
 #include "viewer/AnimationFrames.h"
@@ -35,22 +35,6 @@ struct FramesOptions {
     std::string out;
     std::string size;
 };
-
-std::optional<std::string> WriteFramePng(const std::string& path, const CMap& map,
-                                         const std::vector<uint8_t>& bits) {
-    const MapSize size = map.GetDisplaySize();
-    QImage png(size.width, size.height, QImage::Format_Indexed8);
-    if (png.isNull()) return "no memory for a frame of " + std::to_string(size.width) + " x " +
-                             std::to_string(size.height) + " pixels";
-    QList<QRgb> colors;
-    for (const RgbQuad& q : map.GetBitmapInfo()->palette) colors.push_back(qRgb(q.red, q.green, q.blue));
-    png.setColorTable(colors);
-    // Frame rows are stored bottom-up.
-    for (int y = 0; y < size.height; ++y)
-        std::copy_n(bits.data() + static_cast<std::size_t>(size.height - 1 - y) * size.width,
-                    size.width, png.scanLine(y));
-    return SavePng(png, path);
-}
 
 int RunFramesCommand(const FramesOptions& o) {
     // Ctrl-C or SIGTERM outside the job waits until the temporary files are gone.
@@ -99,12 +83,12 @@ int RunFramesCommand(const FramesOptions& o) {
         return 1;
     }
 
-    // Each frame becomes its PNG inside the job, and its frame file goes at once: Ctrl-C
-    // stops the work between two frames, and the temporary directory never holds more
-    // than one frame.
+    // Each frame is read back inside the job and its frame file goes at once: Ctrl-C stops
+    // the work between two frames, and the temporary directory never holds more than one
+    // frame. Its PNG is compressed by the encoders while the job classifies the next days.
     const MapSize size = map.GetDisplaySize();
-    std::vector<uint8_t> bits(static_cast<std::size_t>(size.width) * size.height);
-    int written = 0;
+    const std::size_t frameBytes = static_cast<std::size_t>(size.width) * size.height;
+    FramePngEncoders encoders(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     auto parameters = std::make_unique<AnimationFramesParameters>();
     parameters->m_szFrameTemplate = output.outputTemplate;
     parameters->m_szFrameDir = SessionTempDirectory();
@@ -114,18 +98,24 @@ int RunFramesCommand(const FramesOptions& o) {
     parameters->m_onFrame = [&](const AnimationFrame& frame) -> std::optional<std::string> {
         const PathParts parts = SplitPath(BuildNumberedPath(output.outputTemplate, frame.day));
         const std::string png = JoinPath(o.out, parts.fileName + ".png");
-        std::optional<std::string> failed;
-        if (!ReadFramePixels(frame.path, bits.data(), bits.size()))
-            failed = "cannot read the frame " + frame.path;
-        else
-            failed = WriteFramePng(png, map, bits);
+        std::vector<uint8_t> bits = encoders.TakeBuffer(frameBytes);
+        const bool read = ReadFramePixels(frame.path, bits.data(), bits.size());
         std::error_code removeError;
         std::filesystem::remove(frame.path, removeError);
-        if (!failed) ++written;
-        return failed;
+        if (!read) return "cannot read the frame " + frame.path;
+        QList<QRgb> colors;
+        for (const RgbQuad& q : map.GetBitmapInfo()->palette)
+            colors.push_back(qRgb(q.red, q.green, q.blue));
+        return encoders.Encode(png, size.width, size.height, std::move(colors), std::move(bits));
     };
     job->parameters = std::move(parameters);
-    const int status = RunJobInTerminal(*job, RunAnimationFramesThread);
+    int status = RunJobInTerminal(*job, RunAnimationFramesThread);
+    // The frames handed over before the end or a stop are written (or fail) here.
+    if (auto failed = encoders.Finish(); failed && status == 0) {
+        std::cerr << "frames: " << *failed << "\n";
+        status = 1;
+    }
+    const int written = encoders.Written();
     const auto* result = job->ParametersAs<AnimationFramesParameters>();
     for (const AnimationFrame& frame : result->m_szFrameFiles)
         std::filesystem::remove(frame.path, ec);

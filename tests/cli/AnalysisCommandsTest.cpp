@@ -121,6 +121,22 @@ TEST_F(Analysis, FramesWritesOnePngPerDay) {
         EXPECT_TRUE(fs::exists(File("frames/Daily_NPP" + std::to_string(day) + ".png"))) << day;
 }
 
+// A PNG that cannot be written fails the command and names the file, whether its frame comes
+// first (the job is still classifying) or last (only the encoders are left).
+TEST_F(Analysis, FramesFailWhenAPngCannotBeWritten) {
+    for (int day : {180, 182}) {
+        const std::string out = File("frames-blocked" + std::to_string(day));
+        const std::string blocked = out + "/Daily_NPP" + std::to_string(day) + ".png";
+        fs::create_directories(blocked + "/inside");  // a non-empty directory in the PNG's place
+        const Result r = ostrel::testing::RunCli("frames " + project + " Daily_NPP -o " + out,
+                                                 ostrel::testing::ErrorStream::kMerged);
+        EXPECT_NE(r.status, 0) << day << ": " << r.output;
+        EXPECT_NE(r.output.find("Daily_NPP" + std::to_string(day) + ".png"), std::string::npos)
+            << r.output;
+        EXPECT_TRUE(fs::is_directory(blocked + "/inside")) << day;
+    }
+}
+
 TEST_F(Analysis, ScaledSampleRunsClimateAndModel) {
     const std::string scaled = File("scaled.qxps");
     ASSERT_EQ(RunCli("scale " + project + " --factor 2 --inputs " + File("scaledin") +

@@ -59,7 +59,15 @@ struct ClimateWorker {
     RasterRowReader dem, slope, aspect;
     std::array<RasterRowWriter, 7> out;
     std::vector<float> demRow, slopeRow, aspectRow;
+    std::vector<SlopeTerms> slopeTermsRow;  // a line's terms when the band keeps none
     std::array<std::vector<int16_t>, 7> outRows;
+};
+
+// The slope terms of one band's pixels (line by line), computed on the first day the band is
+// interpolated and read on every later day, which then reads no slope raster: a pixel's slope
+// is the same every day, and its sine and cosine were most of a pixel-day's work.
+struct BandSlopeTerms {
+    std::vector<SlopeTerms> terms;  // empty until the band's first day is complete
 };
 
 // State the workers of one job share: the first failure and the day's progress.
@@ -98,10 +106,12 @@ private:
 // would cost more in seeking than they gain.
 constexpr int kMinClimateBand = 16;
 
-// One band of one day: the worker's own handles, positioned at the band's first line.
+// One band of one day: the worker's own handles, positioned at the band's first line. `kept`
+// holds the band's slope terms across days, or is null when the grid is too large to keep
+// them.
 void InterpolateBand(ClimateRun& run, ClimateWorker& w, const ProjectSettings& s, int day,
                      const StationDay& r, double stationElevation, const RadiationSplit& split,
-                     const LineBand& band, Job& job) {
+                     const LineBand& band, BandSlopeTerms* kept, Job& job) {
     if (!run.Running()) return;
     const int pixels = s.pixels;
     const long long rowBytes = static_cast<long long>(pixels);
@@ -115,8 +125,9 @@ void InterpolateBand(ClimateRun& run, ClimateWorker& w, const ProjectSettings& s
             }
         }
     }
-    if (!w.dem.Seek(band.first * rowBytes * 4) || !w.slope.Seek(band.first * rowBytes * 4) ||
-        !w.aspect.Seek(band.first * rowBytes * 4)) {
+    const bool termsKept = kept && !kept->terms.empty();
+    if (!w.dem.Seek(band.first * rowBytes * 4) || !w.aspect.Seek(band.first * rowBytes * 4) ||
+        (!termsKept && !w.slope.Seek(band.first * rowBytes * 4))) {
         run.Fail("cannot move to line " + std::to_string(band.first + 1) +
                  " of the terrain rasters for day " + std::to_string(day));
         return;
@@ -127,31 +138,46 @@ void InterpolateBand(ClimateRun& run, ClimateWorker& w, const ProjectSettings& s
                      out.Path() + ": " + out.FailureReason());
             return;
         }
+    // The band's first day computes its terms here; they are kept once every line is done.
+    std::vector<SlopeTerms> computed;
+    if (kept && !termsKept) computed.resize(static_cast<std::size_t>(band.count) * pixels);
+    // Diffuse radiation, precipitation and wind are the same at every pixel with data.
+    const int16_t diffuseTenths = ClimateTenths(split.noSun ? 0.0 : split.diffuse);
+    const int16_t precipTenths = ClimateTenths(r.precip);
+    const int16_t windTenths = ClimateTenths(r.wind < 0.0 ? -10.0 : r.wind);
     for (int line = band.first; line < band.End() && run.Running(); ++line) {
-        if (!w.dem.ReadRow(w.demRow.data(), pixels) || !w.slope.ReadRow(w.slopeRow.data(), pixels) ||
-            !w.aspect.ReadRow(w.aspectRow.data(), pixels)) {
+        const std::size_t lineStart = static_cast<std::size_t>(line - band.first) * pixels;
+        if (!w.dem.ReadRow(w.demRow.data(), pixels) || !w.aspect.ReadRow(w.aspectRow.data(), pixels) ||
+            (!termsKept && !w.slope.ReadRow(w.slopeRow.data(), pixels))) {
             run.Fail("short read of the terrain rasters at line " + std::to_string(line + 1) +
                      " (day " + std::to_string(day) + ")");
             return;
         }
+        const SlopeTerms* terms = nullptr;
+        if (termsKept) {
+            terms = kept->terms.data() + lineStart;
+        } else {
+            SlopeTerms* fresh = kept ? computed.data() + lineStart : w.slopeTermsRow.data();
+            for (int p = 0; p < pixels; ++p) fresh[p] = SlopeTermsOf(w.slopeRow[p]);
+            terms = fresh;
+        }
         auto& outRows = w.outRows;
-        int p = 0;
-        for (; p < pixels && job.ShouldContinue(); ++p) {
+        for (int p = 0; p < pixels; ++p) {
             if (w.demRow[p] >= kNoDataElevation) {
                 for (auto& row : outRows) row[p] = kClimateNoData;
                 continue;
             }
             const PixelClimate c = InterpolatePixel(r, stationElevation, split, w.demRow[p],
-                                                    w.slopeRow[p], w.aspectRow[p]);
+                                                    terms[p], w.aspectRow[p]);
             outRows[0][p] = ClimateTenths(c.directRad);
-            outRows[1][p] = ClimateTenths(c.diffuseRad);
+            outRows[1][p] = diffuseTenths;
             outRows[2][p] = ClimateTenths(c.tmin);
             outRows[3][p] = ClimateTenths(c.tmax);
-            outRows[4][p] = ClimateTenths(c.precip);
+            outRows[4][p] = precipTenths;
             outRows[5][p] = ClimateTenths(c.dewPoint);
-            outRows[6][p] = ClimateTenths(c.wind);
+            outRows[6][p] = windTenths;
         }
-        if (p < pixels) return;  // stopped inside the line: its rows are not written
+        if (!job.ShouldContinue()) return;  // stopped during the line: its rows are not written
         for (std::size_t k = 0; k < w.out.size(); ++k)
             if (!w.out[k].WriteRow(outRows[k].data(), pixels)) {
                 run.Fail("cannot write climate raster " + w.out[k].Path() + " at line " +
@@ -160,6 +186,7 @@ void InterpolateBand(ClimateRun& run, ClimateWorker& w, const ProjectSettings& s
             }
         run.LineDone(s.lines);
     }
+    if (kept && !termsKept && run.Running()) kept->terms = std::move(computed);
 }
 
 // Creates the climate rasters of a day. In a distributed job rank 0 alone does it and gives
@@ -217,6 +244,7 @@ bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
         w.demRow.resize(pixels);
         w.slopeRow.resize(pixels);
         w.aspectRow.resize(pixels);
+        w.slopeTermsRow.resize(pixels);
         for (auto& row : w.outRows) row.resize(pixels);
     }
 
@@ -234,6 +262,10 @@ bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
     const std::vector<LineBand> bands =
         PhaseBands(grid, workers.Count(), job.bandLines, kMinClimateBand);
     const int dayCount = endDay - startDay + 1;
+    const bool keepSlopeTerms = static_cast<long long>(grid.count) * pixels *
+                                    static_cast<long long>(sizeof(SlopeTerms)) <=
+                                KeptSlopeTermsLimit();
+    std::vector<BandSlopeTerms> bandTerms(keepSlopeTerms ? bands.size() : 0);
     for (int d = startDay; d <= endDay && job.ShouldContinue(); ++d) {
         StationDay& r = station.days[d - startDay];
 
@@ -255,7 +287,9 @@ bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
         workers.RunTasks(static_cast<int>(bands.size()), [&](int worker, int task) {
             InterpolateBand(run, pool[static_cast<std::size_t>(worker)], s, d, r,
                             station.header.elevation, split,
-                            bands[static_cast<std::size_t>(task)], job);
+                            bands[static_cast<std::size_t>(task)],
+                            keepSlopeTerms ? &bandTerms[static_cast<std::size_t>(task)] : nullptr,
+                            job);
         });
         for (ClimateWorker& w : pool)
             for (auto& writer : w.out) {
@@ -272,12 +306,10 @@ bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
 
 }  // namespace
 
-int16_t ClimateTenths(double value) {
-    if (std::isnan(value)) return kClimateNoData;
-    const double tenths = std::trunc(10 * value);
-    if (tenths > 32767.0) return 32767;
-    if (tenths < -32767.0) return -32767;
-    return static_cast<int16_t>(tenths);
+long long& KeptSlopeTermsLimit() {
+    // 16 bytes a pixel: 77 MB for 2000 x 2400 keeps them.
+    static long long limit = 256LL << 20;
+    return limit;
 }
 
 double EstimateMissingRadiation(double noonZenith, double precip) {
@@ -288,18 +320,7 @@ double EstimateMissingRadiation(double noonZenith, double precip) {
 PixelClimate InterpolatePixel(const StationDay& r, double stationElevation,
                               const RadiationSplit& split, float elevation, float slope,
                               float aspect) {
-    const double dz = elevation - stationElevation;
-    PixelClimate c;
-    // Lapse rates per 1000 m: 8.0 degrees for the daily maximum, 1.25 for the minimum and
-    // the dew point (night-time air is often decoupled from the free atmosphere).
-    c.tmax = r.tmax - 8.0 * dz / 1000;
-    c.tmin = r.tmin - 1.25 * dz / 1000;
-    c.directRad = DirectOnSlope(split, slope, aspect);
-    c.diffuseRad = split.noSun ? 0.0 : split.diffuse;
-    c.dewPoint = r.dewPoint == kMissingDewPoint ? c.tmin : r.dewPoint - 1.25 * dz / 1000;
-    c.precip = r.precip;
-    c.wind = r.wind < 0.0 ? -10.0 : r.wind;
-    return c;
+    return InterpolatePixel(r, stationElevation, split, elevation, SlopeTermsOf(slope), aspect);
 }
 
 int RunClimateThread(Job& job) {

@@ -66,13 +66,7 @@ RadiationSplit SplitGlobalRadiation(const SolarNoon& noon, double globalRad) {
 double DirectOnSlope(const RadiationSplit& split, double slopeDegrees, double aspectDegrees) {
     if (split.noSun) return 0.0;
     if (aspectDegrees == -1.0) return split.horizontalDirect;
-    const double slope = slopeDegrees * kSolarPi / 180;
-    const double aspect = aspectDegrees * kSolarPi / 180;
-    const double cosIncidence =
-        std::sin(slope) * std::cos(aspect - split.azimuth) * split.cosElevation +
-        std::cos(slope) * split.sinElevation;
-    // The magnitude is used: a face turned away from the noon sun is not clipped to zero.
-    return split.horizontalDirect * std::fabs(cosIncidence) / split.sinElevation;
+    return DirectOnSlope(split, SlopeTermsOf(slopeDegrees), aspectDegrees);
 }
 
 void SlopeRadiation(const StationHeader& header, int day, double slopeDegrees,

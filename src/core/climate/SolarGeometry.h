@@ -5,6 +5,8 @@
 // clearness index. Constants are kept exactly as the model defines them (pi = 3.1415926).
 #pragma once
 
+#include <cmath>
+
 #include "climate/StationRecords.h"
 
 namespace ostrel {
@@ -40,9 +42,35 @@ struct RadiationSplit {
 
 RadiationSplit SplitGlobalRadiation(const SolarNoon& noon, double globalRad);
 
+// The part of a pixel's direct radiation that only its slope decides: the same every day, so
+// the climate interpolation computes it once per pixel instead of once per pixel and day.
+struct SlopeTerms {
+    double sinSlope;
+    double cosSlope;
+};
+
+inline SlopeTerms SlopeTermsOf(double slopeDegrees) {
+    const double slope = slopeDegrees * kSolarPi / 180;
+    return {std::sin(slope), std::cos(slope)};
+}
+
 // Direct radiation on a slope (degrees) facing `aspect` (degrees, 0 = north, clockwise;
 // exactly -1 = flat).
 double DirectOnSlope(const RadiationSplit& split, double slopeDegrees, double aspectDegrees);
+
+// The same from the slope's terms: bit for bit the value of the form above. Inline, as the
+// climate interpolation calls it once per pixel and day.
+inline double DirectOnSlope(const RadiationSplit& split, const SlopeTerms& slope,
+                            double aspectDegrees) {
+    if (split.noSun) return 0.0;
+    if (aspectDegrees == -1.0) return split.horizontalDirect;
+    const double aspect = aspectDegrees * kSolarPi / 180;
+    const double cosIncidence =
+        slope.sinSlope * std::cos(aspect - split.azimuth) * split.cosElevation +
+        slope.cosSlope * split.sinElevation;
+    // The magnitude is used: a face turned away from the noon sun is not clipped to zero.
+    return split.horizontalDirect * std::fabs(cosIncidence) / split.sinElevation;
+}
 
 // Splits a global radiation (W/m2) into direct radiation on the slope and diffuse radiation.
 void SlopeRadiation(const StationHeader& header, int day, double slopeDegrees,

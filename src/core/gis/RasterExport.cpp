@@ -115,11 +115,16 @@ bool ReadLayer(const std::string& path, const ExportVariable& v,
     // output and the inactive pixels become the fill.
     const bool floats = d.typeCode != 0 && d.typeCode != 2;
     const float noData = floats && d.noData ? static_cast<float>(*d.noData) : 0.0f;
+    // Both tests are evaluated (& rather than a short-circuit) so the loop has no branch.
+    const uint8_t* inside = active.data();
+    float* value = out.data();
     if (floats && d.noData) {
-        for (std::size_t c = 0; c < cells; ++c)
-            out[c] = out[c] == noData || !active[c] ? fill : out[c];
+        for (std::size_t c = 0; c < cells; ++c) {
+            const bool keep = (value[c] != noData) & (inside[c] != 0);
+            value[c] = keep ? value[c] : fill;
+        }
     } else {
-        for (std::size_t c = 0; c < cells; ++c) out[c] = active[c] ? out[c] : fill;
+        for (std::size_t c = 0; c < cells; ++c) value[c] = inside[c] != 0 ? value[c] : fill;
     }
     return true;
 }

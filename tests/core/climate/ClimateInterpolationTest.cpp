@@ -31,7 +31,9 @@ TEST(ClimateTenths, TruncatesTowardZeroAndSaturates) {
     } cases[] = {
         {12.39, 123},   {-12.39, -123}, {-0.05, 0},          {0.0, 0},
         {3276.7, 32767}, {5000.0, 32767}, {-5000.0, -32767}, {-9999.0, -32767},
+        {3276.69, 32766}, {3276.75, 32767}, {-3276.69, -32766}, {-3276.75, -32767},
         {std::numeric_limits<double>::infinity(), 32767},
+        {-std::numeric_limits<double>::infinity(), -32767},
         {std::numeric_limits<double>::quiet_NaN(), -9999},
     };
     for (const auto& c : cases) EXPECT_EQ(ClimateTenths(c.value), c.tenths) << c.value;
@@ -174,20 +176,31 @@ TEST_F(ClimateJob, RastersOfThreeDaysFollowTheFormulas) {
 }
 
 TEST_F(ClimateJob, RastersAreTheSameForEveryThreadCountAndBandHeight) {
-    // Bands of one and two lines over the three lines, taken by two and three threads.
+    // Bands of one and two lines over the three lines, taken by two and three threads; the
+    // slope terms kept from the first day or computed every day.
     const int slots[] = {kSlotRadDirect, kSlotRadDiffuse, kSlotTmin, kSlotTmax,
                          kSlotPrecip,    kSlotDewPoint,   kSlotWind};
+    struct Case {
+        int threads, bandLines;
+        bool keepSlopeTerms;
+    };
+    const long long limit = KeptSlopeTermsLimit();
     std::vector<std::vector<int16_t>> reference;
-    for (const auto& [threads, bandLines] : {std::pair{1, 0}, std::pair{2, 1}, std::pair{3, 2}}) {
+    for (const Case& c : {Case{1, 0, true}, Case{2, 1, true}, Case{3, 2, true}, Case{1, 0, false},
+                          Case{2, 1, false}}) {
+        KeptSlopeTermsLimit() = c.keepSlopeTerms ? limit : 0;
         Job job;
-        job.threads = threads;
-        job.bandLines = bandLines;
-        ASSERT_EQ(Run(job), 0) << job.FailureReason();
+        job.threads = c.threads;
+        job.bandLines = c.bandLines;
+        const int status = Run(job);
+        KeptSlopeTermsLimit() = limit;
+        ASSERT_EQ(status, 0) << job.FailureReason();
         std::vector<std::vector<int16_t>> rasters;
         for (int day = 200; day <= 202; ++day)
             for (int slot : slots) rasters.push_back(ReadOutput(slot, day));
         if (reference.empty()) reference = rasters;
-        EXPECT_EQ(rasters, reference) << threads << " threads, bands of " << bandLines;
+        EXPECT_EQ(rasters, reference) << c.threads << " threads, bands of " << c.bandLines
+                                      << (c.keepSlopeTerms ? ", slope terms kept" : "");
     }
 }
 
