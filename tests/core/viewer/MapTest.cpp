@@ -345,8 +345,8 @@ TEST(Map, ZoomAndPrecisionReload) {
     Prepare(map, path, 64, 16, kFloat32, 2, 16, 16);
     ASSERT_TRUE(map.Load(path, true));
     ASSERT_EQ(map.GetZoomFactor(), 4);
-    EXPECT_TRUE(map.ZoomIn());
-    EXPECT_EQ(map.GetDisplaySize(), (MapSize{20, 5}));
+    EXPECT_TRUE(map.ZoomIn());  // halves the reduction
+    EXPECT_EQ(map.GetDisplaySize(), (MapSize{32, 8}));
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(map.ZoomOut());
     EXPECT_EQ(map.GetZoomFactor(), 8);  // floor(min(64, 16) / 2)
     EXPECT_EQ(map.GetDisplaySize(), (MapSize{8, 2}));
