@@ -220,6 +220,71 @@ TEST_F(ColorTable, EditedColoursAndLegendTextsSurviveZoomAndPrecision) {
     EXPECT_FALSE(map.HasError());
 }
 
+// A day opened after another day of the same output had its colours edited is offered that
+// colour table (from an open window, or the last one closed); No keeps its own colours.
+TEST_F(ColorTable, AnotherDayOfTheSameOutputIsOfferedTheEditedColours) {
+    DefineProject(20, 10);
+    for (int day = 100; day <= 103; ++day)
+        WriteRaster(Path(("Daily_NPP" + std::to_string(day) + ".bin").c_str()),
+                    Grid<float>(20, 10, [day](int x, int y) { return 0.5f * (day - 100) + x + 0.25f * y; }));
+    ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, 100));
+    COstrelChildFrame* first = app.ActiveChildFrame();
+    const CMap& edited = first->GetDocument()->m_map;
+    EXPECT_TRUE(platform.messages.isEmpty());  // nothing to offer yet
+    app.OnColorTable();
+    app.m_pColorTableDlg->IntervalsEdit()->setText("3");
+    app.m_pColorTableDlg->OnReset();
+    app.m_pColorTableDlg->accept();
+    Process();
+    ASSERT_EQ(edited.GetIntervalCount(), 3);
+    const auto colours = [](const CMap& map) {
+        std::vector<std::pair<std::string, int>> rows;
+        for (int i = 0; i < map.GetIntervalCount(); ++i) {
+            const RgbQuad c = map.GetIntervalColor(map.GetIntervalStart(i));
+            rows.emplace_back(map.FormatKey(map.GetIntervalStart(i)), c.red << 16 | c.green << 8 | c.blue);
+        }
+        return rows;
+    };
+    const auto table = colours(edited);
+
+    // 101 takes day 100's table and so offers it on; 102 declines; with every window closed
+    // the last edited one closed (101) still offers it.
+    const struct {
+        int day;
+        int answer;
+        bool closeAll;
+        int from;
+        bool taken;
+    } cases[] = {{101, kYes, false, 100, true}, {102, kNo, false, 101, false}, {103, kYes, true, 101, true}};
+    std::vector<COstrelChildFrame*> opened{first};
+    for (const auto& c : cases) {
+        if (c.closeAll) {
+            for (COstrelChildFrame* f : opened) f->close();
+            Process();
+        }
+        platform.messages.clear();
+        platform.answers = {c.answer};
+        ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, c.day));
+        opened.push_back(app.ActiveChildFrame());
+        const CMap& next = app.ActiveDocument()->m_map;
+        ASSERT_EQ(platform.messages.size(), 1) << c.day;
+        EXPECT_EQ(platform.messages.front(),
+                  QString("Use the colour table of Daily_NPP%1.bin for Daily_NPP%2.bin, so that "
+                          "the days compare?").arg(c.from).arg(c.day));
+        EXPECT_EQ(next.GetIntervalCount() == 3, c.taken) << c.day;
+        if (c.taken) {
+            // The breakpoints and colours of day 100; the first interval starts at this
+            // day's own lowest value (it takes every value below the second breakpoint).
+            auto shown = colours(next);
+            auto expected = table;
+            EXPECT_EQ(shown.front().first, QString::number(0.5 * (c.day - 100), 'f', 2).toStdString());
+            shown.front().first = expected.front().first;
+            EXPECT_EQ(shown, expected) << c.day;
+        }
+        EXPECT_FALSE(next.HasError());
+    }
+}
+
 TEST_F(ColorTable, OkKeepsTheEditsForTheNextOpening) {
     COstrelChildFrame* frame = OpenTenValues("keep.bin");
     CMap& map = frame->GetDocument()->m_map;

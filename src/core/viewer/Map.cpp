@@ -408,32 +408,72 @@ bool CMap::DecreaseDecimals() {
     return ChangeDecimals(m_decimals - 1);
 }
 
-bool CMap::ChangeDecimals(int32_t decimals) {
-    if (m_error) return false;
+std::vector<MapKey> CMap::CarryBreakpoints(std::vector<MapKey> starts,
+                                           int32_t fromDecimals) const {
     // Each breakpoint keeps its value in the user's units: 0.58 becomes 0.580 and back.
-    const int32_t oldFactor = GetFactor10();
-    std::vector<MapKey> starts(m_intervalStart.begin(), m_intervalStart.begin() + m_intervalCount);
-    std::vector<uint8_t> classes(m_intervalClass.begin(), m_intervalClass.begin() + m_intervalCount);
-    m_decimals = decimals;
-    const long double ratio = static_cast<long double>(GetFactor10()) / oldFactor;
+    long double ratio = 1.0L;
+    for (int32_t d = fromDecimals; d < m_decimals; ++d) ratio *= 10.0L;
+    for (int32_t d = m_decimals; d < fromDecimals; ++d) ratio /= 10.0L;
     constexpr long double kLimit = 4611686018427387904.0L;  // 2^62, where wide keys stop
     for (MapKey& start : starts) {
         if (start == std::numeric_limits<MapKey>::min()) continue;  // NaN stays lowest
         const long double moved = std::nearbyint(static_cast<long double>(start) * ratio);
         start = static_cast<MapKey>(std::clamp(moved, -kLimit, kLimit));
     }
+    return starts;
+}
+
+bool CMap::AdoptIntervals(const std::vector<MapKey>& starts, const std::vector<uint8_t>& classes) {
+    if (starts.empty() || starts.size() != classes.size()) return false;
     if (!BuildValueTable(m_strPath)) return false;
     for (int32_t k = 0; k < m_hashTable.GetSortedCount(); ++k) {
         HashEntry& e = m_hashTable.GetSorted(k);
         const auto after = std::upper_bound(starts.begin(), starts.end(), e.key);
-        const std::size_t i = after == starts.begin() ? 0 : (after - starts.begin()) - 1;
-        e.colorClass = classes.empty() ? 0 : classes[i];
+        e.colorClass = classes[after == starts.begin() ? 0 : (after - starts.begin()) - 1];
     }
     const bool ok = (ComputeLabelWidths() || Fail("no values")) &&
                     (BuildIntervals() || Fail("no values")) &&
                     WriteColorFile(m_strColorFile, true, true);
     m_hashTable.Clear();
+    ShowOwnImage();
     return ok && ClassifyRaster(m_strPath);
+}
+
+bool CMap::ChangeDecimals(int32_t decimals) {
+    if (m_error) return false;
+    std::vector<MapKey> starts(m_intervalStart.begin(), m_intervalStart.begin() + m_intervalCount);
+    const std::vector<uint8_t> classes(m_intervalClass.begin(),
+                                       m_intervalClass.begin() + m_intervalCount);
+    const int32_t before = m_decimals;
+    m_decimals = decimals;
+    return AdoptIntervals(CarryBreakpoints(std::move(starts), before), classes);
+}
+
+MapColorTable CMap::GetColorTable() const {
+    MapColorTable table;
+    table.decimals = m_decimals;
+    table.starts.assign(m_intervalStart.begin(), m_intervalStart.begin() + m_intervalCount);
+    table.classes.assign(m_intervalClass.begin(), m_intervalClass.begin() + m_intervalCount);
+    if (m_bitmapInfo) table.palette = m_bitmapInfo->palette;
+    return table;
+}
+
+bool CMap::ApplyColorTable(const MapColorTable& table) {
+    if (m_error || m_colorEditing || !m_bitmapInfo || table.starts.empty() ||
+        table.starts.size() != table.classes.size()) {
+        return false;
+    }
+    const bool background = ShowsNoDataAsBackground();
+    if (background && std::find(table.classes.begin(), table.classes.end(), kBackgroundClass) !=
+                          table.classes.end()) {
+        return false;
+    }
+    const RgbQuad kept = m_bitmapInfo->palette[kBackgroundClass];
+    m_bitmapInfo->palette = table.palette;
+    if (background) m_bitmapInfo->palette[kBackgroundClass] = kept;
+    const bool ok = AdoptIntervals(CarryBreakpoints(table.starts, table.decimals), table.classes);
+    m_colorsEdited = m_colorsEdited || ok;
+    return ok;
 }
 
 // ---------------------------------------------------------------- loading
@@ -1058,6 +1098,7 @@ bool CMap::EndColorEdit(bool keep) {
     bool ok = true;
     if (keep) {
         ok = WriteColorFile(m_strColorFile, true, true);
+        m_colorsEdited = m_colorsEdited || ok;
         m_hashTable.Clear();
     }
     m_colorEditing = false;

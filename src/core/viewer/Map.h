@@ -41,6 +41,15 @@ struct MapPoint {
     bool operator==(const MapPoint&) const = default;
 };
 
+// A map's colour table apart from its values: the interval breakpoints (keys at `decimals`),
+// their classes and the palette. Another map of the same quantity can take it over.
+struct MapColorTable {
+    int32_t decimals = 0;
+    std::vector<MapKey> starts;
+    std::vector<uint8_t> classes;
+    std::array<RgbQuad, 256> palette{};
+};
+
 struct MapSize {
     int32_t width = 0;
     int32_t height = 0;
@@ -211,6 +220,15 @@ public:
     int32_t DeleteInterval(MapKey value);
     bool SetClassCount(int32_t& n);
     bool ResetColors();
+    // True once the user kept colour edits (the colour table's OK) for this map.
+    bool ColorsEdited() const { return m_colorsEdited; }
+
+    // ---- Colour table of another map
+    MapColorTable GetColorTable() const;
+    // Takes over the breakpoints (carried to this map's precision) and the palette, and
+    // reclassifies; this map's values keep their own value table. Refused while colours
+    // are edited or when the table uses the class kept for the no-data background.
+    bool ApplyColorTable(const MapColorTable& table);
 
 private:
     bool Fail(const std::string& reason);
@@ -238,6 +256,11 @@ private:
     int32_t MaxEnlargement() const;
     // Moves the breakpoints to `decimals` and reclassifies; the palette is kept.
     bool ChangeDecimals(int32_t decimals);
+    // Breakpoints at `fromDecimals` carried to the map's precision (each keeps its value).
+    std::vector<MapKey> CarryBreakpoints(std::vector<MapKey> starts, int32_t fromDecimals) const;
+    // Classes the displayed values by the breakpoints `starts` (the first also takes the
+    // values below it), rebuilds the intervals, writes the colour file and reclassifies.
+    bool AdoptIntervals(const std::vector<MapKey>& starts, const std::vector<uint8_t>& classes);
     // Composes the display part (x, y, w, h) as an 8-bit image with the current palette.
     bool ComposePart(int32_t x, int32_t y, int32_t w, int32_t h, DeviceBitmap& out) const;
     // Classes the values may use: 255 when class 255 is kept for the background.
@@ -251,6 +274,7 @@ private:
     std::array<uint8_t, 256> m_intervalClass{};
     int32_t m_intervalCount = 0;
     bool m_colorEditing = false;
+    bool m_colorsEdited = false;
     // Class of every raster pixel, rows top-down, m_pixels each (guarded by m_lock).
     std::vector<uint8_t> m_classes;
     DeviceBitmap m_bitmap;  // a frame shown instead of the classes; empty otherwise

@@ -46,6 +46,7 @@ public:
     const QString& GetPathName() const { return m_strPathName; }
 
     CMap m_map;
+    int32_t m_nMapCommand = 0;  // the output command that opened a day map; 0 otherwise
     int32_t m_nDay = -1;  // day of year of a daily output map; -1 for every other map
 
 private:
