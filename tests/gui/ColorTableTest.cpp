@@ -503,6 +503,11 @@ TEST_F(Legend, FloatLegendListsSixteenRowsOnABackgroundBox) {
     c = shownAt();
     EXPECT_EQ(c.red(), 0);
     EXPECT_NEAR(c.blue(), 127, 2);
+    // White text on the black box stays; black text turns the box white.
+    dialog.TextColorBox()->setCurrentText("White");
+    EXPECT_EQ(legend.Background(), QColor(0, 0, 0, 128));
+    dialog.TextColorBox()->setCurrentText("Black");
+    EXPECT_EQ(legend.Background(), QColor(255, 255, 255, 128));
     dialog.BackgroundBox()->setCurrentText("None");
     EXPECT_EQ(legend.Background().alpha(), 0);
     EXPECT_EQ(shownAt(), QColor(0, 0, 255));

@@ -171,6 +171,9 @@ void CColorLegendEditDlg::OnBackground() {
 void CColorLegendEditDlg::OnTextColor(const QString& text) {
     if (!m_pLegend) return;
     m_pLegend->SetTextColor(text == "Black" ? QColor(Qt::black) : QColor(Qt::white));
+    // Text of the box's own colour would vanish: the box takes the other one.
+    if (m_backgroundBox->currentText() != "None" && m_backgroundBox->currentText() == text)
+        m_backgroundBox->setCurrentText(text == "Black" ? "White" : "Black");
     RepaintView();
 }
 
