@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QSpinBox>
 #include <QListWidget>
 
 #include "MapFixture.h"
@@ -148,6 +150,139 @@ TEST_F(ColorTable, InsertDeleteAndRegroupWithTheirMessages) {
     EXPECT_EQ(app.m_pColorTableDlg, nullptr);
     EXPECT_EQ(map.GetIntervalCount(), 10);
     EXPECT_FALSE(map.IsColorEditing());
+}
+
+// Zooms, a fit and precision changes show the same colour table and legend texts: the
+// classes are kept, and a precision change carries each breakpoint over to the new keys.
+TEST_F(ColorTable, EditedColoursAndLegendTextsSurviveZoomAndPrecision) {
+    DefineProject(40, 20);
+    WriteRaster(Path("kept.bin"), Grid<float>(40, 20, [](int x, int y) { return 0.01f * (x + 40 * y); }));
+    COstrelChildFrame* frame = OpenKnown(Path("kept.bin"), 4, 2, QSize(20, 10));
+    COstrelView* view = frame->GetActiveView();
+    CMap& map = frame->GetDocument()->m_map;
+    ASSERT_EQ(map.GetZoomMode(), 1);
+    app.OnColorTable();
+    app.m_pColorTableDlg->IntervalsEdit()->setText("5");
+    app.m_pColorTableDlg->OnReset();
+    app.m_pColorTableDlg->accept();
+    Process();
+    ASSERT_EQ(map.GetIntervalCount(), 5);
+    view->OnLegendShow();
+    view->m_legend.SetLabel(1, "dry");
+    struct Table {
+        std::vector<double> starts;
+        std::vector<int> colours;
+        bool operator==(const Table&) const = default;
+    };
+    const auto tableOf = [&map] {
+        Table t;
+        for (int i = 0; i < map.GetIntervalCount(); ++i) {
+            t.starts.push_back(map.KeyValue(map.GetIntervalStart(i)));
+            const RgbQuad c = map.GetIntervalColor(map.GetIntervalStart(i));
+            t.colours.push_back(c.red << 16 | c.green << 8 | c.blue);
+        }
+        return t;
+    };
+    const Table edited = tableOf();
+
+    const struct {
+        const char* step;
+        void (COstrelView::*command)();
+    } steps[] = {{"in", &COstrelView::OnZoomIn},   {"in", &COstrelView::OnZoomIn},
+                 {"out", &COstrelView::OnZoomOut}, {"out", &COstrelView::OnZoomOut},
+                 {"out", &COstrelView::OnZoomOut}, {"fit", &COstrelView::OnZoomToFit}};
+    for (const auto& s : steps) {
+        (view->*s.command)();
+        Process();
+        EXPECT_EQ(tableOf(), edited) << s.step;
+        EXPECT_EQ(view->m_legend.Label(1), "dry") << s.step;
+    }
+    DeviceBitmap fitted;
+    ASSERT_TRUE(map.CopyBitmapTo(fitted));
+
+    // One decimal more and back: the same breakpoints, colours, texts and picture.
+    platform.answers = {kYes, kOk, kYes, kOk};
+    view->OnIncreaseDecimal();
+    ASSERT_EQ(map.GetDecimals(), 3);
+    const Table finer = tableOf();
+    EXPECT_EQ(finer.colours, edited.colours);
+    ASSERT_EQ(finer.starts.size(), edited.starts.size());
+    for (std::size_t i = 0; i < finer.starts.size(); ++i)
+        EXPECT_NEAR(finer.starts[i], edited.starts[i], 1e-9) << i;
+    EXPECT_EQ(view->m_legend.Label(1), "dry");
+    DeviceBitmap atThree;
+    ASSERT_TRUE(map.CopyBitmapTo(atThree));
+    EXPECT_EQ(atThree.bits, fitted.bits);
+    view->OnDecreaseDecimal();
+    ASSERT_EQ(map.GetDecimals(), 2);
+    EXPECT_EQ(tableOf(), edited);
+    EXPECT_EQ(view->m_legend.Label(1), "dry");
+    EXPECT_FALSE(map.HasError());
+}
+
+// A day opened after another day of the same output had its colours edited is offered that
+// colour table (from an open window, or the last one closed); No keeps its own colours.
+TEST_F(ColorTable, AnotherDayOfTheSameOutputIsOfferedTheEditedColours) {
+    DefineProject(20, 10);
+    for (int day = 100; day <= 103; ++day)
+        WriteRaster(Path(("Daily_NPP" + std::to_string(day) + ".bin").c_str()),
+                    Grid<float>(20, 10, [day](int x, int y) { return 0.5f * (day - 100) + x + 0.25f * y; }));
+    ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, 100));
+    COstrelChildFrame* first = app.ActiveChildFrame();
+    const CMap& edited = first->GetDocument()->m_map;
+    EXPECT_TRUE(platform.messages.isEmpty());  // nothing to offer yet
+    app.OnColorTable();
+    app.m_pColorTableDlg->IntervalsEdit()->setText("3");
+    app.m_pColorTableDlg->OnReset();
+    app.m_pColorTableDlg->accept();
+    Process();
+    ASSERT_EQ(edited.GetIntervalCount(), 3);
+    const auto colours = [](const CMap& map) {
+        std::vector<std::pair<std::string, int>> rows;
+        for (int i = 0; i < map.GetIntervalCount(); ++i) {
+            const RgbQuad c = map.GetIntervalColor(map.GetIntervalStart(i));
+            rows.emplace_back(map.FormatKey(map.GetIntervalStart(i)), c.red << 16 | c.green << 8 | c.blue);
+        }
+        return rows;
+    };
+    const auto table = colours(edited);
+
+    // 101 takes day 100's table and so offers it on; 102 declines; with every window closed
+    // the last edited one closed (101) still offers it.
+    const struct {
+        int day;
+        int answer;
+        bool closeAll;
+        int from;
+        bool taken;
+    } cases[] = {{101, kYes, false, 100, true}, {102, kNo, false, 101, false}, {103, kYes, true, 101, true}};
+    std::vector<COstrelChildFrame*> opened{first};
+    for (const auto& c : cases) {
+        if (c.closeAll) {
+            for (COstrelChildFrame* f : opened) f->close();
+            Process();
+        }
+        platform.messages.clear();
+        platform.answers = {c.answer};
+        ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, c.day));
+        opened.push_back(app.ActiveChildFrame());
+        const CMap& next = app.ActiveDocument()->m_map;
+        ASSERT_EQ(platform.messages.size(), 1) << c.day;
+        EXPECT_EQ(platform.messages.front(),
+                  QString("Use the colour table of Daily_NPP%1.bin for Daily_NPP%2.bin, so that "
+                          "the days compare?").arg(c.from).arg(c.day));
+        EXPECT_EQ(next.GetIntervalCount() == 3, c.taken) << c.day;
+        if (c.taken) {
+            // The breakpoints and colours of day 100; the first interval starts at this
+            // day's own lowest value (it takes every value below the second breakpoint).
+            auto shown = colours(next);
+            auto expected = table;
+            EXPECT_EQ(shown.front().first, QString::number(0.5 * (c.day - 100), 'f', 2).toStdString());
+            shown.front().first = expected.front().first;
+            EXPECT_EQ(shown, expected) << c.day;
+        }
+        EXPECT_FALSE(next.HasError());
+    }
 }
 
 TEST_F(ColorTable, OkKeepsTheEditsForTheNextOpening) {
@@ -313,16 +448,69 @@ TEST_F(Legend, AReloadRebuildsTheLegendKeepingEditedTextsAndRemovedRows) {
     view->OnLegendShow();
     view->m_legend.SetLabel(3, "three");
     view->m_legend.RemoveEntry(5);
-    // Halved, the map keeps the values 0 to 7: eight intervals, two of them changed by the
-    // user.
+    // Halved, the map keeps its ten intervals: the zoom changes what is shown, not the
+    // colours.
     view->OnZoomOut();
     CMap& map = frame->GetDocument()->m_map;
     ASSERT_FALSE(map.HasError());
-    ASSERT_EQ(map.GetIntervalCount(), 8);
+    ASSERT_EQ(map.GetIntervalCount(), 10);
     EXPECT_EQ(view->m_legend.Label(3), "three");
     EXPECT_FALSE(view->m_legend.IsShown(5));
     EXPECT_EQ(view->m_legend.Label(4), "4");
-    EXPECT_EQ(view->m_legend.ShownCount(), 7);
+    EXPECT_EQ(view->m_legend.ShownCount(), 9);
+}
+
+// A float map of many intervals lists 16 evenly spread rows (first and last among them) on
+// a white box at 80 % that shows over any colour; the edit dialog changes the box.
+TEST_F(Legend, FloatLegendListsSixteenRowsOnABackgroundBox) {
+    DefineProject(40, 20);
+    WriteRaster(Path("many.bin"), Grid<float>(40, 20, [](int x, int y) { return 0.01f * (x + 40 * y); }));
+    COstrelChildFrame* frame = OpenKnown(Path("many.bin"), 4, 2, QSize(40, 20));
+    COstrelView* view = frame->GetActiveView();
+    CMap& map = frame->GetDocument()->m_map;
+    ASSERT_EQ(map.GetIntervalCount(), 256);
+    view->OnLegendShow();
+    CColorLegend& legend = view->m_legend;
+    EXPECT_EQ(legend.ShownCount(), 16);
+    EXPECT_TRUE(legend.IsShown(0));
+    EXPECT_TRUE(legend.IsShown(17));
+    EXPECT_TRUE(legend.IsShown(255));
+    EXPECT_FALSE(legend.IsShown(1));
+    EXPECT_EQ(legend.Label(255), map.FormatKey(map.GetIntervalStart(255)));
+    // A hidden row can still be added, as before.
+    legend.AddEntry(1);
+    EXPECT_EQ(legend.ShownCount(), 17);
+    EXPECT_EQ(legend.Label(1), map.FormatKey(map.GetIntervalStart(1)));
+
+    // Drawn over pure blue, the box lightens the legend's area to white at 80 %.
+    const auto shownAt = [&legend] {
+        QImage image(legend.Rect().right() + 4, legend.Rect().bottom() + 4, QImage::Format_RGB32);
+        image.fill(QColor(0, 0, 255));
+        QPainter painter(&image);
+        legend.Draw(painter);
+        painter.end();
+        return image.pixelColor(legend.Rect().right() - 1, legend.Rect().top() + 1);
+    };
+    EXPECT_EQ(legend.Background(), QColor(255, 255, 255, 204));
+    QColor c = shownAt();
+    EXPECT_NEAR(c.red(), 204, 2);
+    EXPECT_EQ(c.blue(), 255);
+
+    CColorLegendEditDlg dialog(view, &legend, view);
+    dialog.OpacityBox()->setValue(50);
+    dialog.BackgroundBox()->setCurrentText("Black");
+    EXPECT_EQ(legend.Background(), QColor(0, 0, 0, 128));
+    c = shownAt();
+    EXPECT_EQ(c.red(), 0);
+    EXPECT_NEAR(c.blue(), 127, 2);
+    // White text on the black box stays; black text turns the box white.
+    dialog.TextColorBox()->setCurrentText("White");
+    EXPECT_EQ(legend.Background(), QColor(0, 0, 0, 128));
+    dialog.TextColorBox()->setCurrentText("Black");
+    EXPECT_EQ(legend.Background(), QColor(255, 255, 255, 128));
+    dialog.BackgroundBox()->setCurrentText("None");
+    EXPECT_EQ(legend.Background().alpha(), 0);
+    EXPECT_EQ(shownAt(), QColor(0, 0, 255));
 }
 
 TEST_F(Legend, EditDialogUpdatesAddsRemovesAndRecolours) {

@@ -79,7 +79,7 @@ TEST_F(MapNavigation, ZoomKeepsThePointUnderTheMouseOrTheCursor) {
                           QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view->viewport(), &wheel);
         Process();
-        EXPECT_EQ(view->Map().GetZoomFactor(), step + 2);
+        EXPECT_EQ(view->Map().GetZoomFactor(), 2 << step);  // x2, x4, x8
         const QPointF after = DataAt(view, mouse);
         EXPECT_NEAR(after.x(), before.x(), 1.0) << step;
         EXPECT_NEAR(after.y(), before.y(), 1.0) << step;
@@ -91,7 +91,7 @@ TEST_F(MapNavigation, ZoomKeepsThePointUnderTheMouseOrTheCursor) {
     const QPoint cursorOnScreen = view->m_cursorPoint - view->ScrollOffset();
     Key(view, Qt::Key_Minus);
     Process();
-    EXPECT_EQ(view->Map().GetZoomFactor(), 3);
+    EXPECT_EQ(view->Map().GetZoomFactor(), 4);
     EXPECT_LE((view->m_cursorPoint - view->ScrollOffset() - cursorOnScreen).manhattanLength(), 4);
     EXPECT_TRUE(platform.messages.isEmpty());
 }

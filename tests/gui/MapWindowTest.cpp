@@ -236,12 +236,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "Can not zoom out further. Map would be too small."},
         ZoomCase{"ReducedOutStopsBeforeTheWidthFallsBelowFour", 100, 100, QSize(40, 40), false,
                  1, 25, "Can not zoom out further. Map would be too small."},
-        ZoomCase{"ReducedInGoesOnEnlarging", 6000, 40, QSize(600, 600), true, 1, 2,
+        ZoomCase{"ReducedInGoesOnEnlarging", 6000, 40, QSize(600, 600), true, 1, 64,
                  "Can not zoom in further. Map would be too large."},
-        ZoomCase{"EnlargedOutStopsAtFullSize", 10, 10, QSize(60, 60), false, -1, 1,
+        // 6 x 6 cannot be reduced (4 pixels wide at least): x1 is the end.
+        ZoomCase{"EnlargedOutStopsAtFullSize", 6, 6, QSize(60, 60), false, -1, 1,
                  "Can not zoom out further. Already at 100%."},
-        ZoomCase{"EnlargedInStopsBeforeTheSideTooLarge", 1000, 10, QSize(2000, 2000), true, -1,
-                 16, "Can not zoom in further. Map would be too large."}),
+        // x1 goes on into reduction, down to the 4-pixel width.
+        ZoomCase{"EnlargedOutGoesOnReducing", 16, 16, QSize(60, 60), false, -1, 4,
+                 "Can not zoom out further. Map would be too small."},
+        ZoomCase{"EnlargedInStopsBeforeTheSideTooLarge", 40000, 10, QSize(80000, 2000), true,
+                 -1, 26, "Can not zoom in further. Map would be too large."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MapWindows, DecimalPrecisionAsksReloadsAndStopsAtItsLimits) {

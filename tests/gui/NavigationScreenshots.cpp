@@ -49,11 +49,13 @@ TEST(Screenshots, NoDataAndNavigation) {
     settle();
     frame.grab().save(QDir(dir).filePath("map-npp-nodata-background.png"));
 
-    for (int i = 0; i < 3; ++i) view->OnZoomIn();
+    // One step in (the scale doubles from the fit's), then the cursor down and to the right
+    // until the view has to follow it.
+    view->OnZoomIn();
     settle();
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 45; ++i) {
         QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-        QApplication::sendEvent(view, &right);
+        if (i < 30) QApplication::sendEvent(view, &right);
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QApplication::sendEvent(view, &down);
     }

@@ -58,10 +58,11 @@ TEST_F(MapWindows, NoDataShownAsBackgroundOnAndOff) {
     const RgbQuad expected = COstrelApp::NoDataBackgroundColor();
     EXPECT_EQ(std::tie(shown.red, shown.green, shown.blue),
               std::tie(expected.red, expected.green, expected.blue));
-    // The legend lists the values only.
+    // The legend lists the values only (a float map's at most 16 rows at first).
     app.ActiveView()->OnLegendShow();
     Process();
-    EXPECT_EQ(app.ActiveView()->m_legend.ShownCount(), static_cast<int>(on.starts.size()));
+    EXPECT_EQ(app.ActiveView()->m_legend.ShownCount(), std::min(16, static_cast<int>(on.starts.size())));
+    EXPECT_EQ(app.ActiveView()->m_legend.Label(0), "0.50");
 
     // Remembered for the next start.
     EXPECT_TRUE(platform.UserSettings().value("View/No-Data As Background").toBool());

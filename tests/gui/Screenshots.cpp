@@ -272,13 +272,13 @@ TEST(Screenshots, MapWindows) {
     ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, day));
     COstrelView* npp = app.ActiveView();
     ASSERT_NE(npp, nullptr);
-    // Zooming reloads and reclassifies the map: the zooms first.
+    // A step out, two steps in, then the whole map again.
     npp->OnZoomOut();
     shot(frame, "map-npp-zoom-out");
     npp->OnZoomIn();
     npp->OnZoomIn();
     shot(frame, "map-npp-zoom-in");
-    npp->OnZoomOut();
+    npp->OnZoomToFit();
     // Twelve colour intervals, kept: a legend a reader takes in at a glance.
     app.OnColorTable();
     ASSERT_NE(app.m_pColorTableDlg, nullptr);
@@ -287,7 +287,6 @@ TEST(Screenshots, MapWindows) {
     app.m_pColorTableDlg->accept();
     settle();
     npp->OnLegendShow();
-    npp->m_legend.SetTextColor(Qt::white);
     Click(npp, QPoint(npp->GetDocument()->m_map.GetDisplaySize().width / 2,
                       npp->GetDocument()->m_map.GetDisplaySize().height / 2));
     shot(frame, "map-npp-legend");

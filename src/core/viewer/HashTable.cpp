@@ -270,13 +270,29 @@ bool CHashTable::CopyFrom(const CHashTable& other) {
 
 bool CHashTable::Build(int32_t power, const MapKey* values, int32_t rows, int32_t columns,
                        const MapKey* skip) {
-    Clear();
-    if (!values || rows < 0 || columns < 0 || !Init(power)) {
+    if (!values || rows < 0 || columns < 0) {
         Clear();
         return false;
     }
-    const int64_t n = static_cast<int64_t>(rows) * columns;
-    for (int64_t i = 0; i < n; ++i) {
+    return BeginBuild(power) && Add(values, static_cast<int64_t>(rows) * columns, skip) &&
+           FinishBuild();
+}
+
+bool CHashTable::BeginBuild(int32_t power) {
+    Clear();
+    if (!Init(power)) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+bool CHashTable::Add(const MapKey* values, int64_t count, const MapKey* skip) {
+    if (!values || count < 0) {
+        Clear();
+        return false;
+    }
+    for (int64_t i = 0; i < count; ++i) {
         const MapKey v = values[i];
         // Neighbouring pixels often share a value: skip the hash walk for a repeat.
         if (i > 0 && v == values[i - 1]) continue;
@@ -286,7 +302,7 @@ bool CHashTable::Build(int32_t power, const MapKey* values, int32_t rows, int32_
             return false;
         }
     }
-    return FinishBuild();
+    return true;
 }
 
 bool CHashTable::AssignClasses() {

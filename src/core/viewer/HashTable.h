@@ -53,6 +53,10 @@ public:
     // `skip`, when given, is a key left out of the table (a fill shown as background).
     bool Build(int32_t power, const MapKey* values, int32_t rows, int32_t columns,
                const MapKey* skip = nullptr);
+    // The same build in pieces, for rasters read a strip at a time: BeginBuild, then Add for
+    // each strip, then FinishBuild. A failed Add clears the table.
+    bool BeginBuild(int32_t power);
+    bool Add(const MapKey* values, int64_t count, const MapKey* skip = nullptr);
     bool AssignClasses();
     bool AssignClasses(int32_t& n);
     // Values equal to `skip` get `skipClass` instead of a class of the table.

@@ -179,7 +179,6 @@ CMap::~CMap() {
         m_bitmap = DeviceBitmap();
     }
     m_hashTable.Clear();
-    m_classBuffer.reset();
     DeleteColorFile(m_strColorFile);
 }
 
@@ -248,11 +247,18 @@ void CMap::UpdateDisplaySize() {
         w = 4 * ((static_cast<int64_t>(m_pixels) * f) / 4);
         h = static_cast<int64_t>(m_lines) * f;
     }
-    // An image beyond what a bitmap header can describe (2^31 bytes) cannot be shown:
-    // the size becomes 0 and loading it fails.
-    if (w < 0 || h < 0 || w * h > std::numeric_limits<int32_t>::max()) w = h = 0;
+    // Only the visible part is ever composed, so the display may be large; its sides stay
+    // within kMaxDisplaySide so that every drawing coordinate is a plain int.
+    if (w < 0 || h < 0 || w > std::max<int64_t>(kMaxDisplaySide, m_pixels) ||
+        h > std::max<int64_t>(kMaxDisplaySide, m_lines)) {
+        w = h = 0;
+    }
     m_displayWidth = static_cast<int32_t>(w);
     m_displayHeight = static_cast<int32_t>(h);
+    if (m_bitmapInfo) {
+        m_bitmapInfo->header.width = m_displayWidth;
+        m_bitmapInfo->header.height = m_displayHeight;
+    }
 }
 
 bool CMap::FitReduceByWidth(int32_t aw, int32_t ah) {
@@ -306,53 +312,87 @@ void CMap::FitZoom() {
     }
 }
 
+namespace {
+
+// The smallest power of two above f, and the largest below it (f >= 2 for the latter).
+int32_t PowerOfTwoAbove(int32_t f) {
+    int64_t p = 1;
+    while (p <= f) p *= 2;
+    return static_cast<int32_t>(std::min<int64_t>(p, std::numeric_limits<int32_t>::max()));
+}
+
+int32_t PowerOfTwoBelow(int32_t f) {
+    int32_t p = 1;
+    while (static_cast<int64_t>(p) * 2 < f) p *= 2;
+    return p;
+}
+
+}  // namespace
+
+int32_t CMap::MaxReduction() const {
+    // At least 4 pixels wide (the display width is a multiple of 4), one line high, and
+    // never past half the shorter side.
+    return std::max(1, std::min({std::min(m_pixels, m_lines) / 2, m_pixels / 4, m_lines}));
+}
+
+int32_t CMap::MaxEnlargement() const {
+    const int64_t side = std::max<int64_t>(1, std::max(m_pixels, m_lines));
+    return static_cast<int32_t>(
+        std::max<int64_t>(1, std::min<int64_t>(kMaxEnlargement, kMaxDisplaySide / side)));
+}
+
 std::string CMap::ZoomInRefusal() const {
-    const int64_t f = m_zoomFactor;
-    // At 100 % a reduced map goes on to x2: the enlargement limit applies.
-    const int64_t next = m_zoomMode == 1 ? (f == 1 ? 2 : 0) : f + 1;
-    if (next > 0 && (m_pixels * next > kMaxDisplaySide || m_lines * next > kMaxDisplaySide))
+    const bool atOrAbove100 = m_zoomMode == -1 || m_zoomFactor <= 1;
+    const int32_t enlargement = m_zoomMode == -1 ? m_zoomFactor : 1;
+    if (atOrAbove100 && enlargement >= MaxEnlargement())
         return "Can not zoom in further. Map would be too large.";
     return {};
 }
 
 std::string CMap::ZoomOutRefusal() const {
-    const int64_t f = m_zoomFactor;
-    if (m_zoomMode == 1) {
-        const int64_t limit = std::min(m_lines, m_pixels) / 2;
-        // The next reduction must still leave an image at least 4 pixels wide.
-        const int64_t nextWidth = 4 * (m_pixels / (4 * (f + 1)));
-        if (f >= limit || nextWidth < 4 || m_lines / (f + 1) < 1)
-            return "Can not zoom out further. Map would be too small.";
-    } else if (f == 1) {
-        return "Can not zoom out further. Already at 100%.";
+    if (m_zoomMode == -1 && m_zoomFactor > 1) return {};
+    const int32_t reduction = m_zoomMode == 1 ? m_zoomFactor : 1;
+    if (reduction < MaxReduction()) return {};
+    // At full size, a map too small to be reduced at all says so.
+    if (m_zoomMode == -1) return "Can not zoom out further. Already at 100%.";
+    return "Can not zoom out further. Map would be too small.";
+}
+
+bool CMap::SetZoom(int32_t mode, int32_t factor) {
+    const int32_t oldMode = m_zoomMode;
+    const int32_t oldFactor = m_zoomFactor;
+    m_zoomMode = mode == -1 ? -1 : 1;
+    m_zoomFactor = std::max(1, factor);
+    UpdateDisplaySize();
+    if (m_displayWidth <= 0 || m_displayHeight <= 0) {
+        m_zoomMode = oldMode;
+        m_zoomFactor = oldFactor;
+        UpdateDisplaySize();
+        return false;
     }
-    return {};
+    ShowOwnImage();
+    return !m_error;
 }
 
 bool CMap::ZoomIn() {
-    if (m_zoomMode == 1 && m_zoomFactor <= 1) {
-        m_zoomMode = -1;
-        m_zoomFactor = 2;
-    } else if (m_zoomMode == 1) {
-        m_zoomFactor = std::max(1, m_zoomFactor - 1);
-    } else {
-        m_zoomFactor = m_zoomFactor < std::numeric_limits<int32_t>::max() ? m_zoomFactor + 1
-                                                                           : m_zoomFactor;
-    }
-    UpdateDisplaySize();
-    return Load(m_strPath, false);
+    if (!ZoomInRefusal().empty()) return !m_error;  // at the limit: nothing changes
+    if (m_zoomMode == 1 && m_zoomFactor > 1) return SetZoom(1, PowerOfTwoBelow(m_zoomFactor));
+    const int32_t enlargement = m_zoomMode == -1 ? m_zoomFactor : 1;
+    return SetZoom(-1, std::min(PowerOfTwoAbove(enlargement), MaxEnlargement()));
 }
 
 bool CMap::ZoomOut() {
-    if (m_zoomMode == -1) {
-        m_zoomFactor = std::max(1, m_zoomFactor - 1);
-    } else {
-        // A raster of one line or pixel would give a limit of 0: stay at 1.
-        const int32_t limit = std::max(1, std::min(m_pixels, m_lines) / 2);
-        m_zoomFactor = std::min(m_zoomFactor + 1, limit);
-    }
-    UpdateDisplaySize();
-    return Load(m_strPath, false);
+    if (!ZoomOutRefusal().empty()) return !m_error;  // at the limit: nothing changes
+    if (m_zoomMode == -1 && m_zoomFactor > 1) return SetZoom(-1, PowerOfTwoBelow(m_zoomFactor));
+    const int32_t reduction = m_zoomMode == 1 ? m_zoomFactor : 1;
+    return SetZoom(1, std::min(PowerOfTwoAbove(reduction), MaxReduction()));
+}
+
+bool CMap::ZoomToFit() {
+    if (m_error) return false;
+    FitZoom();
+    ShowOwnImage();
+    return m_displayWidth > 0 && m_displayHeight > 0;
 }
 
 bool CMap::IncreaseDecimals() {
@@ -360,14 +400,80 @@ bool CMap::IncreaseDecimals() {
         m_decimals >= kDecimalsLimit) {
         return false;
     }
-    ++m_decimals;
-    return Load(m_strPath, false);
+    return ChangeDecimals(m_decimals + 1);
 }
 
 bool CMap::DecreaseDecimals() {
     if ((m_dataType != kFloat32 && m_dataType != kFloat64) || m_decimals <= 0) return false;
-    --m_decimals;
-    return Load(m_strPath, false);
+    return ChangeDecimals(m_decimals - 1);
+}
+
+std::vector<MapKey> CMap::CarryBreakpoints(std::vector<MapKey> starts,
+                                           int32_t fromDecimals) const {
+    // Each breakpoint keeps its value in the user's units: 0.58 becomes 0.580 and back.
+    long double ratio = 1.0L;
+    for (int32_t d = fromDecimals; d < m_decimals; ++d) ratio *= 10.0L;
+    for (int32_t d = m_decimals; d < fromDecimals; ++d) ratio /= 10.0L;
+    constexpr long double kLimit = 4611686018427387904.0L;  // 2^62, where wide keys stop
+    for (MapKey& start : starts) {
+        if (start == std::numeric_limits<MapKey>::min()) continue;  // NaN stays lowest
+        const long double moved = std::nearbyint(static_cast<long double>(start) * ratio);
+        start = static_cast<MapKey>(std::clamp(moved, -kLimit, kLimit));
+    }
+    return starts;
+}
+
+bool CMap::AdoptIntervals(const std::vector<MapKey>& starts, const std::vector<uint8_t>& classes) {
+    if (starts.empty() || starts.size() != classes.size()) return false;
+    if (!BuildValueTable(m_strPath)) return false;
+    for (int32_t k = 0; k < m_hashTable.GetSortedCount(); ++k) {
+        HashEntry& e = m_hashTable.GetSorted(k);
+        const auto after = std::upper_bound(starts.begin(), starts.end(), e.key);
+        e.colorClass = classes[after == starts.begin() ? 0 : (after - starts.begin()) - 1];
+    }
+    const bool ok = (ComputeLabelWidths() || Fail("no values")) &&
+                    (BuildIntervals() || Fail("no values")) &&
+                    WriteColorFile(m_strColorFile, true, true);
+    m_hashTable.Clear();
+    ShowOwnImage();
+    return ok && ClassifyRaster(m_strPath);
+}
+
+bool CMap::ChangeDecimals(int32_t decimals) {
+    if (m_error) return false;
+    std::vector<MapKey> starts(m_intervalStart.begin(), m_intervalStart.begin() + m_intervalCount);
+    const std::vector<uint8_t> classes(m_intervalClass.begin(),
+                                       m_intervalClass.begin() + m_intervalCount);
+    const int32_t before = m_decimals;
+    m_decimals = decimals;
+    return AdoptIntervals(CarryBreakpoints(std::move(starts), before), classes);
+}
+
+MapColorTable CMap::GetColorTable() const {
+    MapColorTable table;
+    table.decimals = m_decimals;
+    table.starts.assign(m_intervalStart.begin(), m_intervalStart.begin() + m_intervalCount);
+    table.classes.assign(m_intervalClass.begin(), m_intervalClass.begin() + m_intervalCount);
+    if (m_bitmapInfo) table.palette = m_bitmapInfo->palette;
+    return table;
+}
+
+bool CMap::ApplyColorTable(const MapColorTable& table) {
+    if (m_error || m_colorEditing || !m_bitmapInfo || table.starts.empty() ||
+        table.starts.size() != table.classes.size()) {
+        return false;
+    }
+    const bool background = ShowsNoDataAsBackground();
+    if (background && std::find(table.classes.begin(), table.classes.end(), kBackgroundClass) !=
+                          table.classes.end()) {
+        return false;
+    }
+    const RgbQuad kept = m_bitmapInfo->palette[kBackgroundClass];
+    m_bitmapInfo->palette = table.palette;
+    if (background) m_bitmapInfo->palette[kBackgroundClass] = kept;
+    const bool ok = AdoptIntervals(CarryBreakpoints(table.starts, table.decimals), table.classes);
+    m_colorsEdited = m_colorsEdited || ok;
+    return ok;
 }
 
 // ---------------------------------------------------------------- loading
@@ -455,35 +561,144 @@ bool CMap::Load(const std::string& path, bool fitZoom) {
     SetDefaultHeaderAndPalette();
     const std::optional<MapKey> fillKey = NoDataKey();
     if (fillKey) m_bitmapInfo->palette[kBackgroundClass] = m_background;
-    const MapKey* skip = fillKey ? &*fillKey : nullptr;
     int32_t classLimit = ClassLimit();
 
-    std::vector<MapKey> values;
+    const bool ok = BuildValueTable(path) &&
+                    (m_hashTable.AssignClasses(classLimit) ||
+                     Fail("could not assign colour classes")) &&
+                    (ComputeLabelWidths() || Fail("no values")) &&
+                    (BuildIntervals() || Fail("no values")) &&
+                    WriteColorFile(m_strColorFile, true, true);
+    m_hashTable.Clear();
+    ShowOwnImage();
+    return ok && ClassifyRaster(path) && !m_error;
+}
+
+template <typename Take>
+bool CMap::ScanRaster(const std::string& path, int32_t step, Take&& take) {
+    if (m_error) return false;
+    const int32_t size = ElementSize(m_dataType);
+    const ConvertFn convert = ConverterFor(m_dataType);
+    if (size <= 0 || !convert) {
+        return Fail("unknown element type code " + std::to_string(m_dataType));
+    }
+    if (!HasValidStructure()) return Fail("invalid raster structure");
+    const int64_t rowBytes = static_cast<int64_t>(m_pixels) * size;
+    const int64_t total = rowBytes * m_lines;
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) return Fail("cannot open " + path);
+    // The whole raster must be there: a short file is refused before anything is read.
+    const int64_t fileSize = FileSize(file.get());
+    if (fileSize < m_headerBytes + total) {
+        return Fail(path + " is " + std::to_string(fileSize) + " bytes, shorter than the " +
+                    std::to_string(m_headerBytes + total) + " bytes of " +
+                    std::to_string(m_lines) + " lines x " + std::to_string(m_pixels) +
+                    " pixels");
+    }
+    const int32_t factor10 = GetFactor10();
+    step = std::max(1, step);
+    // Whole strips when every line is wanted, one line at a time when lines are skipped.
+    constexpr int64_t kStripBytes = int64_t{8} << 20;
+    const int64_t stripRows = step > 1 ? 1 : std::max<int64_t>(1, kStripBytes / rowBytes);
+    try {
+        std::vector<uint8_t> strip(static_cast<std::size_t>(stripRows * rowBytes));
+        std::vector<MapKey> keys(static_cast<std::size_t>(m_pixels));
+        for (int64_t first = 0; first < m_lines; first += stripRows * step) {
+            const int64_t rows = std::min(stripRows, m_lines - first);
+            const auto bytes = static_cast<std::size_t>(rows * rowBytes);
+            if (fseeko(file.get(), m_headerBytes + first * rowBytes, SEEK_SET) != 0 ||
+                std::fread(strip.data(), 1, bytes, file.get()) != bytes) {
+                return Fail("short read in " + path + " at line " + std::to_string(first + 1));
+            }
+            for (int64_t r = 0; r < rows; ++r) {
+                convert(strip.data() + r * rowBytes, size, m_pixels, keys.data(), factor10);
+                take(static_cast<int32_t>(first + r), keys.data());
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return Fail("no memory to read " + path);
+    }
+    return true;
+}
+
+bool CMap::BuildValueTable(const std::string& path) {
+    if (m_displayWidth <= 0 || m_displayHeight <= 0) return Fail("empty display");
+    const std::optional<MapKey> fillKey = NoDataKey();
+    const MapKey* skip = fillKey ? &*fillKey : nullptr;
+    if (!m_hashTable.BeginBuild(m_dataType == kUInt8 ? 8 : 16))
+        return Fail("could not build the value table");
+    // The values the display shows: every f-th line and pixel of a reduced map, every pixel
+    // an enlarged one shows at least partly.
+    const bool reduced = m_zoomMode == 1;
+    const int32_t f = std::max(1, m_zoomFactor);
+    const int32_t columns =
+        reduced ? m_displayWidth
+                : static_cast<int32_t>(std::min<int64_t>(m_pixels, CeilDiv(m_displayWidth, f)));
+    const int32_t lastLine = reduced ? (m_displayHeight - 1) * f : m_lines - 1;
+    std::vector<MapKey> sample(reduced && f > 1 ? static_cast<std::size_t>(columns) : 0);
+    bool tableOk = true;
+    bool sawValue = false;
+    const bool read = ScanRaster(path, reduced ? f : 1, [&](int32_t line, const MapKey* keys) {
+        if (!tableOk || line > lastLine) return;
+        const MapKey* row = keys;
+        if (!sample.empty()) {
+            for (int32_t x = 0; x < columns; ++x) sample[x] = keys[static_cast<int64_t>(x) * f];
+            row = sample.data();
+        }
+        if (!sawValue)
+            sawValue = !skip || std::any_of(row, row + columns, [&](MapKey v) { return v != *skip; });
+        tableOk = m_hashTable.Add(row, columns, skip);
+    });
+    if (!read) {
+        m_hashTable.Clear();
+        return false;
+    }
+    if (!tableOk || !m_hashTable.FinishBuild()) {
+        m_hashTable.Clear();
+        return Fail(skip && !sawValue ? "every pixel shown holds the no-data value " +
+                                            FormatValue(*m_noData, m_decimals)
+                                      : "could not build the value table");
+    }
+    return true;
+}
+
+uint8_t CMap::ClassOfKey(MapKey key) const {
+    if (m_intervalCount <= 0) return 0;
+    // The interval a key lies in: the last one starting at or below it (the first interval
+    // takes keys below every start).
+    const MapKey* starts = m_intervalStart.data();
+    const MapKey* after = std::upper_bound(starts, starts + m_intervalCount, key);
+    return m_intervalClass[after == starts ? 0 : (after - starts) - 1];
+}
+
+bool CMap::ClassifyRaster(const std::string& path) {
+    if (m_error) return false;
+    const std::optional<MapKey> fillKey = NoDataKey();
     std::vector<uint8_t> classes;
     try {
-        values.resize(static_cast<std::size_t>(DisplayArea()));
-        classes.resize(static_cast<std::size_t>(DisplayArea()));
+        classes.resize(static_cast<std::size_t>(m_pixels) * static_cast<std::size_t>(m_lines));
     } catch (const std::bad_alloc&) {
-        return Fail("no memory for a display of " + std::to_string(m_displayWidth) + " x " +
-                    std::to_string(m_displayHeight) + " pixels");
+        return Fail("no memory for the classes of " + std::to_string(m_pixels) + " x " +
+                    std::to_string(m_lines) + " pixels");
     }
-    const bool ok =
-        ReadRaster(path, values.data()) &&
-        (m_hashTable.Build(m_dataType == kUInt8 ? 8 : 16, values.data(), m_displayHeight,
-                           m_displayWidth, skip) ||
-         Fail(skip && std::all_of(values.begin(), values.end(),
-                                  [fill = *skip](MapKey v) { return v == fill; })
-                  ? "every pixel shown holds the no-data value " +
-                        FormatValue(*m_noData, m_decimals)
-                  : "could not build the value table")) &&
-        (m_hashTable.AssignClasses(classLimit) || Fail("could not assign colour classes")) &&
-        (m_hashTable.MapValues(values.data(), m_displayHeight, m_displayWidth, classes.data(),
-                               skip, kBackgroundClass) ||
-         Fail("could not classify the values")) &&
-        MakeBitmap(classes.data()) && (ComputeLabelWidths() || Fail("no values")) &&
-        (BuildIntervals() || Fail("no values")) && WriteColorFile(m_strColorFile, true, true);
-    m_hashTable.Clear();
-    return ok && !m_error;
+    const bool read = ScanRaster(path, 1, [&](int32_t line, const MapKey* keys) {
+        uint8_t* out = classes.data() + static_cast<std::size_t>(line) * m_pixels;
+        // Neighbouring pixels often share a value: the last answer is reused.
+        MapKey last = keys[0];
+        uint8_t cls = fillKey && last == *fillKey ? kBackgroundClass : ClassOfKey(last);
+        for (int32_t x = 0; x < m_pixels; ++x) {
+            const MapKey k = keys[x];
+            if (k != last) {
+                last = k;
+                cls = fillKey && k == *fillKey ? kBackgroundClass : ClassOfKey(k);
+            }
+            out[x] = cls;
+        }
+    });
+    if (!read) return false;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_classes = std::move(classes);
+    return true;
 }
 
 bool CMap::ReadRaster(const std::string& path, MapKey* values) {
@@ -568,6 +783,9 @@ bool CMap::ReadRaster(const std::string& path, MapKey* values) {
 
 bool CMap::Recolor(const std::string& path, uint8_t* classes) {
     if (m_error || !classes) return false;
+    // A frame is a picture of the whole display: refused (the map staying usable) when the
+    // display is too large for one.
+    if (DisplayArea() > kMaxPictureBytes) return false;
     if (!m_hashTable.IsBuilt() && !ReadColorFile(m_strColorFile, false, true)) return false;
     std::vector<MapKey> values;
     try {
@@ -613,26 +831,81 @@ bool CMap::LoadFrameBitmap(const std::string& path, std::span<uint8_t> bits) {
     return MakeBitmap(bits.data());
 }
 
-void CMap::Draw(MapCanvas& canvas) const {
+void CMap::ShowOwnImage() {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_bitmap.IsEmpty()) canvas.DrawIndexedImage(0, 0, m_bitmap);
+    m_bitmap = DeviceBitmap();
 }
 
-bool CMap::CopyBitmapTo(DeviceBitmap& target) const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_bitmap.IsEmpty()) return false;
-    try {
-        target = m_bitmap;
-    } catch (const std::bad_alloc&) {
-        target = DeviceBitmap();
-        const_cast<CMap*>(this)->m_error = true;
+bool CMap::ComposePart(int32_t x, int32_t y, int32_t w, int32_t h, DeviceBitmap& out) const {
+    // Clipped to the display.
+    const int32_t x0 = std::max(0, x);
+    const int32_t y0 = std::max(0, y);
+    const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(m_displayWidth, int64_t{x} + w));
+    const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(m_displayHeight, int64_t{y} + h));
+    if (x1 <= x0 || y1 <= y0 || !m_bitmapInfo) return false;
+    out = DeviceBitmap();
+    out.width = x1 - x0;
+    out.height = y1 - y0;
+    out.planes = 1;
+    out.bitCount = 8;
+    out.palette.assign(m_bitmapInfo->palette.begin(), m_bitmapInfo->palette.end());
+    out.bits.assign(static_cast<std::size_t>(out.ImageBytes()), 0);
+    const auto rowOut = [&out](int32_t r) {
+        return out.bits.data() + static_cast<std::size_t>(out.height - 1 - r) * out.RowBytes();
+    };
+    if (!m_bitmap.IsEmpty()) {
+        // A frame shown instead: already at the display size.
+        if (m_bitmap.width != m_displayWidth || m_bitmap.height != m_displayHeight) return false;
+        for (int32_t r = 0; r < out.height; ++r)
+            std::memcpy(rowOut(r), m_bitmap.TopRow(y0 + r) + x0, static_cast<std::size_t>(out.width));
+        return true;
+    }
+    if (m_classes.size() != static_cast<std::size_t>(m_pixels) * static_cast<std::size_t>(m_lines))
         return false;
+    // Display pixel d shows raster pixel d x f (reduced) or d / f (enlarged).
+    const int64_t f = std::max(1, m_zoomFactor);
+    const bool reduced = m_zoomMode == 1;
+    const auto source = [&](int64_t d, int32_t limit) {
+        return static_cast<int32_t>(std::min<int64_t>(limit - 1, reduced ? d * f : d / f));
+    };
+    std::vector<int32_t> column(static_cast<std::size_t>(out.width));
+    for (int32_t i = 0; i < out.width; ++i) column[i] = source(x0 + i, m_pixels);
+    for (int32_t r = 0; r < out.height; ++r) {
+        const uint8_t* in = m_classes.data() +
+                            static_cast<std::size_t>(source(y0 + r, m_lines)) * m_pixels;
+        uint8_t* dst = rowOut(r);
+        for (int32_t i = 0; i < out.width; ++i) dst[i] = in[column[i]];
     }
     return true;
 }
 
+void CMap::Draw(MapCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    DeviceBitmap part;
+    try {
+        if (!ComposePart(x, y, width, height, part)) return;
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    canvas.DrawIndexedImage(std::max(0, x), std::max(0, y), part);
+}
+
+bool CMap::CopyBitmapTo(DeviceBitmap& target) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (DisplayArea() <= 0 || DisplayArea() > kMaxPictureBytes) return false;
+    try {
+        if (ComposePart(0, 0, m_displayWidth, m_displayHeight, target)) return true;
+    } catch (const std::bad_alloc&) {
+    }
+    target = DeviceBitmap();
+    return false;
+}
+
 bool CMap::CopyBitmapFrom(const DeviceBitmap& source) {
-    if (source.IsEmpty()) return false;
+    if (source.IsEmpty() || source.bitCount != 8 || source.width != m_displayWidth ||
+        source.height != m_displayHeight) {
+        return false;
+    }
     DeviceBitmap copy;
     try {
         copy = source;
@@ -811,18 +1084,13 @@ RgbQuad CMap::GetIntervalColor(MapKey value) const {
 // ---------------------------------------------------------------- colour editing
 
 bool CMap::Redraw() {
-    return Recolor(m_strPath, m_classBuffer.get()) && MakeBitmap(m_classBuffer.get());
+    ShowOwnImage();
+    return ClassifyRaster(m_strPath);
 }
 
 bool CMap::BeginColorEdit() {
-    if (!ReadColorFile(m_strColorFile, true, true)) return false;
-    const int64_t area = DisplayArea();
-    if (area <= 0) return false;
-    try {
-        m_classBuffer = std::make_unique<uint8_t[]>(static_cast<std::size_t>(area));
-    } catch (const std::bad_alloc&) {
-        return Fail("no memory for colour editing");
-    }
+    if (DisplayArea() <= 0 || !ReadColorFile(m_strColorFile, true, true)) return false;
+    m_colorEditing = true;
     return true;
 }
 
@@ -830,16 +1098,18 @@ bool CMap::EndColorEdit(bool keep) {
     bool ok = true;
     if (keep) {
         ok = WriteColorFile(m_strColorFile, true, true);
+        m_colorsEdited = m_colorsEdited || ok;
         m_hashTable.Clear();
     }
-    m_classBuffer.reset();
+    m_colorEditing = false;
     return ok;
 }
 
 bool CMap::SetIntervalColor(MapKey value, uint8_t red, uint8_t green, uint8_t blue) {
     if (!IsColorEditing() || !m_hashTable.IsBuilt()) return false;
+    // Only the palette changes: the classes stay, the next drawing shows the colour.
     m_bitmapInfo->palette[ClassOfInterval(value)] = {blue, green, red, 0};
-    return Redraw();
+    return true;
 }
 
 bool CMap::SetPalette(const std::array<RgbQuad, kPaletteEntries>& palette) {
@@ -921,12 +1191,12 @@ bool CMap::SetClassCount(int32_t& n) {
         !m_hashTable.IsBuilt()) {
         return false;
     }
-    return m_hashTable.AssignClasses(n) && Redraw() && BuildIntervals();
+    return m_hashTable.AssignClasses(n) && BuildIntervals() && Redraw();
 }
 
 bool CMap::ResetColors() {
     if (!IsColorEditing()) return false;
-    return ReadColorFile(m_strColorFile, true, true) && Redraw() && BuildIntervals();
+    return ReadColorFile(m_strColorFile, true, true) && BuildIntervals() && Redraw();
 }
 
 }  // namespace ostrel

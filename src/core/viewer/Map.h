@@ -1,7 +1,11 @@
 // One raster loaded for display. The map reads a headerless raster of any element type,
-// reduces or enlarges it to fit the window, turns every displayed value into a 64-bit key
-// (floats scaled by 10^decimals and rounded half to even), groups the distinct keys into at
-// most 256 colour classes, and keeps a 256-colour palette and an 8-bit image of the result.
+// turns every value into a 64-bit key (floats scaled by 10^decimals and rounded half to
+// even), groups the distinct keys of the displayed values into at most 256 colour classes,
+// and keeps a 256-colour palette and the class of every raster pixel (one byte each, at the
+// raster's own resolution). Reduction and enlargement only change how that class image is
+// sampled when a part of it is drawn, so a zoom or scroll never reads the raster again and
+// never builds a picture larger than what is shown. The colour classes are kept across
+// zooms; a precision change carries the interval breakpoints over to the new keys.
 // The classification and the palette travel through the map's colour file, so recolouring,
 // colour editing and animation frames reuse them without rebuilding.
 //
@@ -23,6 +27,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "viewer/DeviceBitmap.h"
 #include "viewer/HashTable.h"
@@ -34,6 +39,15 @@ struct MapPoint {
     int32_t x = 0;
     int32_t y = 0;
     bool operator==(const MapPoint&) const = default;
+};
+
+// A map's colour table apart from its values: the interval breakpoints (keys at `decimals`),
+// their classes and the palette. Another map of the same quantity can take it over.
+struct MapColorTable {
+    int32_t decimals = 0;
+    std::vector<MapKey> starts;
+    std::vector<uint8_t> classes;
+    std::array<RgbQuad, 256> palette{};
 };
 
 struct MapSize {
@@ -98,17 +112,25 @@ public:
     bool ReadRaster(const std::string& path, MapKey* values);
     // Classifies the raster at `path` (the map's structure) with the current classes.
     bool Recolor(const std::string& path, uint8_t* classes);
-    // Replaces the image by the class index image (display size) and the current palette.
+    // Shows a class index image of the display size (an animation frame) with the current
+    // palette instead of the map's own classes, until ShowOwnImage or the next zoom.
     bool MakeBitmap(const uint8_t* classes);
     // Reads the class indices of a frame file into `bits` (display size) and shows them with
     // the current palette. A missing or short file returns false and keeps the image.
     bool LoadFrameBitmap(const std::string& path, std::span<uint8_t> bits);
-    // Draws the image at (0, 0) of the canvas; draws the last good image even in error.
-    void Draw(MapCanvas& canvas) const;
-    // Copies the image out to, or back in from, another bitmap (the animation keeps the map's
-    // own image aside). False when the giving side holds no image.
+    // Back to the map's own classes after frames were shown.
+    void ShowOwnImage();
+    // Draws the part (x, y, width, height) of the display, in display coordinates, with its
+    // top-left corner at (x, y) of the canvas; only that part is composed. The last good
+    // image is drawn even in error.
+    void Draw(MapCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height) const;
+    // The whole display as one 8-bit image (what render and frame files hold), or a frame
+    // shown instead. False when there is nothing to show or the picture would pass
+    // kMaxPictureBytes; the map stays usable either way.
     bool CopyBitmapTo(DeviceBitmap& target) const;
+    // Shows a display-size image instead of the map's own (as MakeBitmap does).
     bool CopyBitmapFrom(const DeviceBitmap& source);
+    static constexpr int64_t kMaxPictureBytes = int64_t{1} << 30;
 
     MapSize GetDisplaySize() const { return {m_displayWidth, m_displayHeight}; }
     MapSize GetAvailableSize() const { return {m_availWidth, m_availHeight}; }
@@ -131,16 +153,27 @@ public:
     std::string GetErrorReason() const;
 
     // ---- Zoom and precision
-    // The largest side an enlarged map may reach.
-    static constexpr int64_t kMaxDisplaySide = 16384;
+    // Zoom steps double or halve the scale (1/8, 1/4, 1/2, x1, x2, x4 ...): the factor stays
+    // an integer, so every display pixel is one raster pixel and every raster pixel a whole
+    // block of display pixels. A factor off the ladder (from fitting) steps to the next
+    // power of two, and a step that would pass a limit stops at the limit.
+    // The largest side an enlarged map may reach, and the largest enlargement.
+    static constexpr int64_t kMaxDisplaySide = int64_t{1} << 20;
+    static constexpr int32_t kMaxEnlargement = 64;
     void FitZoom();
     // Why the next zoom step cannot be taken (the message the user reads); empty when it
     // can. Reduction stops before the image would be narrower than 4 pixels, enlargement
-    // before a side would pass kMaxDisplaySide; zooming in past 100 % enlarges.
+    // at kMaxEnlargement or before a side would pass kMaxDisplaySide; zooming in past 100 %
+    // enlarges and zooming out past it reduces.
     std::string ZoomInRefusal() const;
     std::string ZoomOutRefusal() const;
+    // A zoom step or fit only changes the sampling: nothing is read, the classes are kept.
     bool ZoomIn();
     bool ZoomOut();
+    bool ZoomToFit();
+    // Shows the map at an exact zoom (1 reduce, -1 enlarge); false when the display would be
+    // empty or too large (the zoom is then unchanged).
+    bool SetZoom(int32_t mode, int32_t factor);
     bool IncreaseDecimals();
     bool DecreaseDecimals();
     // 10^decimals as an integer: the keys of float rasters are values x this.
@@ -181,7 +214,7 @@ public:
     // ---- Colour editing (between BeginColorEdit and EndColorEdit)
     bool BeginColorEdit();
     bool EndColorEdit(bool keep);
-    bool IsColorEditing() const { return static_cast<bool>(m_classBuffer); }
+    bool IsColorEditing() const { return m_colorEditing; }
     bool SetIntervalColor(MapKey value, uint8_t red, uint8_t green, uint8_t blue);
     // Every class colour at once (a whole colour scheme): one redraw instead of one per class.
     bool SetPalette(const std::array<RgbQuad, kPaletteEntries>& palette);
@@ -189,6 +222,15 @@ public:
     int32_t DeleteInterval(MapKey value);
     bool SetClassCount(int32_t& n);
     bool ResetColors();
+    // True once the user kept colour edits (the colour table's OK) for this map.
+    bool ColorsEdited() const { return m_colorsEdited; }
+
+    // ---- Colour table of another map
+    MapColorTable GetColorTable() const;
+    // Takes over the breakpoints (carried to this map's precision) and the palette, and
+    // reclassifies; this map's values keep their own value table. Refused while colours
+    // are edited or when the table uses the class kept for the no-data background.
+    bool ApplyColorTable(const MapColorTable& table);
 
 private:
     bool Fail(const std::string& reason);
@@ -200,18 +242,44 @@ private:
     bool FitEnlargeByHeight(int32_t availWidth, int32_t availHeight);
     bool HasValidStructure() const;
     bool Redraw();
+    // Reads the raster at `path` line by line (every `step`-th line from the first) and
+    // hands each line's keys to `take(line, keys)`; false (and the reason) on a short file.
+    template <typename Take>
+    bool ScanRaster(const std::string& path, int32_t step, Take&& take);
+    // The value table of the displayed values at the current zoom and precision (classes
+    // not yet assigned); the reasons of a failure as Load gives them.
+    bool BuildValueTable(const std::string& path);
+    // The class of every raster pixel from the colour intervals (the fill shown as
+    // background gets kBackgroundClass).
+    bool ClassifyRaster(const std::string& path);
+    uint8_t ClassOfKey(MapKey key) const;
+    // The largest reduction and enlargement the zoom steps may reach.
+    int32_t MaxReduction() const;
+    int32_t MaxEnlargement() const;
+    // Moves the breakpoints to `decimals` and reclassifies; the palette is kept.
+    bool ChangeDecimals(int32_t decimals);
+    // Breakpoints at `fromDecimals` carried to the map's precision (each keeps its value).
+    std::vector<MapKey> CarryBreakpoints(std::vector<MapKey> starts, int32_t fromDecimals) const;
+    // Classes the displayed values by the breakpoints `starts` (the first also takes the
+    // values below it), rebuilds the intervals, writes the colour file and reclassifies.
+    bool AdoptIntervals(const std::vector<MapKey>& starts, const std::vector<uint8_t>& classes);
+    // Composes the display part (x, y, w, h) as an 8-bit image with the current palette.
+    bool ComposePart(int32_t x, int32_t y, int32_t w, int32_t h, DeviceBitmap& out) const;
     // Classes the values may use: 255 when class 255 is kept for the background.
     int32_t ClassLimit() const { return ShowsNoDataAsBackground() ? 255 : 256; }
     int64_t DisplayArea() const {
         return static_cast<int64_t>(m_displayWidth) * m_displayHeight;
     }
 
-    mutable std::mutex m_lock;  // guards m_bitmap
+    mutable std::mutex m_lock;  // guards m_bitmap and m_classes
     std::array<MapKey, 256> m_intervalStart{};
     std::array<uint8_t, 256> m_intervalClass{};
     int32_t m_intervalCount = 0;
-    std::unique_ptr<uint8_t[]> m_classBuffer;  // exists only while colours are edited
-    DeviceBitmap m_bitmap;
+    bool m_colorEditing = false;
+    bool m_colorsEdited = false;
+    // Class of every raster pixel, rows top-down, m_pixels each (guarded by m_lock).
+    std::vector<uint8_t> m_classes;
+    DeviceBitmap m_bitmap;  // a frame shown instead of the classes; empty otherwise
     std::unique_ptr<BitmapInfo> m_bitmapInfo;
     CHashTable m_hashTable;
     int32_t m_displayWidth = 0;

@@ -236,8 +236,11 @@ bool COstrelApp::OnMapCommand(CommandId id, int day) {
     if (!frame) return false;
     if (info.kind == MapCommandKind::Day) {
         COstrelDoc* doc = frame->GetDocument();
+        const bool reopened = doc->m_nDay == day;  // the window was open already
         doc->m_nDay = day;
+        doc->m_nMapCommand = static_cast<int32_t>(id);
         RememberRecentStructure(path, {doc->Layout(), info.title, day});
+        if (!reopened) OfferPreviousDayColours(frame, id);
     }
     m_pMainFrame->UpdateCommandUI();
     return true;
@@ -332,7 +335,48 @@ void COstrelApp::DestroyToolWindows() {
     m_pColorTableDlg = nullptr;
 }
 
+void COstrelApp::OfferPreviousDayColours(COstrelChildFrame* frame, CommandId id) {
+    COstrelDoc* doc = frame->GetDocument();
+    const DayColours* previous = nullptr;
+    DayColours open;
+    for (COstrelChildFrame* f : ChildFrames()) {
+        const COstrelDoc* other = f->GetDocument();
+        if (f == frame || other->m_nMapCommand != static_cast<int32_t>(id) ||
+            other->m_nDay == doc->m_nDay || !other->m_map.ColorsEdited())
+            continue;
+        open = {other->m_map.m_strName, other->m_map.GetColorTable()};
+        previous = &open;
+    }
+    if (!previous) {
+        const auto closed = m_closedDayColours.find(static_cast<int>(id));
+        if (closed == m_closedDayColours.end()) return;
+        previous = &closed->second;
+    }
+    if (CurrentPlatform().MessageBox(
+            m_pMainFrame,
+            QString("Use the colour table of %1 for %2, so that the days compare?")
+                .arg(QString::fromStdString(previous->name),
+                     QString::fromStdString(doc->m_map.m_strName)),
+            kProgramTitle, Buttons::YesNo, Icon::Question) != kYes)
+        return;
+    if (!doc->m_map.ApplyColorTable(previous->table)) {
+        CurrentPlatform().MessageBox(
+            m_pMainFrame,
+            "The colour table could not be taken over; the map keeps its own colours." +
+                (doc->m_map.HasError()
+                     ? "\n\n" + QString::fromStdString(doc->m_map.GetErrorReason())
+                     : QString()),
+            kProgramTitle, Buttons::Ok, Icon::Warning);
+    }
+    frame->GetActiveView()->RebuildLegendKeepingTexts();
+    frame->GetActiveView()->Repaint();
+}
+
 void COstrelApp::OnChildFrameClosing(COstrelChildFrame* frame) {
+    // An edited day map leaves its colour table for the next day opened.
+    if (const COstrelDoc* doc = frame->GetDocument();
+        doc && doc->m_nMapCommand != 0 && doc->m_map.ColorsEdited())
+        m_closedDayColours[doc->m_nMapCommand] = {doc->m_map.m_strName, doc->m_map.GetColorTable()};
     // The colour table, cursor control, sub-region and animation windows follow the
     // window's session themselves; the map data window shows the active map.
     if (m_pLastActiveFrame == frame) m_pLastActiveFrame = nullptr;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "gui/app/CommandTable.h"
@@ -17,6 +18,7 @@
 #include "jobs/Job.h"
 #include "project/ProjectSettings.h"
 #include "viewer/DeviceBitmap.h"
+#include "viewer/Map.h"
 
 namespace ostrel {
 class CMap;
@@ -132,6 +134,12 @@ public:
     // Available size of the first map window activated while no other was; (0, 0) when no
     // map window is open.
     QSize m_rememberedAvail{0, 0};
+    // The edited colour table of the last closed day map of each output, by command.
+    struct DayColours {
+        std::string name;
+        MapColorTable table;
+    };
+    std::map<int, DayColours> m_closedDayColours;
 
     // Modeless tool windows (null when closed). The analysis windows are typed by the
     // classes that own them.
@@ -178,6 +186,10 @@ public:
     void AddToRecentFileList(const QString& path);
     // Keeps what `path` was opened with, so that its recent entry reopens it the same way.
     void RememberRecentStructure(const QString& path, const RememberedStructure& structure);
+    // A day map just opened: when another day of the same output had its colours edited
+    // (a window open now, else the last one closed), offers that colour table so that the
+    // days compare.
+    void OfferPreviousDayColours(COstrelChildFrame* frame, CommandId id);
 
 signals:
     // The project or its state flags changed: menus and tool bar re-evaluate their rules.

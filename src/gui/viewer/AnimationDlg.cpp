@@ -102,7 +102,7 @@ void CAnimationDlg::DeleteFrames(const std::vector<AnimationFrame>& keep) {
 
 void CAnimationDlg::RestoreMap() {
     if (!m_pMap) return;
-    if (!m_savedBitmap.IsEmpty()) m_pMap->CopyBitmapFrom(m_savedBitmap);
+    m_pMap->ShowOwnImage();
     if (!m_strSavedPath.empty()) {
         m_pMap->m_strPath = m_strSavedPath;
         m_pMap->m_strName = m_strSavedName;
@@ -110,7 +110,6 @@ void CAnimationDlg::RestoreMap() {
     if (m_pFrame) m_pFrame->setWindowTitle(m_strSavedTitle);
     RepaintMap();
     m_pMap = nullptr;
-    m_savedBitmap = DeviceBitmap();
     m_strSavedPath.clear();
     m_strSavedName.clear();
     emit MapChanged();
@@ -127,7 +126,9 @@ bool CAnimationDlg::Start(int firstDay, int lastDay, CMap* map, QWidget* frame,
     bool ok = map && frame && !outputTemplate.empty() && !frames.empty();
     if (ok) {
         const MapSize size = map->GetDisplaySize();
-        if (size.width != m_nBufferWidth || size.height != m_nBufferHeight) {
+        // Frames are pictures of the whole display: a map shown too large has none.
+        ok = static_cast<int64_t>(size.width) * size.height <= CMap::kMaxPictureBytes;
+        if (ok && (size.width != m_nBufferWidth || size.height != m_nBufferHeight)) {
             try {
                 m_pFrameBits.assign(static_cast<std::size_t>(size.width) * size.height, 0);
                 m_nBufferWidth = size.width;
@@ -156,7 +157,6 @@ bool CAnimationDlg::Start(int firstDay, int lastDay, CMap* map, QWidget* frame,
     m_nPos = start;
     m_nStartPos = start;
     m_pMap = map;
-    m_pMap->CopyBitmapTo(m_savedBitmap);
     m_strSavedPath = map->m_strPath;
     m_strSavedName = map->m_strName;
     m_pFrame = frame;

@@ -136,7 +136,6 @@ private:
     std::string m_strSavedName;
     QString m_strSavedTitle;
     int m_nStartPos = 0;
-    DeviceBitmap m_savedBitmap;
 
     std::thread m_worker;
     std::atomic<bool> m_closing{false};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/platform/Platform.h"
+#include "project/RasterConventions.h"
 #include "viewer/Map.h"
 
 namespace ostrel::gui {
@@ -27,6 +28,10 @@ void CColorLegend::Clear() {
     m_hasValue.fill(0);
     m_nShownCount = 0;
     m_textColor = Qt::black;
+    m_background = DefaultBackground();
+    m_rowClass.fill(0);
+    m_defaultShown.fill(0);
+    m_nIntervals = 0;
     m_grabOffset = QPoint(0, 0);
     m_bDragging = m_bVisible = m_bBuilt = m_bPartial = 0;
     m_nLabelWidth = m_nHostWidth = m_nHostHeight = m_nBoxWidth = m_nRowHeight = m_nRowsFit = 0;
@@ -54,15 +59,26 @@ bool CColorLegend::Build(CMap* map, int32_t hostWidth, int32_t hostHeight) {
     if (lineHeight <= 0) return false;
     Clear();
     m_pMap = map;
-    m_nShownCount = map->GetIntervalCount();
+    m_nIntervals = map->GetIntervalCount();
     m_nDecimals = map->GetDecimals();
+    // A float map lists evenly spread intervals, the first and the last among them; each
+    // row stands for the intervals up to the next row.
+    const bool grouped = (map->GetDataType() == kFloat32 || map->GetDataType() == kFloat64) &&
+                         m_nIntervals > kDefaultFloatRows;
     int widest = 0;
-    for (int i = 0; i < m_nShownCount; ++i) {
-        m_shown[i] = 1;
+    for (int i = 0; i < m_nIntervals; ++i) {
         m_labels[i] = DefaultLabel(i);
         m_values[i] = map->KeyValue(map->GetIntervalStart(i));
         m_hasValue[i] = 1;
+        m_rowClass[i] = map->GetIntervalClass(i);
         widest = std::max(widest, TextWidth(m_labels[i]));
+    }
+    for (int r = 0; r < (grouped ? kDefaultFloatRows : m_nIntervals); ++r)
+        m_shown[grouped ? r * (m_nIntervals - 1) / (kDefaultFloatRows - 1) : r] = 1;
+    m_defaultShown = m_shown;
+    for (int i = 0; i < m_nIntervals; ++i) {
+        if (!m_shown[i]) m_labels[i].clear();
+        m_nShownCount += m_shown[i];
     }
     m_nLabelWidth = widest + 2;
     m_nRowHeight = lineHeight + 2;
@@ -83,25 +99,40 @@ void CColorLegend::RebuildKeepingTexts() {
         std::string original;
     };
     std::vector<Row> changed;
+    std::vector<int> changedAt;
     for (int i = 0; i < 256; ++i) {
         if (!m_hasValue[i]) continue;
         const std::string text = CMap::FormatValue(m_values[i], m_nDecimals);
         const bool edited = m_shown[i] && m_labels[i] != text;
-        if (edited || !m_shown[i])
-            changed.push_back({m_values[i], m_shown[i] != 0,
-                               m_labels[i], text});
+        if (edited || m_shown[i] != m_defaultShown[i]) {
+            changed.push_back({m_values[i], m_shown[i] != 0, m_labels[i], text});
+            changedAt.push_back(i);
+        }
     }
     const QColor textColor = m_textColor;
+    const QColor background = m_background;
+    const std::array<uint8_t, 256> oldClasses = m_rowClass;
+    const int32_t oldIntervals = m_nIntervals;
     if (!Rebuild()) return;
     m_textColor = textColor;
-    for (const Row& row : changed) {
+    m_background = background;
+    // The same classes in the same order (a zoom, a precision change): row for row, even
+    // where a breakpoint's value moved with the precision.
+    const bool sameRows = oldIntervals == m_nIntervals && oldClasses == m_rowClass;
+    for (std::size_t c = 0; c < changed.size(); ++c) {
+        const Row& row = changed[c];
         for (int j = 0; j < 256; ++j) {
             if (!m_hasValue[j]) continue;
             const double v = m_values[j];
-            if (std::abs(v - row.value) > 1e-9 * std::max(1.0, std::abs(row.value))) continue;
+            if (sameRows ? j != changedAt[c]
+                         : std::abs(v - row.value) > 1e-9 * std::max(1.0, std::abs(row.value)))
+                continue;
             if (row.shown) {
-                SetLabel(j, row.label);
-                TextChanged(j);
+                AddEntry(j);
+                if (row.label != row.original) {
+                    SetLabel(j, row.label);
+                    TextChanged(j);
+                }
             } else {
                 RemoveEntry(j);
             }
@@ -163,6 +194,9 @@ void CColorLegend::Draw(QPainter& painter) const {
     painter.setBackgroundMode(Qt::TransparentMode);
     const int left = m_rect.left();
     const int top = m_rect.top();
+    if (m_background.alpha() > 0 && m_nRowsFit > 0)
+        painter.fillRect(QRect(left, top, m_rect.width(), m_nRowsFit * m_nRowHeight + 1),
+                         m_background);
     int r = 0;
     for (int i = 0; i < 256 && r < m_nRowsFit; ++i) {
         if (!m_shown[i]) continue;

@@ -1,8 +1,11 @@
 // The colour legend of a map view: one row per listed colour interval, a box in the
 // interval's colour and a text (by default the interval's start value), drawn over the
-// top-left part of the map without a background of its own. Built from the map's
-// intervals; the row colours are read from the map at every drawing, so colour edits show
-// at once. Positions are in the view's drawing coordinates (scroll offset included).
+// top-left part of the map on a background box (by default white at 80 % opacity) that
+// keeps the texts readable over any colour. Built from the map's intervals; a float map
+// with more than kDefaultFloatRows intervals lists that many rows at first, each standing
+// for a group of neighbouring intervals (the others can be added in the edit dialog). The
+// row colours are read from the map at every drawing, so colour edits show at once.
+// Positions are in the view's drawing coordinates (scroll offset included).
 #pragma once
 
 #include <QColor>
@@ -29,6 +32,8 @@ public:
     virtual ~CColorLegend() = default;
 
     static constexpr int kMaxLabel = 255;  // characters a row's text keeps
+    static constexpr int kDefaultFloatRows = 16;
+    static QColor DefaultBackground() { return QColor(255, 255, 255, 204); }
 
     bool Build(CMap* map, int32_t hostWidth, int32_t hostHeight);
     bool Rebuild();
@@ -66,6 +71,9 @@ public:
     int ShownCount() const { return m_nShownCount; }
     QColor TextColor() const { return m_textColor; }
     void SetTextColor(QColor color) { m_textColor = color; }
+    // The box behind the rows; a fully transparent colour draws none.
+    QColor Background() const { return m_background; }
+    void SetBackground(QColor color) { m_background = color; }
     QRect Rect() const { return m_rect; }
     void MoveTo(QPoint topLeft) { m_rect.moveTopLeft(topLeft); }
     bool IsDragging() const { return m_bDragging != 0; }
@@ -84,8 +92,15 @@ private:
     // Start value of interval i in the user's units as it was at the last build.
     std::array<double, 256> m_values{};
     std::array<uint8_t, 256> m_hasValue{};
+    // Class of interval i at the last build: an unchanged sequence (a precision change)
+    // keeps the user's texts row by row.
+    std::array<uint8_t, 256> m_rowClass{};
+    // Rows the last build listed: only differences from them are the user's choices.
+    std::array<uint8_t, 256> m_defaultShown{};
+    int32_t m_nIntervals = 0;
     int32_t m_nShownCount = 0;
     QColor m_textColor = Qt::black;
+    QColor m_background = DefaultBackground();
     QPoint m_grabOffset;
     int32_t m_bDragging = 0;
     int32_t m_bVisible = 0;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <cstdio>
 
@@ -44,6 +45,13 @@ CColorLegendEditDlg::CColorLegendEditDlg(COstrelView* view, CColorLegend* legend
     m_colorBox = new QComboBox(this);
     m_colorBox->setObjectName("textColor");
     m_colorBox->addItems({"Black", "White"});
+    m_backgroundBox = new QComboBox(this);
+    m_backgroundBox->setObjectName("background");
+    m_backgroundBox->addItems({"White", "Black", "None"});
+    m_opacityBox = new QSpinBox(this);
+    m_opacityBox->setObjectName("opacity");
+    m_opacityBox->setRange(10, 100);
+    m_opacityBox->setSuffix(" %");
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_list, 0, 0, 1, 3);
@@ -54,6 +62,9 @@ CColorLegendEditDlg::CColorLegendEditDlg(COstrelView* view, CColorLegend* legend
     layout->addWidget(remove, 2, 2);
     layout->addWidget(new QLabel("Legend Text Color: ", this), 3, 0);
     layout->addWidget(m_colorBox, 3, 1, 1, 2);
+    layout->addWidget(new QLabel("Legend Background: ", this), 4, 0);
+    layout->addWidget(m_backgroundBox, 4, 1);
+    layout->addWidget(m_opacityBox, 4, 2);
     resize(380, 420);
 
     if (m_pLegend && m_pLegend->Map()) {
@@ -76,6 +87,13 @@ CColorLegendEditDlg::CColorLegendEditDlg(COstrelView* view, CColorLegend* legend
     connect(add, &QPushButton::clicked, this, &CColorLegendEditDlg::OnAdd);
     connect(remove, &QPushButton::clicked, this, &CColorLegendEditDlg::OnRemove);
     connect(m_colorBox, &QComboBox::currentTextChanged, this, &CColorLegendEditDlg::OnTextColor);
+    const QColor background = m_pLegend ? m_pLegend->Background() : CColorLegend::DefaultBackground();
+    m_backgroundBox->setCurrentText(background.alpha() == 0 ? "None"
+                                    : background.lightness() < 128 ? "Black"
+                                                                   : "White");
+    m_opacityBox->setValue(background.alpha() == 0 ? 80 : (background.alpha() * 100 + 127) / 255);
+    connect(m_backgroundBox, &QComboBox::currentTextChanged, this, &CColorLegendEditDlg::OnBackground);
+    connect(m_opacityBox, &QSpinBox::valueChanged, this, &CColorLegendEditDlg::OnBackground);
 }
 
 void CColorLegendEditDlg::SelectRow(int row) {
@@ -140,9 +158,22 @@ void CColorLegendEditDlg::OnRemove() {
     m_list->topLevelItem(m_nCurrent)->setText(1, QString());
 }
 
+void CColorLegendEditDlg::OnBackground() {
+    if (!m_pLegend) return;
+    const QString choice = m_backgroundBox->currentText();
+    m_opacityBox->setEnabled(choice != "None");
+    QColor color = choice == "Black" ? QColor(Qt::black) : QColor(Qt::white);
+    color.setAlpha(choice == "None" ? 0 : (m_opacityBox->value() * 255 + 50) / 100);
+    m_pLegend->SetBackground(color);
+    if (m_pView) m_pView->Repaint();
+}
+
 void CColorLegendEditDlg::OnTextColor(const QString& text) {
     if (!m_pLegend) return;
     m_pLegend->SetTextColor(text == "Black" ? QColor(Qt::black) : QColor(Qt::white));
+    // Text of the box's own colour would vanish: the box takes the other one.
+    if (m_backgroundBox->currentText() != "None" && m_backgroundBox->currentText() == text)
+        m_backgroundBox->setCurrentText(text == "Black" ? "White" : "Black");
     RepaintView();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QComboBox;
+class QSpinBox;
 class QLineEdit;
 class QTreeWidget;
 
@@ -24,10 +25,14 @@ public:
     void OnAdd();              // "Add Selected >"
     void OnRemove();           // "< Remove Selected"
     void OnTextColor(const QString& text);
+    // The box behind the rows: its colour ("None" for no box) and opacity in per cent.
+    void OnBackground();
 
     QTreeWidget* List() const { return m_list; }
     QLineEdit* TextEdit() const { return m_edit; }
     QComboBox* TextColorBox() const { return m_colorBox; }
+    QComboBox* BackgroundBox() const { return m_backgroundBox; }
+    QSpinBox* OpacityBox() const { return m_opacityBox; }
     int m_nCurrent = -1;
 
 protected:
@@ -41,6 +46,8 @@ private:
     QTreeWidget* m_list = nullptr;
     QLineEdit* m_edit = nullptr;
     QComboBox* m_colorBox = nullptr;
+    QComboBox* m_backgroundBox = nullptr;
+    QSpinBox* m_opacityBox = nullptr;
 };
 
 }  // namespace ostrel::gui

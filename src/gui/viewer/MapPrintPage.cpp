@@ -154,7 +154,7 @@ QImage FullMapPicture(const CMap& map) {
     picture.fill(Qt::white);
     QPainter painter(&picture);
     CPainterCanvas canvas(painter);
-    map.Draw(canvas);
+    map.Draw(canvas, 0, 0, size.width, size.height);
     return picture;
 }
 

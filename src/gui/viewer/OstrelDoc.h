@@ -53,6 +53,7 @@ public:
     bool StructureWasAsked() const { return m_bAsked; }
 
     CMap m_map;
+    int32_t m_nMapCommand = 0;  // the output command that opened a day map; 0 otherwise
     int32_t m_nDay = -1;  // day of year of a daily output map; -1 for every other map
     // What a project output holds and its units (empty for other rasters).
     QString m_strOutputName;

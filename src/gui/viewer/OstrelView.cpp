@@ -10,6 +10,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+
+#include <functional>
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
@@ -102,12 +104,13 @@ void COstrelView::paintEvent(QPaintEvent*) {
     // Outside the image the client area shows the background colour.
     painter.fillRect(viewport()->rect(), m_bkBrush);
     painter.translate(-ScrollOffset());
-    OnDraw(painter);
+    OnDraw(painter, QRect(ScrollOffset(), viewport()->size()));
 }
 
-void COstrelView::OnDraw(QPainter& painter) {
+void COstrelView::OnDraw(QPainter& painter, const QRect& part) {
+    // Only the part asked for is composed from the map's classes.
     CPainterCanvas canvas(painter);
-    Map().Draw(canvas);
+    Map().Draw(canvas, part.x(), part.y(), part.width(), part.height());
     if (m_bShowCursor) DrawCursor(painter);
     if (m_bShowSubRegion) {
         painter.save();
@@ -240,12 +243,8 @@ void COstrelView::OnZoomToFit() {
     emit m_session.AnimationMustEnd();
     const QSize room = size() - QSize(2 * frameWidth(), 2 * frameWidth());
     map.SetAvailableSize(std::max(1, room.height()), std::max(1, room.width()));
-    bool ok = false;
-    {
-        WaitCursor wait;
-        ok = map.Load(map.m_strPath, true);
-    }
-    if (!ok)
+    // Only the sampling changes: the classes and the colour table stay.
+    if (!map.ZoomToFit())
         Message(this, "Could not reload the map: " + QString::fromStdString(map.GetErrorReason()),
                 Buttons::Ok, Icon::Warning);
     AfterReload();
@@ -441,20 +440,43 @@ void COstrelView::OnCursorControl() {
 
 // ---------------------------------------------------------------- copy, export, print
 
+QImage COstrelView::AtPictureZoom(const std::function<QImage()>& makePicture) {
+    CMap& map = Map();
+    // The whole map at a zoom whose picture passes kMaxPictureSide a side is made at the
+    // largest zoom step that fits, so that it still shows the whole map.
+    const int32_t mode = map.GetZoomMode();
+    const int32_t factor = map.GetZoomFactor();
+    const auto tooLarge = [&map] {
+        const MapSize s = map.GetDisplaySize();
+        return s.width > kMaxPictureSide || s.height > kMaxPictureSide;
+    };
+    bool zoomed = false;
+    while (tooLarge() && map.ZoomOutRefusal().empty() && map.ZoomOut()) zoomed = true;
+    QImage picture;
+    if (!tooLarge()) picture = makePicture();
+    if (zoomed) map.SetZoom(mode, factor);
+    return picture;
+}
+
 QImage COstrelView::ComposeImage(bool clientArea) {
-    const MapSize size = Map().GetDisplaySize();
-    const QSize imageSize = clientArea ? viewport()->size() : QSize(size.width, size.height);
-    if (imageSize.isEmpty()) return {};
-    QImage image(imageSize, QImage::Format_RGB32);
-    if (image.isNull()) return {};
-    image.fill(m_bkBrush);
-    m_bShowCursor = false;
-    {
-        QPainter painter(&image);
-        OnDraw(painter);
-    }
-    m_bShowCursor = true;
-    return image;
+    const auto compose = [this](const QSize& imageSize) {
+        QImage image;
+        if (!imageSize.isEmpty()) image = QImage(imageSize, QImage::Format_RGB32);
+        if (image.isNull()) return image;
+        image.fill(m_bkBrush);
+        m_bShowCursor = false;
+        {
+            QPainter painter(&image);
+            OnDraw(painter, QRect(QPoint(0, 0), imageSize));
+        }
+        m_bShowCursor = true;
+        return image;
+    };
+    if (clientArea) return compose(viewport()->size());
+    return AtPictureZoom([this, &compose] {
+        const MapSize size = Map().GetDisplaySize();
+        return compose(QSize(size.width, size.height));
+    });
 }
 
 bool COstrelView::AskComposition(bool exportToFile, bool& clientArea, bool& backgroundChanged) {
@@ -537,7 +559,8 @@ void COstrelView::PaintPage(QPrinter* printer) {
     // One page: what the map shows, the whole map fitted to the page and its legend.
     QPainter painter(printer);
     if (!painter.isActive()) return;
-    PaintMapPage(painter, painter.viewport(), FullMapPicture(Map()), PrintHeadingOf(m_document),
+    const QImage picture = AtPictureZoom([this] { return FullMapPicture(Map()); });
+    PaintMapPage(painter, painter.viewport(), picture, PrintHeadingOf(m_document),
                  PrintLegendRows(m_legend, Map()));
 }
 

@@ -4,6 +4,8 @@
 // picture to the clipboard, exports it as a bitmap (or PNG) file and prints it.
 #pragma once
 
+#include <functional>
+
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QImage>
@@ -39,8 +41,9 @@ public:
     // Scroll sizes follow the map's display size.
     void OnInitialUpdate();
     void UpdateScrollSizes();
-    // Draws the map, cursor, sub-region and legend in drawing coordinates.
-    void OnDraw(QPainter& painter);
+    // Draws the map, cursor, sub-region and legend in drawing coordinates; of the map only
+    // the `part` (drawing coordinates) that the target shows is composed.
+    void OnDraw(QPainter& painter, const QRect& part);
     // Drawing coordinates of a viewport position (scroll offset added).
     QPoint ToDrawing(QPoint viewportPoint) const;
     QPoint ScrollOffset() const;
@@ -72,8 +75,13 @@ public:
     void ShowNoDataAsBackground(bool on, RgbQuad background);
 
     // The picture that copy and export hand out: the client area (clientArea true) or the
-    // map's display size, without the cursor cross.
+    // whole map at its display size, without the cursor cross. A map shown larger than
+    // kMaxPictureSide a side is pictured at the largest zoom step that fits.
+    static constexpr int kMaxPictureSide = 16384;
     QImage ComposeImage(bool clientArea);
+    // Runs `makePicture` with the map at its zoom, or at the largest zoom step whose whole
+    // picture fits kMaxPictureSide a side; the zoom is restored after. Null when none fits.
+    QImage AtPictureZoom(const std::function<QImage()>& makePicture);
     // Repaints the viewport (the legend's and tool windows' hook).
     void Repaint() { viewport()->update(); }
     // After a reload changed the intervals: a built legend is rebuilt, texts the user edited

@@ -345,8 +345,8 @@ TEST(Map, ZoomAndPrecisionReload) {
     Prepare(map, path, 64, 16, kFloat32, 2, 16, 16);
     ASSERT_TRUE(map.Load(path, true));
     ASSERT_EQ(map.GetZoomFactor(), 4);
-    EXPECT_TRUE(map.ZoomIn());
-    EXPECT_EQ(map.GetDisplaySize(), (MapSize{20, 5}));
+    EXPECT_TRUE(map.ZoomIn());  // halves the reduction
+    EXPECT_EQ(map.GetDisplaySize(), (MapSize{32, 8}));
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(map.ZoomOut());
     EXPECT_EQ(map.GetZoomFactor(), 8);  // floor(min(64, 16) / 2)
     EXPECT_EQ(map.GetDisplaySize(), (MapSize{8, 2}));
@@ -411,6 +411,71 @@ TEST(Map, NeighbourhoodWindows) {
         EXPECT_EQ(grid[c.columns * 1], 2);  // first data row is line 2
         // Raw value, no decimal scaling: line 3, the cursor pixel.
         EXPECT_EQ(grid[c.columns * centre.y + centre.x], -(200 + c.cursorX));
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// Keeps what the map drew: its top-left corner and the classes, top row first.
+class PartCanvas : public MapCanvas {
+public:
+    void DrawIndexedImage(int32_t x, int32_t y, const DeviceBitmap& image) override {
+        origin = {x, y};
+        size = {image.width, image.height};
+        rows.clear();
+        for (int32_t r = 0; r < image.height; ++r)
+            rows.emplace_back(image.TopRow(r), image.TopRow(r) + image.width);
+    }
+    MapPoint origin;
+    MapSize size;
+    std::vector<std::vector<uint8_t>> rows;
+};
+
+// Every zoom step draws a part of the display exactly as the same part of the whole
+// picture, clipped at the display's edges; the steps double or halve the scale.
+TEST(Map, APartIsDrawnAsThatPartOfTheWholePicture) {
+    testing::ScratchDir dir;
+    const std::string path = dir.File("part.bin");
+    const int32_t pixels = 37, lines = 23;
+    std::vector<uint16_t> v(static_cast<std::size_t>(pixels) * lines);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<uint16_t>((i * 7919) % 301);
+    testing::WriteRaster(path, v);
+    CMap map;
+    Prepare(map, path, pixels, lines, kUInt16, 0, 12, 12);
+    ASSERT_TRUE(map.Load(path, true));
+    ASSERT_EQ(map.GetZoomMode(), 1);
+    ASSERT_EQ(map.GetZoomFactor(), 4);
+    const struct {
+        bool in;
+        int32_t mode, factor;
+    } steps[] = {{true, 1, 2}, {true, 1, 1}, {true, -1, 2}, {true, -1, 4}, {true, -1, 8},
+                 {false, -1, 4}, {false, -1, 2}, {false, -1, 1}, {false, 1, 2}, {false, 1, 4}};
+    for (const auto& s : steps) {
+        ASSERT_TRUE(s.in ? map.ZoomIn() : map.ZoomOut());
+        ASSERT_EQ(map.GetZoomMode(), s.mode);
+        ASSERT_EQ(map.GetZoomFactor(), s.factor);
+        DeviceBitmap whole;
+        ASSERT_TRUE(map.CopyBitmapTo(whole));
+        const MapSize d = map.GetDisplaySize();
+        ASSERT_EQ(whole.width, d.width);
+        // Inside, across the right and bottom edges, and from before the top-left corner.
+        for (const MapPoint at : {MapPoint{1, 2}, MapPoint{d.width - 3, d.height - 2}, MapPoint{-2, -1}}) {
+            PartCanvas canvas;
+            map.Draw(canvas, at.x, at.y, 5, 4);
+            const int32_t x0 = std::max(0, at.x), y0 = std::max(0, at.y);
+            EXPECT_EQ(canvas.origin, (MapPoint{x0, y0}));
+            EXPECT_EQ(canvas.size, (MapSize{std::min(at.x + 5, d.width) - x0,
+                                            std::min(at.y + 4, d.height) - y0}));
+            for (int32_t r = 0; r < canvas.size.height; ++r) {
+                const uint8_t* row = whole.TopRow(y0 + r) + x0;
+                EXPECT_EQ(canvas.rows[r], std::vector<uint8_t>(row, row + canvas.size.width))
+                    << s.mode << " " << s.factor << " row " << r;
+            }
+        }
     }
 }
 
