@@ -73,17 +73,24 @@ TEST_F(CompareWith, OpensThisMapMinusTheChosenOneInDivergingColours) {
         const int x = i % kPixels;
         EXPECT_EQ(diff[i], x == 0 ? -0.5f : x == 7 ? 1.25f : 0.0f) << i;
     }
-    // Blue below 0, white at 0, red above, in the picture the window draws.
-    DeviceBitmap bitmap;
-    ASSERT_TRUE(doc->m_map.CopyBitmapTo(bitmap));
-    const MapSize shown = doc->m_map.GetDisplaySize();
-    const auto colourAt = [&](int x) {
-        return bitmap.palette[bitmap.TopRow(0)[x * shown.width / kPixels]];
+    // Blue below 0, white at 0, red above, in the picture the window draws; a zoom keeps
+    // them.
+    const auto expectDivergingColours = [&](const char* when) {
+        DeviceBitmap bitmap;
+        ASSERT_TRUE(doc->m_map.CopyBitmapTo(bitmap)) << when;
+        const MapSize shown = doc->m_map.GetDisplaySize();
+        const auto colourAt = [&](int x) {
+            return bitmap.palette[bitmap.TopRow(0)[x * shown.width / kPixels]];
+        };
+        const RgbQuad negative = colourAt(0), zero = colourAt(3), positive = colourAt(7);
+        EXPECT_GT(negative.blue, negative.red) << when;
+        EXPECT_EQ(std::tuple(zero.red, zero.green, zero.blue), std::tuple(255, 255, 255)) << when;
+        EXPECT_GT(positive.red, positive.blue) << when;
     };
-    const RgbQuad negative = colourAt(0), zero = colourAt(3), positive = colourAt(7);
-    EXPECT_GT(negative.blue, negative.red);
-    EXPECT_EQ(std::tuple(zero.red, zero.green, zero.blue), std::tuple(255, 255, 255));
-    EXPECT_GT(positive.red, positive.blue);
+    expectDivergingColours("as opened");
+    frame->GetActiveView()->OnZoomIn();
+    Process();
+    expectDivergingColours("after a zoom");
     // The difference lives in a private file: not a recent file.
     EXPECT_FALSE(app.m_recentFiles.contains(QFileInfo(doc->GetPathName()).absoluteFilePath()));
 }
