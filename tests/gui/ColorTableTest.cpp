@@ -67,15 +67,15 @@ TEST_F(ColorTable, FloatMapsListTheirFillAsItselfAtEveryPrecision) {
         EXPECT_EQ(view->m_legend.Label(last), c.large) << c.decimals;
 
         app.OnColorTable();
-        ASSERT_NE(app.m_pColorTableDlg, nullptr);
-        CColorTableCtl* ctl = app.m_pColorTableDlg->Control();
+        ASSERT_NE(app.ColorTableDialog(), nullptr);
+        CColorTableCtl* ctl = app.ColorTableDialog()->Control();
         EXPECT_EQ(ctl->BreakpointText(0), c.fill) << c.decimals;
         EXPECT_EQ(ctl->BreakpointText(last), c.large) << c.decimals;
         for (int i = 0; i <= last; ++i)
             EXPECT_LE(ctl->fontMetrics().horizontalAdvance(ctl->BreakpointText(i)),
                       ctl->BreakpointTextWidth())
                 << c.decimals << " row " << i;
-        app.m_pColorTableDlg->reject();
+        app.ColorTableDialog()->reject();
         frame->close();
         Process();
     }
@@ -85,7 +85,7 @@ TEST_F(ColorTable, InsertDeleteAndRegroupWithTheirMessages) {
     COstrelChildFrame* frame = OpenTenValues("ten.bin");
     CMap& map = frame->GetDocument()->m_map;
     app.OnColorTable();
-    CColorTableDlg* dialog = app.m_pColorTableDlg;
+    CColorTableDlg* dialog = app.ColorTableDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "ten.bin");
     EXPECT_EQ(dialog->IntervalsEdit()->text(), "10");
@@ -145,7 +145,7 @@ TEST_F(ColorTable, InsertDeleteAndRegroupWithTheirMessages) {
     // Cancel returns to the colours last kept.
     dialog->reject();
     Process();
-    EXPECT_EQ(app.m_pColorTableDlg, nullptr);
+    EXPECT_EQ(app.ColorTableDialog(), nullptr);
     EXPECT_EQ(map.GetIntervalCount(), 10);
     EXPECT_FALSE(map.IsColorEditing());
 }
@@ -154,17 +154,17 @@ TEST_F(ColorTable, OkKeepsTheEditsForTheNextOpening) {
     COstrelChildFrame* frame = OpenTenValues("keep.bin");
     CMap& map = frame->GetDocument()->m_map;
     app.OnColorTable();
-    app.m_pColorTableDlg->IntervalsEdit()->setText("2");
-    app.m_pColorTableDlg->OnReset();
-    app.m_pColorTableDlg->accept();
+    app.ColorTableDialog()->IntervalsEdit()->setText("2");
+    app.ColorTableDialog()->OnReset();
+    app.ColorTableDialog()->accept();
     Process();
-    EXPECT_EQ(app.m_pColorTableDlg, nullptr);
+    EXPECT_EQ(app.ColorTableDialog(), nullptr);
     EXPECT_EQ(map.GetIntervalCount(), 2);
     app.OnColorTable();
-    EXPECT_EQ(app.m_pColorTableDlg->IntervalsEdit()->text(), "2");
-    app.m_pColorTableDlg->ShowSelection(1);
-    app.m_pColorTableDlg->OnDelete();
-    app.m_pColorTableDlg->close();  // the close box works like Cancel
+    EXPECT_EQ(app.ColorTableDialog()->IntervalsEdit()->text(), "2");
+    app.ColorTableDialog()->ShowSelection(1);
+    app.ColorTableDialog()->OnDelete();
+    app.ColorTableDialog()->close();  // the close box works like Cancel
     Process();
     EXPECT_EQ(map.GetIntervalCount(), 2);
 }
@@ -180,13 +180,13 @@ TEST_P(ColorTableRetarget, KeepOrResetThePreviousMap) {
     COstrelChildFrame* first = OpenTenValues("first.bin");
     WriteRaster(Path("second.bin"), Grid<uint8_t>(20, 4, [](int x, int) { return x % 3; }));
     app.OnColorTable();
-    app.m_pColorTableDlg->IntervalsEdit()->setText("3");
-    app.m_pColorTableDlg->OnReset();
+    app.ColorTableDialog()->IntervalsEdit()->setText("3");
+    app.ColorTableDialog()->OnReset();
     COstrelChildFrame* second = OpenKnown(Path("second.bin"), 0, 0, QSize(20, 4));
     platform.answers = {GetParam().answer};
     app.OnColorTable();
     EXPECT_EQ(platform.messages, QStringList{"Keep color changes made to previously editted map?"});
-    EXPECT_EQ(app.m_pColorTableDlg->m_pFrame, second);
+    EXPECT_EQ(app.ColorTableDialog()->m_pFrame, second);
     EXPECT_FALSE(first->GetDocument()->m_map.IsColorEditing());
     EXPECT_EQ(first->GetDocument()->m_map.GetIntervalCount(), GetParam().countAfter);
     // Its colour file holds the same state: editing it again starts from there.
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ColorTableRetarget,
 TEST_F(ColorTable, ListSelectsOnlyExistingIntervals) {
     OpenTenValues("rows.bin");
     app.OnColorTable();
-    CColorTableCtl* ctl = app.m_pColorTableDlg->Control();
+    CColorTableCtl* ctl = app.ColorTableDialog()->Control();
     ctl->resize(300, 30 * ctl->RowHeight());
     EXPECT_EQ(ctl->IntervalAt(QPoint(5, ctl->RowHeight() / 2)), -1);         // header
     EXPECT_EQ(ctl->IntervalAt(QPoint(5, ctl->RowHeight() * 3 + 1)), 2);
@@ -292,13 +292,13 @@ TEST_F(Legend, ShowHideClearAndTheColourTableRebuild) {
     view->m_legend.MoveTo(QPoint(5, 0));
     // A colour table change rebuilds it: start values, black texts, same place.
     app.OnColorTable();
-    app.m_pColorTableDlg->IntervalsEdit()->setText("5");
-    app.m_pColorTableDlg->OnReset();
+    app.ColorTableDialog()->IntervalsEdit()->setText("5");
+    app.ColorTableDialog()->OnReset();
     EXPECT_EQ(view->m_legend.ShownCount(), 5);
     EXPECT_EQ(view->m_legend.Label(1), "2");
     EXPECT_EQ(view->m_legend.TextColor(), QColor(Qt::black));
     EXPECT_EQ(view->m_legend.Rect().topLeft(), QPoint(5, 0));
-    app.m_pColorTableDlg->reject();
+    app.ColorTableDialog()->reject();
     Process();
     view->OnLegendHide();
     EXPECT_TRUE(view->m_legend.IsBuilt());

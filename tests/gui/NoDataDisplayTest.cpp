@@ -43,7 +43,7 @@ TEST_F(MapWindows, NoDataShownAsBackgroundOnAndOff) {
 
     toggle->trigger();  // the open window reloads at once
     Process();
-    EXPECT_TRUE(app.m_bNoDataBackground);
+    EXPECT_TRUE(app.IsNoDataBackground());
     const Picture on = PictureOf(map);
     EXPECT_EQ(on.starts.size() + 1, off.starts.size());
     EXPECT_EQ(map.FormatKey(on.starts.front()), "0.50");

@@ -28,7 +28,6 @@ public:
     QTreeWidget* List() const { return m_list; }
     QLineEdit* TextEdit() const { return m_edit; }
     QComboBox* TextColorBox() const { return m_colorBox; }
-    int m_nCurrent = -1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,6 +37,7 @@ private:
 
     COstrelView* m_pView;
     CColorLegend* m_pLegend;
+    int m_nCurrent = -1;  // the row being edited, -1 before one is chosen
     QTreeWidget* m_list = nullptr;
     QLineEdit* m_edit = nullptr;
     QComboBox* m_colorBox = nullptr;
