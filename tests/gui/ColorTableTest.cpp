@@ -61,10 +61,10 @@ TEST_F(ColorTable, FloatMapsListTheirFillAsItselfAtEveryPrecision) {
         ASSERT_NE(frame, nullptr);
         COstrelView* view = frame->GetActiveView();
         view->OnLegendShow();
-        ASSERT_TRUE(view->m_legend.IsBuilt());
+        ASSERT_TRUE(view->Legend().IsBuilt());
         const int last = frame->GetDocument()->m_map.GetIntervalCount() - 1;
-        EXPECT_EQ(view->m_legend.Label(0), c.fill) << c.decimals;
-        EXPECT_EQ(view->m_legend.Label(last), c.large) << c.decimals;
+        EXPECT_EQ(view->Legend().Label(0), c.fill) << c.decimals;
+        EXPECT_EQ(view->Legend().Label(last), c.large) << c.decimals;
 
         app.OnColorTable();
         ASSERT_NE(app.ColorTableDialog(), nullptr);
@@ -283,65 +283,65 @@ TEST_F(Legend, ShowHideClearAndTheColourTableRebuild) {
     COstrelChildFrame* frame = OpenTenValues("legend.bin");
     COstrelView* view = frame->GetActiveView();
     view->OnLegendHide();
-    EXPECT_FALSE(view->m_legend.IsBuilt());
+    EXPECT_FALSE(view->Legend().IsBuilt());
     view->OnLegendShow();
-    EXPECT_TRUE(view->m_legend.IsVisible());
-    EXPECT_EQ(view->m_legend.ShownCount(), 10);
-    view->m_legend.SetLabel(3, "three");
-    view->m_legend.SetTextColor(Qt::white);
-    view->m_legend.MoveTo(QPoint(5, 0));
+    EXPECT_TRUE(view->Legend().IsVisible());
+    EXPECT_EQ(view->Legend().ShownCount(), 10);
+    view->Legend().SetLabel(3, "three");
+    view->Legend().SetTextColor(Qt::white);
+    view->Legend().MoveTo(QPoint(5, 0));
     // A colour table change rebuilds it: start values, black texts, same place.
     app.OnColorTable();
     app.ColorTableDialog()->IntervalsEdit()->setText("5");
     app.ColorTableDialog()->OnReset();
-    EXPECT_EQ(view->m_legend.ShownCount(), 5);
-    EXPECT_EQ(view->m_legend.Label(1), "2");
-    EXPECT_EQ(view->m_legend.TextColor(), QColor(Qt::black));
-    EXPECT_EQ(view->m_legend.Rect().topLeft(), QPoint(5, 0));
+    EXPECT_EQ(view->Legend().ShownCount(), 5);
+    EXPECT_EQ(view->Legend().Label(1), "2");
+    EXPECT_EQ(view->Legend().TextColor(), QColor(Qt::black));
+    EXPECT_EQ(view->Legend().Rect().topLeft(), QPoint(5, 0));
     app.ColorTableDialog()->reject();
     Process();
     view->OnLegendHide();
-    EXPECT_TRUE(view->m_legend.IsBuilt());
-    EXPECT_FALSE(view->m_legend.IsVisible());
+    EXPECT_TRUE(view->Legend().IsBuilt());
+    EXPECT_FALSE(view->Legend().IsVisible());
     view->OnLegendClear();
-    EXPECT_FALSE(view->m_legend.IsBuilt());
+    EXPECT_FALSE(view->Legend().IsBuilt());
 }
 
 TEST_F(Legend, AReloadRebuildsTheLegendKeepingEditedTextsAndRemovedRows) {
     COstrelChildFrame* frame = OpenTenValues("reload.bin");
     COstrelView* view = frame->GetActiveView();
     view->OnLegendShow();
-    view->m_legend.SetLabel(3, "three");
-    view->m_legend.RemoveEntry(5);
+    view->Legend().SetLabel(3, "three");
+    view->Legend().RemoveEntry(5);
     // Halved, the map keeps the values 0 to 7: eight intervals, two of them changed by the
     // user.
     view->OnZoomOut();
     CMap& map = frame->GetDocument()->m_map;
     ASSERT_FALSE(map.HasError());
     ASSERT_EQ(map.GetIntervalCount(), 8);
-    EXPECT_EQ(view->m_legend.Label(3), "three");
-    EXPECT_FALSE(view->m_legend.IsShown(5));
-    EXPECT_EQ(view->m_legend.Label(4), "4");
-    EXPECT_EQ(view->m_legend.ShownCount(), 7);
+    EXPECT_EQ(view->Legend().Label(3), "three");
+    EXPECT_FALSE(view->Legend().IsShown(5));
+    EXPECT_EQ(view->Legend().Label(4), "4");
+    EXPECT_EQ(view->Legend().ShownCount(), 7);
 }
 
 TEST_F(Legend, EditDialogUpdatesAddsRemovesAndRecolours) {
     COstrelChildFrame* frame = OpenTenValues("edit.bin");
     COstrelView* view = frame->GetActiveView();
     view->OnLegendShow();
-    CColorLegendEditDlg dialog(view, &view->m_legend);
+    CColorLegendEditDlg dialog(view, &view->Legend());
     dialog.SelectRow(2);
     EXPECT_EQ(dialog.TextEdit()->text(), "2");
     dialog.TextEdit()->setText("two");
     dialog.OnUpdate();
-    EXPECT_EQ(view->m_legend.Label(2), "two");
+    EXPECT_EQ(view->Legend().Label(2), "two");
     dialog.OnRemove();
-    EXPECT_EQ(view->m_legend.ShownCount(), 9);
+    EXPECT_EQ(view->Legend().ShownCount(), 9);
     EXPECT_EQ(dialog.TextEdit()->text(), "");
     dialog.OnAdd();
-    EXPECT_EQ(view->m_legend.Label(2), "2");
+    EXPECT_EQ(view->Legend().Label(2), "2");
     dialog.TextColorBox()->setCurrentText("White");
-    EXPECT_EQ(view->m_legend.TextColor(), QColor(Qt::white));
+    EXPECT_EQ(view->Legend().TextColor(), QColor(Qt::white));
 }
 
 }  // namespace

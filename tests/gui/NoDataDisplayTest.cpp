@@ -61,7 +61,7 @@ TEST_F(MapWindows, NoDataShownAsBackgroundOnAndOff) {
     // The legend lists the values only.
     app.ActiveView()->OnLegendShow();
     Process();
-    EXPECT_EQ(app.ActiveView()->m_legend.ShownCount(), static_cast<int>(on.starts.size()));
+    EXPECT_EQ(app.ActiveView()->Legend().ShownCount(), static_cast<int>(on.starts.size()));
 
     // Remembered for the next start.
     EXPECT_TRUE(platform.UserSettings().value("View/No-Data As Background").toBool());

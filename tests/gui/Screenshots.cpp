@@ -287,7 +287,7 @@ TEST(Screenshots, MapWindows) {
     app.ColorTableDialog()->accept();
     settle();
     npp->OnLegendShow();
-    npp->m_legend.SetTextColor(Qt::white);
+    npp->Legend().SetTextColor(Qt::white);
     Click(npp, QPoint(npp->GetDocument()->m_map.GetDisplaySize().width / 2,
                       npp->GetDocument()->m_map.GetDisplaySize().height / 2));
     shot(frame, "map-npp-legend");
