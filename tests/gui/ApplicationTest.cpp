@@ -234,6 +234,8 @@ TEST_F(Application, JobsKeepTheProjectDefinedWhateverTheirOutcome) {
     EXPECT_TRUE(QDir(project.dir.filePath("climate")).exists());
     EXPECT_TRUE(app.IsClimateReady());
     EXPECT_TRUE(app.IsModelReady());
+    // The finished job tells the menus itself: no refresh needed to offer the model run.
+    EXPECT_TRUE(app.MainFrame()->Action("runModel")->isEnabled());
     EXPECT_TRUE(Enabled("runModel"));
 }
 
