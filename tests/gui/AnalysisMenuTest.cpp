@@ -28,7 +28,9 @@ namespace {
 
 TEST_F(MapWindows, TimeSeriesAndAnimationFromTheMenus) {
     DefineProject(20, 10);
-    SetPathField(app.m_settings.watershedFile, Path("mask.bin").toStdString());
+    EditProjectSettings(app, [&](ProjectSettings& s) {
+        SetPathField(s.watershedFile, Path("mask.bin").toStdString());
+    });
     WriteRaster(Path("mask.bin"), Grid<uint8_t>(20, 10, [](int, int) { return 99; }));
     WriteRaster(Path("landcover.bin"), Grid<uint8_t>(20, 10, [](int, int) { return 1; }));
     for (int day = 100; day <= 102; ++day)
@@ -45,7 +47,7 @@ TEST_F(MapWindows, TimeSeriesAndAnimationFromTheMenus) {
 
     CloseNextProgress();
     app.OnTimeSeriesRegion();
-    auto* window = qobject_cast<CListGraphDlg*>(app.m_pListGraphDlg);
+    auto* window = qobject_cast<CListGraphDlg*>(app.ListGraphWindow());
     ASSERT_NE(window, nullptr);
     // Owned by the main window and kept above it.
     EXPECT_EQ(window->windowType(), Qt::Tool);
@@ -54,12 +56,12 @@ TEST_F(MapWindows, TimeSeriesAndAnimationFromTheMenus) {
     EXPECT_EQ(window->List()->item(0)->text(), "100    109.50");
     CloseNextProgress();
     app.OnTimeSeriesPoint();  // the cursor starts at column 1, line 1
-    EXPECT_EQ(app.m_pListGraphDlg, window);
+    EXPECT_EQ(app.ListGraphWindow(), window);
     EXPECT_EQ(window->List()->item(2)->text(), "102    102.00");
 
     CloseNextProgress();
     app.OnAnimation();
-    auto* animation = qobject_cast<CAnimationDlg*>(app.m_pAnimationDlg);
+    auto* animation = qobject_cast<CAnimationDlg*>(app.AnimationWindow());
     ASSERT_NE(animation, nullptr);
     EXPECT_EQ(animation->windowTitle(), "Animation Control: Daily_NPP101.bin: (2:3)");
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("|").toStdString();
@@ -67,26 +69,26 @@ TEST_F(MapWindows, TimeSeriesAndAnimationFromTheMenus) {
     // A zoom ends the animation of its map first and the map has its own file back.
     const int32_t zoomBefore = frame->GetActiveView()->GetDocument()->m_map.GetZoomFactor();
     frame->GetActiveView()->OnZoomIn();
-    for (int i = 0; i < 200 && app.m_pAnimationDlg; ++i) {
+    for (int i = 0; i < 200 && app.AnimationWindow(); ++i) {
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(app.m_pAnimationDlg, nullptr);
+    EXPECT_EQ(app.AnimationWindow(), nullptr);
     EXPECT_EQ(frame->GetActiveView()->GetDocument()->m_map.m_strName, "Daily_NPP101.bin");
     EXPECT_NE(frame->GetActiveView()->GetDocument()->m_map.GetZoomFactor(), zoomBefore);
 
     // Closing the map window ends the animation first.
     CloseNextProgress();
     app.OnAnimation();
-    ASSERT_NE(app.m_pAnimationDlg, nullptr);
+    ASSERT_NE(app.AnimationWindow(), nullptr);
     frame->close();
-    for (int i = 0; i < 200 && app.m_pAnimationDlg; ++i) {
+    for (int i = 0; i < 200 && app.AnimationWindow(); ++i) {
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(app.m_pAnimationDlg, nullptr);
+    EXPECT_EQ(app.AnimationWindow(), nullptr);
 }
 
 #ifdef OSTREL_CLI_PATH
@@ -99,22 +101,24 @@ std::string RunCli(const std::string& args) {
 // the same text as the command line prints.
 TEST_F(MapWindows, AClimateSeriesIsInItsUnitAndTheSameTextAsTheCommandLines) {
     DefineProject(6, 4);
-    app.m_settings.horzResolution = app.m_settings.vertResolution = 30;
-    app.m_settings.nppFactor = 1;
-    SetPathField(app.m_settings.watershedFile, Path("mask.bin").toStdString());
-    SetPathField(app.m_settings.outputPaths[kSlotTmax], Path("Climate_Tm.bin").toStdString());
+    EditProjectSettings(app, [&](ProjectSettings& s) {
+        s.horzResolution = s.vertResolution = 30;
+        s.nppFactor = 1;
+        SetPathField(s.watershedFile, Path("mask.bin").toStdString());
+        SetPathField(s.outputPaths[kSlotTmax], Path("Climate_Tm.bin").toStdString());
+    });
     WriteRaster(Path("mask.bin"), Grid<uint8_t>(6, 4, [](int, int) { return 99; }));
     WriteRaster(Path("landcover.bin"), Grid<uint8_t>(6, 4, [](int, int) { return 1; }));
     for (int day = 100; day <= 102; ++day)
         WriteRaster(Path(("Climate_Tm" + std::to_string(day) + ".bin").c_str()),
                     Grid<int16_t>(6, 4, [day](int x, int y) { return 200 + day - 100 + x + 3 * y; }));
-    ASSERT_TRUE(WriteSettingsFile(Path("p.qxps").toStdString(), app.m_settings));
+    ASSERT_TRUE(WriteSettingsFile(Path("p.qxps").toStdString(), app.Settings()));
 
     ASSERT_TRUE(app.OnMapCommand(CommandId::MaxTemperature, 100));
     app.ActiveDocument()->m_map.SetCursor(3, 2);
     CloseNextProgress();
     app.OnTimeSeriesPoint();
-    auto* window = qobject_cast<CListGraphDlg*>(app.m_pListGraphDlg);
+    auto* window = qobject_cast<CListGraphDlg*>(app.ListGraphWindow());
     ASSERT_NE(window, nullptr);
     // Column 3, line 2: 200 + 2 + 3 tenths on day 100, i.e. 20.5 degrees.
     EXPECT_EQ(window->List()->item(0)->text(), "100    20.5");
@@ -149,7 +153,7 @@ TEST_F(MapWindows, EveryAnimationFrameReachesTheScreen) {
     ASSERT_NE(view, nullptr);
     CloseNextProgress();
     app.OnAnimation();
-    auto* animation = qobject_cast<CAnimationDlg*>(app.m_pAnimationDlg);
+    auto* animation = qobject_cast<CAnimationDlg*>(app.AnimationWindow());
     ASSERT_NE(animation, nullptr);
     Process();
     // At each frame the picture on the screen is the frame the view draws.

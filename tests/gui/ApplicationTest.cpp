@@ -74,12 +74,12 @@ protected:
 
 TEST_F(Application, StartsWithoutProjectOrWindowAndFixesTheReadmePath) {
     ExpectRunCommands(false);
-    EXPECT_EQ(app.m_bProjectDefined + app.m_bClimateReady + app.m_bModelReady, 0);
-    EXPECT_TRUE(SettingsEqual(app.m_settings, MakeStartupSettings()));
-    EXPECT_EQ(app.m_strSettingsPath, "");
+    EXPECT_EQ(app.State(), COstrelApp::ProjectState{});
+    EXPECT_TRUE(SettingsEqual(app.Settings(), MakeStartupSettings()));
+    EXPECT_EQ(app.SettingsPath(), "");
     EXPECT_TRUE(app.MainFrame()->mdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(app.MainFrame()->windowTitle(), "KOVA-Selvage V2.0.");
-    EXPECT_EQ(app.m_strReadmePath, QDir::current().filePath("OSTREL Readme.txt"));
+    EXPECT_EQ(app.ReadmePath(), QDir::current().filePath("OSTREL Readme.txt"));
 
     // Not in the start folder, beside the executable or in the installed documentation:
     // the user is told where the program looked.
@@ -95,7 +95,7 @@ TEST_F(Application, StartsWithoutProjectOrWindowAndFixesTheReadmePath) {
     QTemporaryDir folder;
     QFile(folder.filePath("OSTREL Readme.txt")).open(QIODevice::WriteOnly);
     EXPECT_EQ(FindReadme(folder.path()), folder.filePath("OSTREL Readme.txt"));
-    app.m_strReadmePath = FindReadme(folder.path());
+    app.SetReadmePath(FindReadme(folder.path()));
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(QDir::tempPath());
     app.MainFrame()->Action("viewReadme")->trigger();
@@ -111,10 +111,8 @@ TEST_F(Application, CancelYesOnFreshFirstPageDefinesTheProjectUnvalidated) {
     platform.answers = {kYes};
     app.OnProjectSettings();
     EXPECT_EQ(g_pagesShown, std::vector<int>{1});
-    EXPECT_EQ(app.m_settings.startDay, 999);
-    EXPECT_EQ(app.m_bProjectDefined, 1);
-    EXPECT_EQ(app.m_bClimateReady, 1);
-    EXPECT_EQ(app.m_bModelReady, 1);
+    EXPECT_EQ(app.Settings().startDay, 999);
+    EXPECT_EQ(app.State(), COstrelApp::ProjectState::AllReady());
     ExpectRunCommands(true);
 
     // Discarding the project afterwards disables the commands and zeroes the record.
@@ -122,8 +120,8 @@ TEST_F(Application, CancelYesOnFreshFirstPageDefinesTheProjectUnvalidated) {
     platform.answers = {kNo};
     app.OnProjectSettings();
     ExpectRunCommands(false);
-    EXPECT_TRUE(SettingsEqual(app.m_settings, ZeroRecord()));
-    EXPECT_EQ(app.m_strSettingsPath, "");
+    EXPECT_TRUE(SettingsEqual(app.Settings(), ZeroRecord()));
+    EXPECT_EQ(app.SettingsPath(), "");
 }
 
 TEST_F(Application, LoadedProjectPassesAllPagesAndFinishesWithoutAsking) {
@@ -143,12 +141,12 @@ TEST_F(Application, LoadedProjectPassesAllPagesAndFinishesWithoutAsking) {
     app.OnProjectSettings();
     EXPECT_EQ(g_pagesShown, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("|").toStdString();
-    EXPECT_EQ(app.m_strSettingsPath, file);
-    EXPECT_TRUE(SettingsEqual(app.m_settings, project.settings));
+    EXPECT_EQ(app.SettingsPath(), file);
+    EXPECT_TRUE(SettingsEqual(app.Settings(), project.settings));
     // Both Run commands at once, before any climate interpolation has run.
     ExpectRunCommands(true);
     // The loaded project is remembered, reopens at the next start and names the title.
-    EXPECT_EQ(app.m_recentProjects, QStringList{QString::fromStdString(file)});
+    EXPECT_EQ(app.RecentProjects(), QStringList{QString::fromStdString(file)});
     EXPECT_EQ(platform.UserSettings().value("Project/Last").toString().toStdString(), file);
     app.MainFrame()->UpdateCommandUI();
     EXPECT_EQ(app.MainFrame()->windowTitle(), "KOVA-Selvage V2.0. - sample.qxps");
@@ -157,9 +155,9 @@ TEST_F(Application, LoadedProjectPassesAllPagesAndFinishesWithoutAsking) {
     g_pageScripts = {[](CProjectSettingsPage& page) { page.OnCancel(); }};
     platform.answers = {kNo, kYes};
     app.OnProjectSettings();
-    EXPECT_FALSE(app.m_bProjectDefined);
+    EXPECT_FALSE(app.IsProjectDefined());
     EXPECT_FALSE(platform.UserSettings().contains("Project/Last"));
-    EXPECT_EQ(app.m_recentProjects, QStringList{QString::fromStdString(file)});
+    EXPECT_EQ(app.RecentProjects(), QStringList{QString::fromStdString(file)});
 }
 
 TEST_F(Application, SixDecimalRoundTripOfASnowValueOffersTheSave) {
@@ -167,8 +165,7 @@ TEST_F(Application, SixDecimalRoundTripOfASnowValueOffersTheSave) {
     project.settings.initSnowSwe = 0.0012345f;
     const std::string file = project.Path("snow.qxps");
     ASSERT_TRUE(WriteSettingsFile(file, project.settings));
-    app.m_settings = project.settings;
-    app.m_strSettingsPath = file;
+    app.SetProject(project.settings, file, app.State());
     g_pageScripts = {
         [](CProjectSettingsPage& page) { static_cast<CProjectSettingsDlg1&>(page).OnNext(); },
         [](CProjectSettingsPage& page) { static_cast<CProjectSettingsDlg1A&>(page).OnNext(); },
@@ -177,15 +174,14 @@ TEST_F(Application, SixDecimalRoundTripOfASnowValueOffersTheSave) {
     platform.answers = {kNo};
     app.OnProjectSettings();
     EXPECT_EQ(platform.messages, QStringList{"Save Ostrel Project Settings?"});
-    EXPECT_FLOAT_EQ(app.m_settings.initSnowSwe, 0.001234f);
-    EXPECT_EQ(app.m_strSettingsPath, "");
+    EXPECT_FLOAT_EQ(app.Settings().initSnowSwe, 0.001234f);
+    EXPECT_EQ(app.SettingsPath(), "");
     ExpectRunCommands(true);
 }
 
 TEST_F(Application, BackAndForthKeepsThePathCopyAndReopensPagesFromTheRecord) {
     ProjectOnDisk project;
-    app.m_settings = project.settings;
-    app.m_strSettingsPath = "/projects/a.qxps";
+    app.SetProject(project.settings, "/projects/a.qxps", app.State());
     g_pageScripts = {
         [](CProjectSettingsPage& page) { static_cast<CProjectSettingsDlg1&>(page).OnNext(); },
         [](CProjectSettingsPage& page) {
@@ -204,8 +200,8 @@ TEST_F(Application, BackAndForthKeepsThePathCopyAndReopensPagesFromTheRecord) {
     platform.answers = {kYes};
     app.OnProjectSettings();
     EXPECT_EQ(g_pagesShown, (std::vector<int>{1, 2, 1, 2, 3, 2}));
-    EXPECT_EQ(app.m_settings.etInterval, 3);
-    EXPECT_EQ(app.m_strSettingsPath, "/projects/a.qxps");
+    EXPECT_EQ(app.Settings().etInterval, 3);
+    EXPECT_EQ(app.SettingsPath(), "/projects/a.qxps");
 }
 
 int FailingJob(Job& job) {
@@ -216,11 +212,9 @@ int FailingJob(Job& job) {
 
 TEST_F(Application, JobsKeepTheProjectDefinedWhateverTheirOutcome) {
     ProjectOnDisk project;
-    app.m_settings = project.settings;
-    BuildOutputTemplates(app.m_settings);
-    app.m_bProjectDefined = 1;
-    app.m_bClimateReady = 0;
-    app.m_bModelReady = 0;
+    ProjectSettings settings = project.settings;
+    BuildOutputTemplates(settings);
+    app.SetProject(settings, app.SettingsPath(), {.defined = true});
     EXPECT_TRUE(Enabled("runClimate"));
     EXPECT_FALSE(Enabled("runModel"));
 
@@ -238,8 +232,10 @@ TEST_F(Application, JobsKeepTheProjectDefinedWhateverTheirOutcome) {
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].endsWith("Create the missing output directories now?"));
     EXPECT_TRUE(QDir(project.dir.filePath("climate")).exists());
-    EXPECT_EQ(app.m_bClimateReady, 1);
-    EXPECT_EQ(app.m_bModelReady, 1);
+    EXPECT_TRUE(app.IsClimateReady());
+    EXPECT_TRUE(app.IsModelReady());
+    // The finished job tells the menus itself: no refresh needed to offer the model run.
+    EXPECT_TRUE(app.MainFrame()->Action("runModel")->isEnabled());
     EXPECT_TRUE(Enabled("runModel"));
 }
 
@@ -255,12 +251,12 @@ int RecordingJob(Job& job) {
 
 TEST_F(Application, SidecarsCheckBoxAndResumeReachTheJob) {
     ProjectOnDisk project;
-    app.m_settings = project.settings;
-    BuildOutputTemplates(app.m_settings);
-    CreateOutputDirectories(app.m_settings, true);
-    app.m_bProjectDefined = 0;
+    ProjectSettings settings = project.settings;
+    BuildOutputTemplates(settings);
+    CreateOutputDirectories(settings, true);
+    app.SetProject(settings, app.SettingsPath(), {});
     EXPECT_FALSE(Enabled("resumeModel"));
-    app.m_bProjectDefined = app.m_bClimateReady = 1;
+    app.SetProjectState({.defined = true, .climateReady = true});
     EXPECT_TRUE(Enabled("resumeModel"));
     app.SetJobWorkerOverride(&RecordingJob);
     auto closeProgress = [] {
@@ -283,10 +279,10 @@ TEST_F(Application, SidecarsCheckBoxAndResumeReachTheJob) {
 
     sidecars->setChecked(false);
     closeProgress();
-    app.ResumeModelAt(app.m_settings.startDay + 1);
+    app.ResumeModelAt(app.Settings().startDay + 1);
     EXPECT_EQ(g_lastJob.jobKind, kJobModelRun);
     EXPECT_FALSE(g_lastJob.sidecars);
-    EXPECT_EQ(g_lastJob.resumeDay, app.m_settings.startDay + 1);
+    EXPECT_EQ(g_lastJob.resumeDay, app.Settings().startDay + 1);
 }
 
 TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {
@@ -327,7 +323,7 @@ TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {
     EXPECT_TRUE(buttons[1]->isEnabled());
     // The last button: no command serves it, so it stays disabled whatever the state,
     // and it has neither tool tip nor prompt.
-    app.m_bProjectDefined = app.m_bClimateReady = app.m_bModelReady = 1;
+    app.SetProjectState(COstrelApp::ProjectState::AllReady());
     EXPECT_FALSE(Enabled("unassigned"));
     EXPECT_TRUE(Enabled("projectSettings"));
     EXPECT_TRUE(Enabled("about"));

@@ -27,7 +27,9 @@ protected:
     // only columns 11..20 (1-based). The window shows day 101.
     void OpenDailyMap() {
         DefineProject(20, 10);
-        SetPathField(app.m_settings.watershedFile, Path("mask.bin").toStdString());
+        EditProjectSettings(app, [&](ProjectSettings& s) {
+            SetPathField(s.watershedFile, Path("mask.bin").toStdString());
+        });
         WriteRaster(Path("mask.bin"), Grid<uint8_t>(20, 10, [](int x, int) { return x < 10 ? 0 : 7; }));
         WriteRaster(Path("landcover.bin"), Grid<uint8_t>(20, 10, [](int, int) { return 1; }));
         for (int day = 100; day <= 102; ++day)
@@ -43,7 +45,7 @@ protected:
         EXPECT_TRUE(action->isEnabled());
         action->trigger();
         Process();
-        return app.m_pAreaSelectDlg;
+        return app.AreaSelectDialog();
     }
     QPoint Cursor() const {
         const MapPoint c = view->Map().GetCursor();
@@ -121,7 +123,7 @@ TEST_F(SubRegion, AttachesTiedAndCornersFollowTheCursorWithTheTieRule) {
     // "View Data At Point" opens the map data window; a click on its table moves the cursor
     // and the corners with it.
     dialog->ViewDataButton(0)->click();
-    CMapDataWnd* data = app.m_pMapDataWnd;
+    CMapDataWnd* data = app.MapDataWindow();
     ASSERT_NE(data, nullptr);
     const int column = data->m_nCols / 2 + 1, row = data->m_nRows / 2;
     ASSERT_EQ(data->CellNumbers(column, row), QPoint(2, 1));
@@ -140,9 +142,9 @@ TEST_F(SubRegion, AttachesTiedAndCornersFollowTheCursorWithTheTieRule) {
     Key(dialog, Qt::Key_Return);
     Process();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(app.m_pAreaSelectDlg, dialog);
+    EXPECT_EQ(app.AreaSelectDialog(), dialog);
     dialog->findChild<QPushButton*>("exit")->click();
-    EXPECT_EQ(app.m_pAreaSelectDlg, nullptr);
+    EXPECT_EQ(app.AreaSelectDialog(), nullptr);
     EXPECT_FALSE(view->m_bShowSubRegion);
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("|").toStdString();
 }
@@ -214,7 +216,7 @@ TEST_F(SubRegion, GraphAveragesTheRectangleInsideTheMask) {
     ASSERT_EQ(dialog->CornerData(1), QPoint(20, 3));
     CloseNextProgress();
     dialog->findChild<QPushButton*>("graph")->click();
-    auto* window = qobject_cast<CListGraphDlg*>(app.m_pListGraphDlg);
+    auto* window = qobject_cast<CListGraphDlg*>(app.ListGraphWindow());
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->List()->count(), 3);
     EXPECT_EQ(window->List()->item(0)->text(), "100    118.50");
@@ -237,7 +239,7 @@ TEST_F(SubRegion, GraphAveragesTheRectangleInsideTheMask) {
     // Closing the map window takes the dialog with it.
     app.ActiveChildFrame()->close();
     Process();
-    EXPECT_EQ(app.m_pAreaSelectDlg, nullptr);
+    EXPECT_EQ(app.AreaSelectDialog(), nullptr);
 }
 
 }  // namespace

@@ -63,21 +63,21 @@ TEST_F(ColorTable, FloatMapsListTheirFillAsItselfAtEveryPrecision) {
         ASSERT_NE(frame, nullptr);
         COstrelView* view = frame->GetActiveView();
         view->OnLegendShow();
-        ASSERT_TRUE(view->m_legend.IsBuilt());
+        ASSERT_TRUE(view->Legend().IsBuilt());
         const int last = frame->GetDocument()->m_map.GetIntervalCount() - 1;
-        EXPECT_EQ(view->m_legend.Label(0), c.fill) << c.decimals;
-        EXPECT_EQ(view->m_legend.Label(last), c.large) << c.decimals;
+        EXPECT_EQ(view->Legend().Label(0), c.fill) << c.decimals;
+        EXPECT_EQ(view->Legend().Label(last), c.large) << c.decimals;
 
         app.OnColorTable();
-        ASSERT_NE(app.m_pColorTableDlg, nullptr);
-        CColorTableCtl* ctl = app.m_pColorTableDlg->Control();
+        ASSERT_NE(app.ColorTableDialog(), nullptr);
+        CColorTableCtl* ctl = app.ColorTableDialog()->Control();
         EXPECT_EQ(ctl->BreakpointText(0), c.fill) << c.decimals;
         EXPECT_EQ(ctl->BreakpointText(last), c.large) << c.decimals;
         for (int i = 0; i <= last; ++i)
             EXPECT_LE(ctl->fontMetrics().horizontalAdvance(ctl->BreakpointText(i)),
                       ctl->BreakpointTextWidth())
                 << c.decimals << " row " << i;
-        app.m_pColorTableDlg->reject();
+        app.ColorTableDialog()->reject();
         frame->close();
         Process();
     }
@@ -87,7 +87,7 @@ TEST_F(ColorTable, InsertDeleteAndRegroupWithTheirMessages) {
     COstrelChildFrame* frame = OpenTenValues("ten.bin");
     CMap& map = frame->GetDocument()->m_map;
     app.OnColorTable();
-    CColorTableDlg* dialog = app.m_pColorTableDlg;
+    CColorTableDlg* dialog = app.ColorTableDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "ten.bin");
     EXPECT_EQ(dialog->IntervalsEdit()->text(), "10");
@@ -147,7 +147,7 @@ TEST_F(ColorTable, InsertDeleteAndRegroupWithTheirMessages) {
     // Cancel returns to the colours last kept.
     dialog->reject();
     Process();
-    EXPECT_EQ(app.m_pColorTableDlg, nullptr);
+    EXPECT_EQ(app.ColorTableDialog(), nullptr);
     EXPECT_EQ(map.GetIntervalCount(), 10);
     EXPECT_FALSE(map.IsColorEditing());
 }
@@ -168,7 +168,7 @@ TEST_F(ColorTable, EditedColoursAndLegendTextsSurviveZoomAndPrecision) {
     Process();
     ASSERT_EQ(map.GetIntervalCount(), 5);
     view->OnLegendShow();
-    view->m_legend.SetLabel(1, "dry");
+    view->Legend().SetLabel(1, "dry");
     struct Table {
         std::vector<double> starts;
         std::vector<int> colours;
@@ -195,7 +195,7 @@ TEST_F(ColorTable, EditedColoursAndLegendTextsSurviveZoomAndPrecision) {
         (view->*s.command)();
         Process();
         EXPECT_EQ(tableOf(), edited) << s.step;
-        EXPECT_EQ(view->m_legend.Label(1), "dry") << s.step;
+        EXPECT_EQ(view->Legend().Label(1), "dry") << s.step;
     }
     DeviceBitmap fitted;
     ASSERT_TRUE(map.CopyBitmapTo(fitted));
@@ -209,14 +209,14 @@ TEST_F(ColorTable, EditedColoursAndLegendTextsSurviveZoomAndPrecision) {
     ASSERT_EQ(finer.starts.size(), edited.starts.size());
     for (std::size_t i = 0; i < finer.starts.size(); ++i)
         EXPECT_NEAR(finer.starts[i], edited.starts[i], 1e-9) << i;
-    EXPECT_EQ(view->m_legend.Label(1), "dry");
+    EXPECT_EQ(view->Legend().Label(1), "dry");
     DeviceBitmap atThree;
     ASSERT_TRUE(map.CopyBitmapTo(atThree));
     EXPECT_EQ(atThree.bits, fitted.bits);
     view->OnDecreaseDecimal();
     ASSERT_EQ(map.GetDecimals(), 2);
     EXPECT_EQ(tableOf(), edited);
-    EXPECT_EQ(view->m_legend.Label(1), "dry");
+    EXPECT_EQ(view->Legend().Label(1), "dry");
     EXPECT_FALSE(map.HasError());
 }
 
@@ -289,17 +289,17 @@ TEST_F(ColorTable, OkKeepsTheEditsForTheNextOpening) {
     COstrelChildFrame* frame = OpenTenValues("keep.bin");
     CMap& map = frame->GetDocument()->m_map;
     app.OnColorTable();
-    app.m_pColorTableDlg->IntervalsEdit()->setText("2");
-    app.m_pColorTableDlg->OnReset();
-    app.m_pColorTableDlg->accept();
+    app.ColorTableDialog()->IntervalsEdit()->setText("2");
+    app.ColorTableDialog()->OnReset();
+    app.ColorTableDialog()->accept();
     Process();
-    EXPECT_EQ(app.m_pColorTableDlg, nullptr);
+    EXPECT_EQ(app.ColorTableDialog(), nullptr);
     EXPECT_EQ(map.GetIntervalCount(), 2);
     app.OnColorTable();
-    EXPECT_EQ(app.m_pColorTableDlg->IntervalsEdit()->text(), "2");
-    app.m_pColorTableDlg->ShowSelection(1);
-    app.m_pColorTableDlg->OnDelete();
-    app.m_pColorTableDlg->close();  // the close box works like Cancel
+    EXPECT_EQ(app.ColorTableDialog()->IntervalsEdit()->text(), "2");
+    app.ColorTableDialog()->ShowSelection(1);
+    app.ColorTableDialog()->OnDelete();
+    app.ColorTableDialog()->close();  // the close box works like Cancel
     Process();
     EXPECT_EQ(map.GetIntervalCount(), 2);
 }
@@ -315,13 +315,13 @@ TEST_P(ColorTableRetarget, KeepOrResetThePreviousMap) {
     COstrelChildFrame* first = OpenTenValues("first.bin");
     WriteRaster(Path("second.bin"), Grid<uint8_t>(20, 4, [](int x, int) { return x % 3; }));
     app.OnColorTable();
-    app.m_pColorTableDlg->IntervalsEdit()->setText("3");
-    app.m_pColorTableDlg->OnReset();
+    app.ColorTableDialog()->IntervalsEdit()->setText("3");
+    app.ColorTableDialog()->OnReset();
     COstrelChildFrame* second = OpenKnown(Path("second.bin"), 0, 0, QSize(20, 4));
     platform.answers = {GetParam().answer};
     app.OnColorTable();
     EXPECT_EQ(platform.messages, QStringList{"Keep color changes made to previously editted map?"});
-    EXPECT_EQ(app.m_pColorTableDlg->m_pFrame, second);
+    EXPECT_EQ(app.ColorTableDialog()->m_pFrame, second);
     EXPECT_FALSE(first->GetDocument()->m_map.IsColorEditing());
     EXPECT_EQ(first->GetDocument()->m_map.GetIntervalCount(), GetParam().countAfter);
     // Its colour file holds the same state: editing it again starts from there.
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ColorTableRetarget,
 TEST_F(ColorTable, ListSelectsOnlyExistingIntervals) {
     OpenTenValues("rows.bin");
     app.OnColorTable();
-    CColorTableCtl* ctl = app.m_pColorTableDlg->Control();
+    CColorTableCtl* ctl = app.ColorTableDialog()->Control();
     ctl->resize(300, 30 * ctl->RowHeight());
     EXPECT_EQ(ctl->IntervalAt(QPoint(5, ctl->RowHeight() / 2)), -1);         // header
     EXPECT_EQ(ctl->IntervalAt(QPoint(5, ctl->RowHeight() * 3 + 1)), 2);
@@ -418,46 +418,46 @@ TEST_F(Legend, ShowHideClearAndTheColourTableRebuild) {
     COstrelChildFrame* frame = OpenTenValues("legend.bin");
     COstrelView* view = frame->GetActiveView();
     view->OnLegendHide();
-    EXPECT_FALSE(view->m_legend.IsBuilt());
+    EXPECT_FALSE(view->Legend().IsBuilt());
     view->OnLegendShow();
-    EXPECT_TRUE(view->m_legend.IsVisible());
-    EXPECT_EQ(view->m_legend.ShownCount(), 10);
-    view->m_legend.SetLabel(3, "three");
-    view->m_legend.SetTextColor(Qt::white);
-    view->m_legend.MoveTo(QPoint(5, 0));
+    EXPECT_TRUE(view->Legend().IsVisible());
+    EXPECT_EQ(view->Legend().ShownCount(), 10);
+    view->Legend().SetLabel(3, "three");
+    view->Legend().SetTextColor(Qt::white);
+    view->Legend().MoveTo(QPoint(5, 0));
     // A colour table change rebuilds it: start values, black texts, same place.
     app.OnColorTable();
-    app.m_pColorTableDlg->IntervalsEdit()->setText("5");
-    app.m_pColorTableDlg->OnReset();
-    EXPECT_EQ(view->m_legend.ShownCount(), 5);
-    EXPECT_EQ(view->m_legend.Label(1), "2");
-    EXPECT_EQ(view->m_legend.TextColor(), QColor(Qt::black));
-    EXPECT_EQ(view->m_legend.Rect().topLeft(), QPoint(5, 0));
-    app.m_pColorTableDlg->reject();
+    app.ColorTableDialog()->IntervalsEdit()->setText("5");
+    app.ColorTableDialog()->OnReset();
+    EXPECT_EQ(view->Legend().ShownCount(), 5);
+    EXPECT_EQ(view->Legend().Label(1), "2");
+    EXPECT_EQ(view->Legend().TextColor(), QColor(Qt::black));
+    EXPECT_EQ(view->Legend().Rect().topLeft(), QPoint(5, 0));
+    app.ColorTableDialog()->reject();
     Process();
     view->OnLegendHide();
-    EXPECT_TRUE(view->m_legend.IsBuilt());
-    EXPECT_FALSE(view->m_legend.IsVisible());
+    EXPECT_TRUE(view->Legend().IsBuilt());
+    EXPECT_FALSE(view->Legend().IsVisible());
     view->OnLegendClear();
-    EXPECT_FALSE(view->m_legend.IsBuilt());
+    EXPECT_FALSE(view->Legend().IsBuilt());
 }
 
 TEST_F(Legend, AReloadRebuildsTheLegendKeepingEditedTextsAndRemovedRows) {
     COstrelChildFrame* frame = OpenTenValues("reload.bin");
     COstrelView* view = frame->GetActiveView();
     view->OnLegendShow();
-    view->m_legend.SetLabel(3, "three");
-    view->m_legend.RemoveEntry(5);
+    view->Legend().SetLabel(3, "three");
+    view->Legend().RemoveEntry(5);
     // Halved, the map keeps its ten intervals: the zoom changes what is shown, not the
     // colours.
     view->OnZoomOut();
     CMap& map = frame->GetDocument()->m_map;
     ASSERT_FALSE(map.HasError());
     ASSERT_EQ(map.GetIntervalCount(), 10);
-    EXPECT_EQ(view->m_legend.Label(3), "three");
-    EXPECT_FALSE(view->m_legend.IsShown(5));
-    EXPECT_EQ(view->m_legend.Label(4), "4");
-    EXPECT_EQ(view->m_legend.ShownCount(), 9);
+    EXPECT_EQ(view->Legend().Label(3), "three");
+    EXPECT_FALSE(view->Legend().IsShown(5));
+    EXPECT_EQ(view->Legend().Label(4), "4");
+    EXPECT_EQ(view->Legend().ShownCount(), 9);
 }
 
 // A float map of many intervals lists 16 evenly spread rows (first and last among them) on
@@ -470,7 +470,7 @@ TEST_F(Legend, FloatLegendListsSixteenRowsOnABackgroundBox) {
     CMap& map = frame->GetDocument()->m_map;
     ASSERT_EQ(map.GetIntervalCount(), 256);
     view->OnLegendShow();
-    CColorLegend& legend = view->m_legend;
+    CColorLegend& legend = view->Legend();
     EXPECT_EQ(legend.ShownCount(), 16);
     EXPECT_TRUE(legend.IsShown(0));
     EXPECT_TRUE(legend.IsShown(17));
@@ -517,19 +517,19 @@ TEST_F(Legend, EditDialogUpdatesAddsRemovesAndRecolours) {
     COstrelChildFrame* frame = OpenTenValues("edit.bin");
     COstrelView* view = frame->GetActiveView();
     view->OnLegendShow();
-    CColorLegendEditDlg dialog(view, &view->m_legend);
+    CColorLegendEditDlg dialog(view, &view->Legend());
     dialog.SelectRow(2);
     EXPECT_EQ(dialog.TextEdit()->text(), "2");
     dialog.TextEdit()->setText("two");
     dialog.OnUpdate();
-    EXPECT_EQ(view->m_legend.Label(2), "two");
+    EXPECT_EQ(view->Legend().Label(2), "two");
     dialog.OnRemove();
-    EXPECT_EQ(view->m_legend.ShownCount(), 9);
+    EXPECT_EQ(view->Legend().ShownCount(), 9);
     EXPECT_EQ(dialog.TextEdit()->text(), "");
     dialog.OnAdd();
-    EXPECT_EQ(view->m_legend.Label(2), "2");
+    EXPECT_EQ(view->Legend().Label(2), "2");
     dialog.TextColorBox()->setCurrentText("White");
-    EXPECT_EQ(view->m_legend.TextColor(), QColor(Qt::white));
+    EXPECT_EQ(view->Legend().TextColor(), QColor(Qt::white));
 }
 
 }  // namespace

@@ -29,9 +29,9 @@ TEST(Screenshots, DifferenceMap) {
     ScriptedPlatform platform;
     COstrelApp app;
     ASSERT_TRUE(app.InitInstance({"ostrel"}, false));
-    ASSERT_TRUE(ReadSettingsFile(projectFile.toStdString(), app.m_settings));
-    app.m_strSettingsPath = projectFile.toStdString();
-    app.m_bProjectDefined = app.m_bClimateReady = app.m_bModelReady = 1;
+    ProjectSettings settings{};
+    ASSERT_TRUE(ReadSettingsFile(projectFile.toStdString(), settings));
+    app.SetProject(settings, projectFile.toStdString(), COstrelApp::ProjectState::AllReady());
     COstrelMFrame& frame = *app.MainFrame();
     frame.move(0, 0);
     frame.resize(1040, 600);
@@ -42,10 +42,10 @@ TEST(Screenshots, DifferenceMap) {
     settle();
 
     // The last day that has a daily NPP file.
-    int day = app.m_settings.endDay;
-    while (day > app.m_settings.startDay &&
+    int day = app.Settings().endDay;
+    while (day > app.Settings().startDay &&
            !QFileInfo::exists(QString::fromStdString(
-               BuildNumberedPath(PathField(app.m_settings.outputPaths[kSlotNpp]), day))))
+               BuildNumberedPath(PathField(app.Settings().outputPaths[kSlotNpp]), day))))
         --day;
     ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, day));
     platform.files.push_back(otherFile);

@@ -23,8 +23,9 @@ protected:
     void SetUp() override {
         MapWindows::SetUp();
         DefineProject(kPixels, kLines);
-        SetPathField(app.m_settings.watershedFile, Path("watershed.bin").toStdString());
-        app.m_strSettingsPath = Path("this.qxps").toStdString();
+        ProjectSettings settings = app.Settings();
+        SetPathField(settings.watershedFile, Path("watershed.bin").toStdString());
+        app.SetProject(settings, Path("this.qxps").toStdString(), app.State());
         WriteRaster(Path("watershed.bin"),
                     Grid<uint8_t>(kPixels, kLines, [](int, int) { return 1; }));
         WriteRaster(Path("landcover.bin"),
@@ -41,7 +42,7 @@ protected:
 
     // The other project: this one's grid unless told, its outputs in other/.
     QString WriteOther(int pixels = kPixels) {
-        ProjectSettings other = app.m_settings;
+        ProjectSettings other = app.Settings();
         other.pixels = pixels;
         other.vertResolution = other.horzResolution = 30;
         other.nppFactor = 1;
@@ -92,7 +93,7 @@ TEST_F(CompareWith, OpensThisMapMinusTheChosenOneInDivergingColours) {
     Process();
     expectDivergingColours("after a zoom");
     // The difference lives in a private file: not a recent file.
-    EXPECT_FALSE(app.m_recentFiles.contains(QFileInfo(doc->GetPathName()).absoluteFilePath()));
+    EXPECT_FALSE(app.RecentFiles().contains(QFileInfo(doc->GetPathName()).absoluteFilePath()));
 }
 
 TEST_F(CompareWith, RefusesWithAMessageNamingTheCause) {

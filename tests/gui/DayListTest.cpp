@@ -25,12 +25,14 @@ protected:
     void SetUp() override {
         MapWindows::SetUp();
         DefineProject(4, 3, 100, 105);
-        SetPathField(app.m_settings.outputDir, dir.path().toStdString());
-        SetPathField(app.m_settings.outputPaths[kSlotBaseflow], Path("Base_Flow.bin").toStdString());
-        app.m_settings.baseflowInterval = 2;
+        EditProjectSettings(app, [&](ProjectSettings& s) {
+            SetPathField(s.outputDir, dir.path().toStdString());
+            SetPathField(s.outputPaths[kSlotBaseflow], Path("Base_Flow.bin").toStdString());
+            s.baseflowInterval = 2;
+        });
         for (int day : {100, 102, 104})
             WriteRaster(Path(qPrintable(QString("Base_Flow%1.bin").arg(day))), std::vector<float>(12, 1.f));
-        ASSERT_FALSE(WriteCompletedDays(app.m_settings, {100, 103}));
+        ASSERT_FALSE(WriteCompletedDays(app.Settings(), {100, 103}));
     }
 };
 
@@ -74,7 +76,7 @@ TEST_F(DayList, AMissingDayIsExplained) {
 }
 
 TEST_F(DayList, NoDayWithAFileOffersNoOk) {
-    ASSERT_FALSE(WriteCompletedDays(app.m_settings, {100, 99}));
+    ASSERT_FALSE(WriteCompletedDays(app.Settings(), {100, 99}));
     bool okEnabled = true;
     WhenModal([&] {
         auto* dialog = qobject_cast<CSelectSimDayDlg*>(QApplication::activeModalWidget());

@@ -38,8 +38,7 @@ TEST(DistributedRunCommand, RunMenuCopiesItForTheSavedProjectOnly) {
     EXPECT_TRUE(platform.clipboardText.isEmpty());
     ASSERT_EQ(platform.messages.size(), 1);
 
-    app.m_bProjectDefined = 1;
-    app.m_strSettingsPath = "/shared/p 1.qxps";
+    app.SetProject(app.Settings(), "/shared/p 1.qxps", {.defined = true});
     copy->trigger();
     EXPECT_EQ(platform.clipboardText,
               "mpirun -np 2 ostrel-cli climate '/shared/p 1.qxps' && "

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "EditProject.h"
 #include "ScriptedPlatform.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/OstrelApp.h"
@@ -62,24 +63,25 @@ protected:
 
     // A project of `pixels` x `lines` whose outputs live in the temporary directory.
     void DefineProject(int pixels, int lines, int startDay = 100, int endDay = 102) {
-        app.m_settings.pixels = pixels;
-        app.m_settings.lines = lines;
-        app.m_settings.startDay = startDay;
-        app.m_settings.endDay = endDay;
-        SetPathField(app.m_settings.outputPaths[61], Path("Daily_NPP.bin").toStdString());
-        SetPathField(app.m_settings.demFile, Path("dem.bin").toStdString());
-        SetPathField(app.m_settings.landCoverFile, Path("landcover.bin").toStdString());
-        app.m_bProjectDefined = app.m_bClimateReady = app.m_bModelReady = 1;
+        ProjectSettings settings = app.Settings();
+        settings.pixels = pixels;
+        settings.lines = lines;
+        settings.startDay = startDay;
+        settings.endDay = endDay;
+        SetPathField(settings.outputPaths[61], Path("Daily_NPP.bin").toStdString());
+        SetPathField(settings.demFile, Path("dem.bin").toStdString());
+        SetPathField(settings.landCoverFile, Path("landcover.bin").toStdString());
+        app.SetProject(settings, app.SettingsPath(), COstrelApp::ProjectState::AllReady());
     }
 
     // Opens a raster of a known structure, as the map commands do, in a window whose map
     // fits `avail` pixels.
     COstrelChildFrame* OpenKnown(const QString& path, int type, int decimals, QSize avail) {
-        const MapOpenRequest request{app.m_settings.pixels, app.m_settings.lines, type,
+        const MapOpenRequest request{app.Settings().pixels, app.Settings().lines, type,
                                      decimals, QString(), std::nullopt};
-        app.m_rememberedAvail = avail;
+        app.SetRememberedAvailableSize(avail);
         COstrelChildFrame* frame = app.OpenDocumentFile(path, &request);
-        app.m_rememberedAvail = QSize();
+        app.SetRememberedAvailableSize(QSize());
         Process();
         return frame;
     }

@@ -60,7 +60,7 @@ TEST_F(MapWindows, DailyOutputOfTheChosenDayOpensOnceAndCarriesItsDay) {
     EXPECT_EQ(doc->m_map.GetDecimals(), 2);
     EXPECT_EQ(doc->m_map.m_strTitle, "Daily NPP (g C/m^2/day)");
     EXPECT_EQ(doc->m_map.m_strName, "Daily_NPP102.bin");
-    EXPECT_TRUE(app.m_recentFiles.first().endsWith("Daily_NPP102.bin"));
+    EXPECT_TRUE(app.RecentFiles().first().endsWith("Daily_NPP102.bin"));
 
     // The same day again: the window is activated, not duplicated.
     doc->m_nDay = 7;
@@ -91,14 +91,14 @@ TEST_F(MapWindows, MenuItemsFollowTheProjectStateAndTheSoilFiles) {
     EXPECT_FALSE(frame.Action("zoomIn")->isEnabled());
 
     DefineProject(4, 3);
-    app.m_bModelReady = 0;
+    app.SetProjectState({.defined = true, .climateReady = true, .modelReady = false});
     EXPECT_TRUE(enabled(CommandId::Dem));
     EXPECT_TRUE(popup("Soil Survey"));
     EXPECT_FALSE(popup("Carbon Fluxes"));
     EXPECT_FALSE(popup("Climate Params.."));
     EXPECT_FALSE(popup("Soil Param.."));
     EXPECT_FALSE(enabled(kDailyNpp));
-    app.m_bModelReady = 1;
+    app.SetProjectState(COstrelApp::ProjectState::AllReady());
     EXPECT_TRUE(popup("Carbon Fluxes"));
     EXPECT_TRUE(enabled(kDailyNpp));
     EXPECT_TRUE(enabled(kTotalNpp));
@@ -110,12 +110,14 @@ TEST_F(MapWindows, MenuItemsFollowTheProjectStateAndTheSoilFiles) {
 
     // Sand is offered only when its file is a raster of the project's size.
     EXPECT_FALSE(enabled(CommandId::Sand));
-    SetPathField(app.m_settings.sandFile, Path("sand.bin").toStdString());
+    EditProjectSettings(app, [&](ProjectSettings& s) {
+        SetPathField(s.sandFile, Path("sand.bin").toStdString());
+    });
     WriteRaster(Path("sand.bin"), std::vector<float>(11, 1.0f));
     EXPECT_FALSE(enabled(CommandId::Sand));
     WriteRaster(Path("sand.bin"), std::vector<float>(12, 1.0f));
     EXPECT_TRUE(enabled(CommandId::Sand));
-    SetPathField(app.m_settings.sandFile, dir.path().toStdString());
+    EditProjectSettings(app, [&](ProjectSettings& s) { SetPathField(s.sandFile, dir.path().toStdString()); });
     EXPECT_FALSE(enabled(CommandId::Sand));
 }
 
@@ -295,14 +297,14 @@ TEST_F(MapWindows, CursorByClickAndKeysWithTheToolWindowsFollowing) {
     ASSERT_EQ(map.GetZoomFactor(), 2);
     view->OnMapData();
     view->OnCursorControl();
-    ASSERT_NE(app.m_pMapDataWnd, nullptr);
-    ASSERT_NE(app.m_pCursorControlDlg, nullptr);
+    ASSERT_NE(app.MapDataWindow(), nullptr);
+    ASSERT_NE(app.CursorControlDialog(), nullptr);
 
     Click(view, QPoint(7, 5));  // pixel 4, line 3
     // Both tool windows are owned by the main window and of a kind kept above their owner,
     // so the click into the map leaves them in front.
-    for (QWidget* tool : {static_cast<QWidget*>(app.m_pMapDataWnd),
-                          static_cast<QWidget*>(app.m_pCursorControlDlg)}) {
+    for (QWidget* tool : {static_cast<QWidget*>(app.MapDataWindow()),
+                          static_cast<QWidget*>(app.CursorControlDialog())}) {
         ASSERT_NE(tool->windowHandle(), nullptr);
         EXPECT_EQ(tool->windowHandle()->transientParent(), app.MainFrame()->windowHandle());
         const Qt::WindowType kind = tool->windowType();
@@ -310,12 +312,12 @@ TEST_F(MapWindows, CursorByClickAndKeysWithTheToolWindowsFollowing) {
     }
     EXPECT_EQ(view->m_cursorPoint, QPoint(7, 5));
     EXPECT_EQ(map.GetCursor(), (MapPoint{4, 3}));
-    CCursorControlDlg* control = app.m_pCursorControlDlg;
+    CCursorControlDlg* control = app.CursorControlDialog();
     EXPECT_EQ(control->DataPixelEdit()->text(), "4");
     EXPECT_EQ(control->DataLineEdit()->text(), "3");
     EXPECT_EQ(control->ScreenPixelEdit()->text(), "7");
     EXPECT_EQ(control->windowTitle(), "Cursor Control for: c.bin");
-    CMapDataWnd* data = app.m_pMapDataWnd;
+    CMapDataWnd* data = app.MapDataWindow();
     EXPECT_EQ(data->windowTitle(), "c.bin (7,5)");
     // The middle cell is the cursor's value.
     EXPECT_EQ(data->CellText(data->m_nCols / 2, data->m_nRows / 2), "304");
@@ -355,17 +357,15 @@ TEST_F(MapWindows, CursorControlValidatesRecomputesAndSynchronizesMapsOfTheSameS
         WriteRaster(Path(name), Grid<uint8_t>(40, 30, [](int x, int y) { return x * y % 11; }));
     WriteRaster(Path("small.bin"), Grid<uint8_t>(20, 10, [](int x, int) { return x; }));
     COstrelView* b = OpenKnown(Path("b.bin"), 0, 0, QSize(20, 15))->GetActiveView();  // reduced 2x
-    app.m_settings.pixels = 20;
-    app.m_settings.lines = 10;
+    EditProjectSettings(app, [](ProjectSettings& s) { s.pixels = 20, s.lines = 10; });
     COstrelView* small = OpenKnown(Path("small.bin"), 0, 0, QSize(100, 100))->GetActiveView();
-    app.m_settings.pixels = 40;
-    app.m_settings.lines = 30;
+    EditProjectSettings(app, [](ProjectSettings& s) { s.pixels = 40, s.lines = 30; });
     COstrelView* a = OpenKnown(Path("a.bin"), 0, 0, QSize(20, 15))->GetActiveView();
     CMap& map = a->GetDocument()->m_map;
     ASSERT_EQ(map.GetZoomMode(), 1);
     ASSERT_EQ(map.GetZoomFactor(), 2);
     a->OnCursorControl();
-    CCursorControlDlg* control = app.m_pCursorControlDlg;
+    CCursorControlDlg* control = app.CursorControlDialog();
     ASSERT_NE(control, nullptr);
 
     struct Refusal {
@@ -430,7 +430,7 @@ TEST_F(MapWindows, MapDataWindowShowsWholeCellsAndWiderCellsForLongValues) {
     WriteRaster(Path("tiny.bin"), Grid<uint8_t>(10, 10, [](int x, int) { return x; }));
     COstrelView* view = OpenKnown(Path("tiny.bin"), 0, 0, QSize(100, 100))->GetActiveView();
     view->OnMapData();
-    CMapDataWnd* data = app.m_pMapDataWnd;
+    CMapDataWnd* data = app.MapDataWindow();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->m_nCellChars, 12);
     EXPECT_EQ(data->size(), QSize(4 * data->m_nCellWidth, 4 * data->m_nCellHeight));
@@ -446,7 +446,7 @@ TEST_F(MapWindows, MapDataWindowShowsWholeCellsAndWiderCellsForLongValues) {
     EXPECT_EQ(data->m_nCellChars, 15);
     data->close();
     Process();
-    EXPECT_EQ(app.m_pMapDataWnd, nullptr);
+    EXPECT_EQ(app.MapDataWindow(), nullptr);
     EXPECT_FALSE(app.IsMapDataOn());
 }
 
@@ -508,15 +508,15 @@ TEST_F(MapWindows, ClosingTheLastMapWindowClosesTheToolWindows) {
     frame->GetActiveView()->OnCursorControl();
     frame->GetActiveView()->OnMapData();
     app.OnColorTable();
-    ASSERT_NE(app.m_pColorTableDlg, nullptr);
+    ASSERT_NE(app.ColorTableDialog(), nullptr);
     ASSERT_TRUE(frame->GetDocument()->m_map.IsColorEditing());
     frame->close();
     Process();
-    EXPECT_EQ(app.m_pCursorControlDlg, nullptr);
-    EXPECT_EQ(app.m_pMapDataWnd, nullptr);
-    EXPECT_EQ(app.m_pColorTableDlg, nullptr);
+    EXPECT_EQ(app.CursorControlDialog(), nullptr);
+    EXPECT_EQ(app.MapDataWindow(), nullptr);
+    EXPECT_EQ(app.ColorTableDialog(), nullptr);
     EXPECT_TRUE(app.ChildFrames().isEmpty());
-    EXPECT_TRUE(app.m_rememberedAvail.isEmpty());
+    EXPECT_TRUE(app.RememberedAvailableSize().isEmpty());
 }
 
 TEST(MapWindowsCommandLine, FilesNamedOnTheCommandLineOpenAsMapWindows) {

@@ -28,18 +28,19 @@ TEST(Screenshots, NoDataAndNavigation) {
     ScriptedPlatform platform;
     COstrelApp app;
     ASSERT_TRUE(app.InitInstance({"ostrel"}, false));
-    ASSERT_TRUE(ReadSettingsFile(projectFile.toStdString(), app.m_settings));
-    app.m_bProjectDefined = app.m_bClimateReady = app.m_bModelReady = 1;
+    ProjectSettings settings{};
+    ASSERT_TRUE(ReadSettingsFile(projectFile.toStdString(), settings));
+    app.SetProject(settings, app.SettingsPath(), COstrelApp::ProjectState::AllReady());
     COstrelMFrame& frame = *app.MainFrame();
     frame.resize(900, 700);
     frame.show();
     const auto settle = [] {
         for (int i = 0; i < 30; ++i) QApplication::processEvents();
     };
-    int day = app.m_settings.endDay;
-    while (day > app.m_settings.startDay &&
+    int day = app.Settings().endDay;
+    while (day > app.Settings().startDay &&
            !QFileInfo::exists(QString::fromStdString(
-               BuildNumberedPath(PathField(app.m_settings.outputPaths[kSlotNpp]), day))))
+               BuildNumberedPath(PathField(app.Settings().outputPaths[kSlotNpp]), day))))
         --day;
     app.SetNoDataBackground(true);
     ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, day));

@@ -43,7 +43,7 @@ TEST_F(MapWindows, NoDataShownAsBackgroundOnAndOff) {
 
     toggle->trigger();  // the open window reloads at once
     Process();
-    EXPECT_TRUE(app.m_bNoDataBackground);
+    EXPECT_TRUE(app.IsNoDataBackground());
     const Picture on = PictureOf(map);
     EXPECT_EQ(on.starts.size() + 1, off.starts.size());
     EXPECT_EQ(map.FormatKey(on.starts.front()), "0.50");
@@ -61,8 +61,8 @@ TEST_F(MapWindows, NoDataShownAsBackgroundOnAndOff) {
     // The legend lists the values only (a float map's at most 16 rows at first).
     app.ActiveView()->OnLegendShow();
     Process();
-    EXPECT_EQ(app.ActiveView()->m_legend.ShownCount(), std::min(16, static_cast<int>(on.starts.size())));
-    EXPECT_EQ(app.ActiveView()->m_legend.Label(0), "0.50");
+    EXPECT_EQ(app.ActiveView()->Legend().ShownCount(), std::min(16, static_cast<int>(on.starts.size())));
+    EXPECT_EQ(app.ActiveView()->Legend().Label(0), "0.50");
 
     // Remembered for the next start.
     EXPECT_TRUE(platform.UserSettings().value("View/No-Data As Background").toBool());

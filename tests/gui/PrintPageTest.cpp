@@ -68,13 +68,13 @@ TEST_F(MapWindows, PageNamesTheOutputDayAndUnits) {
     EXPECT_FALSE(heading.units.isEmpty());
     // Without a legend built, every colour interval is listed; a built one gives its own rows.
     const CMap& map = view->GetDocument()->m_map;
-    EXPECT_EQ(PrintLegendRows(view->m_legend, map).size(), size_t(map.GetIntervalCount()));
+    EXPECT_EQ(PrintLegendRows(view->Legend(), map).size(), size_t(map.GetIntervalCount()));
     view->OnLegendShow();
-    ASSERT_TRUE(view->m_legend.IsBuilt());
-    view->m_legend.RemoveEntry(0);
-    const std::vector<PrintLegendRow> rows = PrintLegendRows(view->m_legend, map);
-    EXPECT_EQ(rows.size(), size_t(view->m_legend.ShownCount()));
-    EXPECT_EQ(rows.front().text.toStdString(), view->m_legend.Label(1));
+    ASSERT_TRUE(view->Legend().IsBuilt());
+    view->Legend().RemoveEntry(0);
+    const std::vector<PrintLegendRow> rows = PrintLegendRows(view->Legend(), map);
+    EXPECT_EQ(rows.size(), size_t(view->Legend().ShownCount()));
+    EXPECT_EQ(rows.front().text.toStdString(), view->Legend().Label(1));
 }
 
 }  // namespace

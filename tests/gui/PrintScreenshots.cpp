@@ -31,10 +31,10 @@ TEST(Screenshots, PrintPreview) {
     ASSERT_TRUE(app.OpenProject(projectFile));
     app.MainFrame()->resize(900, 700);
     app.MainFrame()->show();
-    int day = app.m_settings.endDay;
-    while (day > app.m_settings.startDay &&
+    int day = app.Settings().endDay;
+    while (day > app.Settings().startDay &&
            !QFileInfo::exists(QString::fromStdString(
-               BuildNumberedPath(PathField(app.m_settings.outputPaths[kSlotNpp]), day))))
+               BuildNumberedPath(PathField(app.Settings().outputPaths[kSlotNpp]), day))))
         --day;
     ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, day));
     COstrelView* view = app.ActiveView();

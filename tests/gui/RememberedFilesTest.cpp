@@ -55,7 +55,7 @@ TEST_P(RawProposal, DialogStartsFromTheBestSource) {
     const ProposalCase& c = GetParam();
     if (c.project) DefineProject(30, 20);
     // The structure given last: 12 x 7 int16 with 4 header bytes and a fill of -1.
-    app.m_lastStructure = RawFileLayout{4, 12, 7, 2, 0, 0, -1.0};
+    app.SetLastStructure(RawFileLayout{4, 12, 7, 2, 0, 0, -1.0});
     WriteRaster(Path(c.file), std::vector<uint8_t>(100));
     if (*c.sidecar) {
         std::ofstream(QFileInfo(Path(c.file)).absolutePath().toStdString() + "/" +
@@ -101,7 +101,7 @@ TEST_F(MapWindows, RecentFilesReopenWithTheirStructure) {
     app.OnFileOpen();
     ASSERT_NE(app.ActiveDocument(), nullptr);
     // The answer is the next proposal, and kept in the user settings with the recent file.
-    EXPECT_EQ(app.m_lastStructure.pixels, 6);
+    EXPECT_EQ(app.LastStructure().pixels, 6);
     const auto kept = ReadStructure(platform.UserSettings(), "Recent File Structures/File1");
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->layout.headerBytes, 8);
@@ -116,7 +116,7 @@ TEST_F(MapWindows, RecentFilesReopenWithTheirStructure) {
     ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, 101));
     app.MainFrame()->mdiArea()->closeAllSubWindows();
     Process();
-    ASSERT_EQ(app.m_recentFiles.size(), 2);
+    ASSERT_EQ(app.RecentFiles().size(), 2);
 
     // Any dialog shown while the recent files reopen is a question asked (and closed).
     bool asked = false;
@@ -160,14 +160,14 @@ TEST(Projects, OpenRememberAndReopenAtStart) {
     {
         COstrelApp app;
         ASSERT_TRUE(app.InitInstance({"ostrel"}, false));
-        EXPECT_FALSE(app.m_bProjectDefined);
+        EXPECT_FALSE(app.IsProjectDefined());
         platform.files = {first};
         app.OnOpenProject();
-        EXPECT_TRUE(app.m_bProjectDefined && app.m_bClimateReady && app.m_bModelReady);
-        EXPECT_EQ(app.m_settings.endDay, 9);
+        EXPECT_TRUE(app.State() == COstrelApp::ProjectState::AllReady());
+        EXPECT_EQ(app.Settings().endDay, 9);
         ASSERT_TRUE(app.OpenProject(second));
-        EXPECT_EQ(app.m_settings.endDay, 12);
-        EXPECT_EQ(app.m_recentProjects, (QStringList{second, first}));
+        EXPECT_EQ(app.Settings().endDay, 12);
+        EXPECT_EQ(app.RecentProjects(), (QStringList{second, first}));
         app.MainFrame()->UpdateCommandUI();
         EXPECT_EQ(app.MainFrame()->windowTitle(), QString(kProgramTitle) + " - second.qxps");
         // The recent entry opens the first project again.
@@ -177,28 +177,28 @@ TEST(Projects, OpenRememberAndReopenAtStart) {
         QAction* entry = recent->findChild<QAction*>("recentProject2");
         ASSERT_NE(entry, nullptr);
         entry->trigger();
-        EXPECT_EQ(app.m_settings.endDay, 9);
-        EXPECT_EQ(app.m_strSettingsPath, first.toStdString());
+        EXPECT_EQ(app.Settings().endDay, 9);
+        EXPECT_EQ(app.SettingsPath(), first.toStdString());
         EXPECT_TRUE(platform.messages.isEmpty());
     }
     {   // The next start reopens the project used last.
         COstrelApp app;
         ASSERT_TRUE(app.InitInstance({"ostrel"}, false));
-        EXPECT_TRUE(app.m_bProjectDefined);
-        EXPECT_EQ(app.m_strSettingsPath, first.toStdString());
-        EXPECT_EQ(app.m_recentProjects, (QStringList{first, second}));
+        EXPECT_TRUE(app.IsProjectDefined());
+        EXPECT_EQ(app.SettingsPath(), first.toStdString());
+        EXPECT_EQ(app.RecentProjects(), (QStringList{first, second}));
     }
     ASSERT_TRUE(QFile::remove(first));
     {   // Gone: the program starts without a project; its recent entry is dropped when used.
         COstrelApp app;
         ASSERT_TRUE(app.InitInstance({"ostrel"}, false));
-        EXPECT_FALSE(app.m_bProjectDefined);
+        EXPECT_FALSE(app.IsProjectDefined());
         EXPECT_TRUE(platform.messages.isEmpty());
         app.OpenRecentProject(0);
-        EXPECT_FALSE(app.m_bProjectDefined);
+        EXPECT_FALSE(app.IsProjectDefined());
         ASSERT_EQ(platform.messages.size(), 1);
         EXPECT_TRUE(platform.messages[0].startsWith("Error Reading Ostrel Project Settings File."));
-        EXPECT_EQ(app.m_recentProjects, QStringList{second});
+        EXPECT_EQ(app.RecentProjects(), QStringList{second});
     }
 }
 
@@ -209,11 +209,11 @@ TEST(Projects, UnreadableFileChangesNothing) {
     std::ofstream(bad.toStdString()) << "not a project";
     COstrelApp app;
     ASSERT_TRUE(app.InitInstance({"ostrel"}, false));
-    app.m_settings.pixels = 77;
+    EditProjectSettings(app, [](ProjectSettings& s) { s.pixels = 77; });
     EXPECT_FALSE(app.OpenProject(bad));
-    EXPECT_EQ(app.m_settings.pixels, 77);
-    EXPECT_FALSE(app.m_bProjectDefined);
-    EXPECT_TRUE(app.m_recentProjects.isEmpty());
+    EXPECT_EQ(app.Settings().pixels, 77);
+    EXPECT_FALSE(app.IsProjectDefined());
+    EXPECT_TRUE(app.RecentProjects().isEmpty());
     EXPECT_EQ(platform.messages.size(), 1);
 }
 

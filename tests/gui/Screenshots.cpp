@@ -219,9 +219,9 @@ TEST(Screenshots, MapWindows) {
     ScriptedPlatform platform;
     COstrelApp app;
     ASSERT_TRUE(app.InitInstance({"ostrel"}, false));
-    ASSERT_TRUE(ReadSettingsFile(projectFile.toStdString(), app.m_settings));
-    app.m_strSettingsPath = projectFile.toStdString();
-    app.m_bProjectDefined = app.m_bClimateReady = app.m_bModelReady = 1;
+    ProjectSettings settings{};
+    ASSERT_TRUE(ReadSettingsFile(projectFile.toStdString(), settings));
+    app.SetProject(settings, projectFile.toStdString(), COstrelApp::ProjectState::AllReady());
     COstrelMFrame& frame = *app.MainFrame();
     frame.move(0, 0);
     frame.resize(1040, 760);
@@ -261,10 +261,10 @@ TEST(Screenshots, MapWindows) {
 
     // The last simulated day that has a file of an output.
     const auto lastDayOf = [&](int slot) {
-        int last = app.m_settings.endDay;
-        while (last > app.m_settings.startDay &&
+        int last = app.Settings().endDay;
+        while (last > app.Settings().startDay &&
                !QFileInfo::exists(QString::fromStdString(
-                   BuildNumberedPath(PathField(app.m_settings.outputPaths[slot]), last))))
+                   BuildNumberedPath(PathField(app.Settings().outputPaths[slot]), last))))
             --last;
         return last;
     };
@@ -281,10 +281,10 @@ TEST(Screenshots, MapWindows) {
     npp->OnZoomToFit();
     // Twelve colour intervals, kept: a legend a reader takes in at a glance.
     app.OnColorTable();
-    ASSERT_NE(app.m_pColorTableDlg, nullptr);
-    app.m_pColorTableDlg->IntervalsEdit()->setText("12");
-    app.m_pColorTableDlg->OnReset();
-    app.m_pColorTableDlg->accept();
+    ASSERT_NE(app.ColorTableDialog(), nullptr);
+    app.ColorTableDialog()->IntervalsEdit()->setText("12");
+    app.ColorTableDialog()->OnReset();
+    app.ColorTableDialog()->accept();
     settle();
     npp->OnLegendShow();
     Click(npp, QPoint(npp->GetDocument()->m_map.GetDisplaySize().width / 2,
@@ -292,23 +292,23 @@ TEST(Screenshots, MapWindows) {
     shot(frame, "map-npp-legend");
 
     app.OnColorTable();
-    ASSERT_NE(app.m_pColorTableDlg, nullptr);
-    app.m_pColorTableDlg->move(1050, 30);
-    app.m_pColorTableDlg->ShowSelection(3);
-    shot(*app.m_pColorTableDlg, "color-table");
-    composed({app.m_pColorTableDlg}, "color-table-with-map");
-    app.m_pColorTableDlg->reject();
+    ASSERT_NE(app.ColorTableDialog(), nullptr);
+    app.ColorTableDialog()->move(1050, 30);
+    app.ColorTableDialog()->ShowSelection(3);
+    shot(*app.ColorTableDialog(), "color-table");
+    composed({app.ColorTableDialog()}, "color-table-with-map");
+    app.ColorTableDialog()->reject();
     settle();
 
     npp->OnCursorControl();
     npp->OnMapData();
-    ASSERT_NE(app.m_pCursorControlDlg, nullptr);
-    ASSERT_NE(app.m_pMapDataWnd, nullptr);
-    app.m_pCursorControlDlg->move(1050, 30);
-    app.m_pMapDataWnd->move(1050, app.m_pCursorControlDlg->height() + 70);
-    app.m_pMapDataWnd->resize(7 * app.m_pMapDataWnd->m_nCellWidth,
-                              9 * app.m_pMapDataWnd->m_nCellHeight);
-    composed({app.m_pCursorControlDlg, app.m_pMapDataWnd}, "cursor-control-map-data");
+    ASSERT_NE(app.CursorControlDialog(), nullptr);
+    ASSERT_NE(app.MapDataWindow(), nullptr);
+    app.CursorControlDialog()->move(1050, 30);
+    app.MapDataWindow()->move(1050, app.CursorControlDialog()->height() + 70);
+    app.MapDataWindow()->resize(7 * app.MapDataWindow()->m_nCellWidth,
+                              9 * app.MapDataWindow()->m_nCellHeight);
+    composed({app.CursorControlDialog(), app.MapDataWindow()}, "cursor-control-map-data");
     app.DestroyToolWindows();
     frame.mdiArea()->closeAllSubWindows();
     settle();
@@ -323,7 +323,7 @@ TEST(Screenshots, MapWindows) {
     settle();
 
     // Three consecutive frames of an animation, as the map window shows them on the screen.
-    const int firstFrame = std::clamp(160, app.m_settings.startDay, day);
+    const int firstFrame = std::clamp(160, app.Settings().startDay, day);
     ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, firstFrame));
     COstrelView* film = app.ActiveView();
     ASSERT_NE(film, nullptr);
@@ -338,7 +338,7 @@ TEST(Screenshots, MapWindows) {
     });
     closer.start();
     app.OnAnimation();
-    auto* animation = qobject_cast<CAnimationDlg*>(app.m_pAnimationDlg);
+    auto* animation = qobject_cast<CAnimationDlg*>(app.AnimationWindow());
     ASSERT_NE(animation, nullptr);
     settle();
     QList<QPair<QString, QImage>> strip;
@@ -388,7 +388,7 @@ TEST(Screenshots, MapWindows) {
     // An input map at a reduced zoom, beside the output map: opened into a small area, it
     // is reduced to fit, then reduced once more.
     ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, day));
-    app.m_rememberedAvail = QSize(240, 200);
+    app.SetRememberedAvailableSize(QSize(240, 200));
     ASSERT_TRUE(app.OnMapCommand(CommandId::Dem));
     COstrelChildFrame* demFrame = app.ActiveChildFrame();
     demFrame->move(frame.mdiArea()->viewport()->width() - demFrame->width() - 10, 10);

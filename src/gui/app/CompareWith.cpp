@@ -50,7 +50,7 @@ void COstrelApp::OnCompareWith() {
     const std::string thisMap = doc->GetPathName().toStdString();
     const QString mapName = QFileInfo(doc->GetPathName()).fileName();
     const std::optional<ComparedOutput> output =
-        m_bProjectDefined ? FindOutputOfPath(m_settings, thisMap, doc->m_nDay) : std::nullopt;
+        m_state.defined ? FindOutputOfPath(m_settings, thisMap, doc->m_nDay) : std::nullopt;
     if (!output) {
         warn(
             "Compare With... compares an output map of the current project with the same "

@@ -129,11 +129,11 @@ void COstrelMFrame::ConnectFrameCommand(CommandId id, QAction* action) {
             break;
         case CommandId::WriteSidecars:
             action->setCheckable(true);
-            connect(action, &QAction::toggled, this, [this](bool on) { m_app.m_bWriteSidecars = on; });
+            connect(action, &QAction::toggled, this, [this](bool on) { m_app.SetWriteSidecars(on); });
             break;
         case CommandId::NoDataBackground:
             action->setCheckable(true);
-            action->setChecked(m_app.m_bNoDataBackground);
+            action->setChecked(m_app.IsNoDataBackground());
             connect(action, &QAction::toggled, &m_app, &COstrelApp::SetNoDataBackground);
             break;
         default:
@@ -189,8 +189,8 @@ void COstrelMFrame::AddRecentFileEntries(QMenu* file) {
 
 void COstrelMFrame::FillRecentProjectMenu(QMenu* menu) {
     menu->clear();
-    for (int i = 0; i < m_app.m_recentProjects.size(); ++i) {
-        const QString& path = m_app.m_recentProjects[i];
+    for (int i = 0; i < m_app.RecentProjects().size(); ++i) {
+        const QString& path = m_app.RecentProjects()[i];
         QAction* entry = menu->addAction(QString("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
         entry->setObjectName(QString("recentProject%1").arg(i + 1));
         entry->setStatusTip(path);
@@ -237,7 +237,7 @@ void COstrelMFrame::UpdateWindowMenu() {
 }
 
 void COstrelMFrame::UpdateRecentFileMenu() {
-    const QStringList& files = m_app.m_recentFiles;
+    const QStringList& files = m_app.RecentFiles();
     for (int i = 0; i < m_recentActions.size(); ++i) {
         QAction* action = m_recentActions[i];
         if (i < files.size()) {
@@ -318,12 +318,12 @@ void COstrelMFrame::UpdateCommandUI() {
 
 bool COstrelMFrame::IsEnabled(const CommandRow& row) const {
     const COstrelView* view = m_app.ActiveView();
-    const bool project = m_app.m_bProjectDefined != 0;
+    const bool project = m_app.IsProjectDefined();
     switch (row.rule) {
         case EnableRule::Always: return true;
         case EnableRule::ProjectDefined: return project;
         case EnableRule::ClimateReady: return m_app.CanRunModel();
-        case EnableRule::ModelReady: return project && m_app.m_bModelReady != 0;
+        case EnableRule::ModelReady: return project && m_app.IsModelReady();
         case EnableRule::InputFileValid: return m_app.IsInputFileValid(row.id);
         case EnableRule::MapWindow: return view != nullptr;
         case EnableRule::FloatMap: {
@@ -331,7 +331,7 @@ bool COstrelMFrame::IsEnabled(const CommandRow& row) const {
             return type == kFloat32 || type == kFloat64;
         }
         case EnableRule::DailyMap: return view && view->GetDocument()->m_nDay != -1;
-        case EnableRule::RecentProjects: return !m_app.m_recentProjects.isEmpty();
+        case EnableRule::RecentProjects: return !m_app.RecentProjects().isEmpty();
     }
     return false;
 }

@@ -103,7 +103,7 @@ COstrelChildFrame* COstrelApp::OpenDocumentFile(const QString& path,
     const auto remembered = m_recentStructures.constFind(absolutePath);
     const RawFileLayout proposed = ProposedStructure(
         path, remembered != m_recentStructures.cend() ? &remembered->layout : nullptr,
-        m_bProjectDefined ? &m_settings : nullptr, m_lastStructure);
+        m_state.defined ? &m_settings : nullptr, m_lastStructure);
     if (!document->OnOpenDocument(path, avail.width(), avail.height(), request, m_pMainFrame,
                                   proposed))
         return nullptr;
@@ -191,7 +191,7 @@ void COstrelApp::AddToRecentFileList(const QString& path) {
 // ---------------------------------------------------------------- map commands
 
 bool COstrelApp::IsInputFileValid(CommandId id) const {
-    if (!m_bProjectDefined) return false;
+    if (!m_state.defined) return false;
     const std::string path = MapCommandPath(m_settings, id, 0);
     return !path.empty() && IsValidRasterFile(path, m_settings.lines, m_settings.pixels, 4);
 }

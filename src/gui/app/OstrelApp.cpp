@@ -152,8 +152,20 @@ void COstrelApp::RememberProject(const std::string& path) {
     SaveRecentProjects();
 }
 
+void COstrelApp::SetProject(const ProjectSettings& settings, const std::string& path,
+                            ProjectState state) {
+    m_settings = settings;
+    m_strSettingsPath = path;
+    SetProjectState(state);
+}
+
+void COstrelApp::SetProjectState(ProjectState state) {
+    m_state = state;
+    emit StateChanged();
+}
+
 QString COstrelApp::ProjectTitle() const {
-    if (!m_bProjectDefined || m_strSettingsPath.empty()) return {};
+    if (!m_state.defined || m_strSettingsPath.empty()) return {};
     return QFileInfo(QString::fromStdString(m_strSettingsPath)).fileName();
 }
 
@@ -173,9 +185,8 @@ bool COstrelApp::OpenProject(const QString& path, bool quiet) {
     // As the wizard leaves a loaded project: defined, and every job may be offered.
     m_settings = loaded;
     m_strSettingsPath = info.absoluteFilePath().toStdString();
-    m_bProjectDefined = m_bClimateReady = m_bModelReady = 1;
     RememberProject(m_strSettingsPath);
-    emit StateChanged();
+    SetProjectState(ProjectState::AllReady());
     return true;
 }
 
@@ -231,13 +242,10 @@ bool COstrelApp::InitInstance(const QStringList& arguments, bool show) {
 void COstrelApp::OnProjectSettings() {
     const int page = RunSettingsWizard(m_pMainFrame, m_settings, m_strSettingsPath,
                                        m_strReadmePath);
-    const int32_t defined = page == -1 ? 0 : 1;
-    m_bProjectDefined = defined;
-    m_bClimateReady = defined;
-    m_bModelReady = defined;
+    const bool defined = page != -1;
     // A project saved or loaded in the wizard is the one to reopen; a cleared one is not.
     RememberProject(defined ? m_strSettingsPath : std::string());
-    emit StateChanged();
+    SetProjectState({defined, defined, defined});
 }
 
 bool COstrelApp::PrepareOutputDirectories(bool modelRun) {
@@ -274,16 +282,13 @@ int COstrelApp::RunJob(int32_t kind, int resumeDay) {
 void COstrelApp::OnRunClimate() {
     if (!CanRunClimate()) return;
     if (RunJob(kJobClimate) == 0) return;
-    m_bClimateReady = 1;
-    m_bModelReady = 1;
-    emit StateChanged();
+    SetProjectState(ProjectState::AllReady());
 }
 
 void COstrelApp::OnRunModel() {
     if (!CanRunModel()) return;
     if (RunJob(kJobModelRun) == 0) return;
-    m_bModelReady = 1;
-    emit StateChanged();
+    SetProjectState({m_state.defined, m_state.climateReady, true});
 }
 
 void COstrelApp::OnResumeModel() {
@@ -300,13 +305,12 @@ void COstrelApp::OnResumeModel() {
 void COstrelApp::ResumeModelAt(int day) {
     if (!CanRunModel()) return;
     if (RunJob(kJobModelRun, day) == 0) return;
-    m_bModelReady = 1;
-    emit StateChanged();
+    SetProjectState({m_state.defined, m_state.climateReady, true});
 }
 
 void COstrelApp::OnCopyDistributedRunCommand() {
     // A cluster reads the project from its file, so the command names the saved file.
-    if (!m_bProjectDefined || m_strSettingsPath.empty()) {
+    if (!m_state.defined || m_strSettingsPath.empty()) {
         CurrentPlatform().MessageBox(m_pMainFrame,
                                      "Save the project settings to a file first: a distributed "
                                      "run reads the project from its file.",
@@ -333,11 +337,11 @@ void COstrelApp::OnAppAbout() {
 // Input menu analysis tools: the scaling module works on a copy of the project and never
 // changes it; the single point record writes PointData.txt into the output directory.
 void COstrelApp::OnScalingModule() {
-    if (m_bProjectDefined) RunScalingModule(m_settings, m_pMainFrame);
+    if (m_state.defined) RunScalingModule(m_settings, m_pMainFrame);
 }
 
 void COstrelApp::OnSinglePoint() {
-    if (m_bProjectDefined) CGetPointDlg::Run(m_settings, m_pMainFrame);
+    if (m_state.defined) CGetPointDlg::Run(m_settings, m_pMainFrame);
 }
 
 // The time series of the active daily map over the whole grid or at its cursor; the one

@@ -52,20 +52,42 @@ public:
 
     COstrelMFrame* MainFrame() const { return m_pMainFrame; }
 
-    // The current project.
-    ProjectSettings m_settings;
-    std::string m_strSettingsPath;
-    QString m_strReadmePath;
-    int32_t m_bProjectDefined = 0;
-    int32_t m_bClimateReady = 0;
-    int32_t m_bModelReady = 0;
-    QStringList m_recentFiles;  // most recent first, at most kRecentFileCount
-    // The structure each recent file reopens with, by path.
-    QHash<QString, RememberedStructure> m_recentStructures;
+    // Which stages of the current project are done: its settings are defined, its climate
+    // interpolated, its model run (the enable rules of the commands follow them).
+    struct ProjectState {
+        bool defined = false;
+        bool climateReady = false;
+        bool modelReady = false;
+        static ProjectState AllReady() { return {true, true, true}; }
+        bool operator==(const ProjectState&) const = default;
+    };
+
+    // The current project: its settings (the application record), the settings file they
+    // were read from or saved to (empty when none) and its state.
+    const ProjectSettings& Settings() const { return m_settings; }
+    const std::string& SettingsPath() const { return m_strSettingsPath; }
+    ProjectState State() const { return m_state; }
+    bool IsProjectDefined() const { return m_state.defined; }
+    bool IsClimateReady() const { return m_state.climateReady; }
+    bool IsModelReady() const { return m_state.modelReady; }
+    // Makes `settings` (from the settings file `path`, empty for none) the current project
+    // in `state`; menus and tool bar re-evaluate. The recent projects are left as they are
+    // (OpenProject is what a user's choice of file goes through).
+    void SetProject(const ProjectSettings& settings, const std::string& path, ProjectState state);
+    // The project's stages changed (a job finished, the settings were dropped).
+    void SetProjectState(ProjectState state);
+
+    // The read-me file "View ReadMe File" and "Any Notes?" open.
+    const QString& ReadmePath() const { return m_strReadmePath; }
+    void SetReadmePath(const QString& path) { m_strReadmePath = path; }
+
+    // Most recent first, at most kRecentFileCount / kRecentProjectCount.
+    const QStringList& RecentFiles() const { return m_recentFiles; }
+    const QStringList& RecentProjects() const { return m_recentProjects; }
     // The structure last given in the raw file dialog (its next proposal when nothing
     // better is known).
-    RawFileLayout m_lastStructure;
-    QStringList m_recentProjects;  // settings files, most recent first
+    const RawFileLayout& LastStructure() const { return m_lastStructure; }
+    void SetLastStructure(const RawFileLayout& layout) { m_lastStructure = layout; }
 
     static constexpr int kRecentFileCount = 4;
     static constexpr int kRecentProjectCount = 4;
@@ -90,10 +112,11 @@ public:
     void OnRunModel();          // "&KOVA-Selvage V2.0. "
     // Run menu: write ESRI .hdr sidecars beside the rasters of the next runs (a check box),
     // and continue an interrupted run at a day the user chooses.
-    bool m_bWriteSidecars = false;
+    bool WritesSidecars() const { return m_bWriteSidecars; }
+    void SetWriteSidecars(bool on) { m_bWriteSidecars = on; }
     // View > "Show No-Data As Background" (remembered): fill pixels of every map window drawn
     // in the background colour, outside the colour classes.
-    bool m_bNoDataBackground = false;
+    bool IsNoDataBackground() const { return m_bNoDataBackground; }
     void SetNoDataBackground(bool on);
     static RgbQuad NoDataBackgroundColor();
     void OnResumeModel();       // asks for the day, then ResumeModelAt
@@ -119,8 +142,8 @@ public:
     void OnCompareWith();
 
     // Enable rules of the commands, applied whenever menus and tool bar refresh.
-    bool CanRunClimate() const { return m_bProjectDefined != 0; }
-    bool CanRunModel() const { return m_bProjectDefined != 0 && m_bClimateReady != 0; }
+    bool CanRunClimate() const { return IsProjectDefined(); }
+    bool CanRunModel() const { return IsProjectDefined() && IsClimateReady(); }
 
     // Replaces the workers of the two Run commands (tests).
     void SetJobWorkerOverride(JobWorker worker) { m_workerOverride = worker; }
@@ -132,24 +155,18 @@ public:
 
     // ---- Map windows
     // Available size of the first map window activated while no other was; (0, 0) when no
-    // map window is open.
-    QSize m_rememberedAvail{0, 0};
-    // The edited colour table of the last closed day map of each output, by command.
-    struct DayColours {
-        std::string name;
-        MapColorTable table;
-    };
-    std::map<int, DayColours> m_closedDayColours;
+    // map window is open. Setting it fixes the size the next known raster opens in.
+    QSize RememberedAvailableSize() const { return m_rememberedAvail; }
+    void SetRememberedAvailableSize(QSize size) { m_rememberedAvail = size; }
 
-    // Modeless tool windows (null when closed). The analysis windows are typed by the
+    // The modeless tool windows (null when closed). The analysis windows are typed by the
     // classes that own them.
-    CColorTableDlg* m_pColorTableDlg = nullptr;
-    CAreaSelectDlg* m_pAreaSelectDlg = nullptr;
-    QWidget* m_pListGraphDlg = nullptr;
-    QWidget* m_pAnimationDlg = nullptr;
-    CCursorControlDlg* m_pCursorControlDlg = nullptr;
-    CMapDataWnd* m_pMapDataWnd = nullptr;
-    int32_t m_bMapDataOn = 0;
+    CColorTableDlg* ColorTableDialog() const { return m_pColorTableDlg; }
+    CAreaSelectDlg* AreaSelectDialog() const { return m_pAreaSelectDlg; }
+    QWidget* ListGraphWindow() const { return m_pListGraphDlg; }
+    QWidget* AnimationWindow() const { return m_pAnimationDlg; }
+    CCursorControlDlg* CursorControlDialog() const { return m_pCursorControlDlg; }
+    CMapDataWnd* MapDataWindow() const { return m_pMapDataWnd; }
 
     // Opens `path` as a map window, or activates the window that shows it already. The map
     // commands pass what they know of the raster; without it the user is asked for its
@@ -212,6 +229,36 @@ private:
     void RememberProject(const std::string& path);
     void SaveRecentProjects();
     QSize AvailableSizeForNewWindow() const;
+
+    // The current project.
+    ProjectSettings m_settings;
+    std::string m_strSettingsPath;
+    ProjectState m_state;
+    QString m_strReadmePath;
+
+    QStringList m_recentFiles;
+    // The structure each recent file reopens with, by path.
+    QHash<QString, RememberedStructure> m_recentStructures;
+    RawFileLayout m_lastStructure;
+    QStringList m_recentProjects;  // settings files
+
+    bool m_bWriteSidecars = false;
+    bool m_bNoDataBackground = false;
+
+    QSize m_rememberedAvail{0, 0};
+    // The edited colour table of the last closed day map of each output, by command.
+    struct DayColours {
+        std::string name;
+        MapColorTable table;
+    };
+    std::map<int, DayColours> m_closedDayColours;
+    CColorTableDlg* m_pColorTableDlg = nullptr;
+    CAreaSelectDlg* m_pAreaSelectDlg = nullptr;
+    QWidget* m_pListGraphDlg = nullptr;
+    QWidget* m_pAnimationDlg = nullptr;
+    CCursorControlDlg* m_pCursorControlDlg = nullptr;
+    CMapDataWnd* m_pMapDataWnd = nullptr;
+    int32_t m_bMapDataOn = 0;
 
     COstrelMFrame* m_pMainFrame = nullptr;
     // The map window activated last: still the active one while a tool window has the

@@ -33,7 +33,6 @@ public:
     QComboBox* TextColorBox() const { return m_colorBox; }
     QComboBox* BackgroundBox() const { return m_backgroundBox; }
     QSpinBox* OpacityBox() const { return m_opacityBox; }
-    int m_nCurrent = -1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +42,7 @@ private:
 
     COstrelView* m_pView;
     CColorLegend* m_pLegend;
+    int m_nCurrent = -1;  // the row being edited, -1 before one is chosen
     QTreeWidget* m_list = nullptr;
     QLineEdit* m_edit = nullptr;
     QComboBox* m_colorBox = nullptr;

@@ -202,7 +202,7 @@ bool CColorTableDlg::SetTarget(COstrelChildFrame* frame) {
             m_pMap->ResetColors();
             m_pMap->EndColorEdit(false);
             if (m_pView) {
-                if (m_pView->m_legend.IsBuilt()) m_pView->m_legend.Rebuild();
+                if (m_pView->Legend().IsBuilt()) m_pView->Legend().Rebuild();
                 m_pView->Repaint();
             }
         }
@@ -259,7 +259,7 @@ void CColorTableDlg::Refresh(int selection) {
     ShowSelection(selection);
     m_intervalsEdit->setText(QString::number(m_nIntervals));
     if (m_pView) {
-        CColorLegend& legend = m_pView->m_legend;
+        CColorLegend& legend = m_pView->Legend();
         if (legend.IsBuilt()) legend.Rebuild();
         m_pView->Repaint();
     }
@@ -372,7 +372,7 @@ void CColorTableDlg::RevertAndEnd() {
                                      "Color intervals may not have been set properly.",
                                      kProgramTitle, Buttons::Ok, Icon::Warning);
     if (m_pView) {
-        if (m_pView->m_legend.IsBuilt()) m_pView->m_legend.Rebuild();
+        if (m_pView->Legend().IsBuilt()) m_pView->Legend().Rebuild();
         m_pView->Repaint();
     }
 }

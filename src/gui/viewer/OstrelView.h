@@ -88,10 +88,13 @@ public:
     // kept where their interval still exists.
     void RebuildLegendKeepingTexts();
 
+    // The legend drawn over the map; the colour table and the legend commands work on it.
+    CColorLegend& Legend() { return m_legend; }
+    const CColorLegend& Legend() const { return m_legend; }
+
     QPoint m_cursorPoint;
     QRect m_subRegion;
     bool m_bShowSubRegion = false;
-    CColorLegend m_legend;
     bool m_bShowCursor = true;
     QColor m_bkBrush;
 
@@ -106,6 +109,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    CColorLegend m_legend;
+
     void DrawCursor(QPainter& painter) const;
     // Tells the tool windows that follow the cursor.
     void CursorChanged();
