@@ -162,9 +162,9 @@ TEST_F(ColorTable, EditedColoursAndLegendTextsSurviveZoomAndPrecision) {
     CMap& map = frame->GetDocument()->m_map;
     ASSERT_EQ(map.GetZoomMode(), 1);
     app.OnColorTable();
-    app.m_pColorTableDlg->IntervalsEdit()->setText("5");
-    app.m_pColorTableDlg->OnReset();
-    app.m_pColorTableDlg->accept();
+    app.ColorTableDialog()->IntervalsEdit()->setText("5");
+    app.ColorTableDialog()->OnReset();
+    app.ColorTableDialog()->accept();
     Process();
     ASSERT_EQ(map.GetIntervalCount(), 5);
     view->OnLegendShow();
@@ -232,9 +232,9 @@ TEST_F(ColorTable, AnotherDayOfTheSameOutputIsOfferedTheEditedColours) {
     const CMap& edited = first->GetDocument()->m_map;
     EXPECT_TRUE(platform.messages.isEmpty());  // nothing to offer yet
     app.OnColorTable();
-    app.m_pColorTableDlg->IntervalsEdit()->setText("3");
-    app.m_pColorTableDlg->OnReset();
-    app.m_pColorTableDlg->accept();
+    app.ColorTableDialog()->IntervalsEdit()->setText("3");
+    app.ColorTableDialog()->OnReset();
+    app.ColorTableDialog()->accept();
     Process();
     ASSERT_EQ(edited.GetIntervalCount(), 3);
     const auto colours = [](const CMap& map) {

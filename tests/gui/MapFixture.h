@@ -77,8 +77,11 @@ protected:
     // Opens a raster of a known structure, as the map commands do, in a window whose map
     // fits `avail` pixels.
     COstrelChildFrame* OpenKnown(const QString& path, int type, int decimals, QSize avail) {
-        const MapOpenRequest request{app.Settings().pixels, app.Settings().lines, type,
-                                     decimals, QString(), std::nullopt};
+        MapOpenRequest request;
+        request.pixels = app.Settings().pixels;
+        request.lines = app.Settings().lines;
+        request.typeCode = type;
+        request.decimals = decimals;
         app.SetRememberedAvailableSize(avail);
         COstrelChildFrame* frame = app.OpenDocumentFile(path, &request);
         app.SetRememberedAvailableSize(QSize());

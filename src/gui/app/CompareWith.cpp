@@ -104,13 +104,12 @@ void COstrelApp::OnCompareWith() {
     const int decimals =
         DifferenceMapDecimals(output->slot, output->kind, std::fabs(difference.largest));
     const QString title = QString("%1 minus %2").arg(thisProject, *chosen);
-    const MapOpenRequest request{
-        .pixels = m_settings.pixels,
-        .lines = m_settings.lines,
-        .typeCode = type,
-        .decimals = decimals,
-        .title = QString::fromLatin1(command ? command->title : "") + " difference",
-        .noData = std::nullopt};
+    MapOpenRequest request;
+    request.pixels = m_settings.pixels;
+    request.lines = m_settings.lines;
+    request.typeCode = type;
+    request.decimals = decimals;
+    request.title = QString::fromLatin1(command ? command->title : "") + " difference";
     // The difference lives in the private directory and goes with the program: it stays out
     // of the recent files.
     const QStringList recent = m_recentFiles;

@@ -147,8 +147,14 @@ COstrelChildFrame* COstrelApp::OpenRecentFile(int index) {
     // Reopened as it was opened last: no question, same precision, title, fill and day.
     const RememberedStructure structure = *kept;
     const RawFileLayout& l = structure.layout;
-    const MapOpenRequest request{l.pixels,  l.lines,  l.typeCode, l.decimals, structure.title,
-                                 l.noData, l.headerBytes};
+    MapOpenRequest request;
+    request.pixels = l.pixels;
+    request.lines = l.lines;
+    request.typeCode = l.typeCode;
+    request.decimals = l.decimals;
+    request.title = structure.title;
+    request.noData = l.noData;
+    request.headerBytes = l.headerBytes;
     COstrelChildFrame* frame = OpenDocumentFile(path, &request);
     if (frame && structure.day != -1) {
         frame->GetDocument()->m_nDay = structure.day;
@@ -223,8 +229,13 @@ bool COstrelApp::OnMapCommand(CommandId id, int day) {
                                      kProgramTitle, Buttons::Ok, Icon::Warning);
         return false;
     }
-    MapOpenRequest request{m_settings.pixels, m_settings.lines, info.typeCode,
-                           info.decimals, info.title, MapCommandNoData(m_settings, id)};
+    MapOpenRequest request;
+    request.pixels = m_settings.pixels;
+    request.lines = m_settings.lines;
+    request.typeCode = info.typeCode;
+    request.decimals = info.decimals;
+    request.title = info.title;
+    request.noData = MapCommandNoData(m_settings, id);
     if (const std::optional<OutputDescription> described = MapCommandDescription(m_settings, id)) {
         request.outputName = QString::fromStdString(described->longName);
         request.units = QString::fromStdString(described->units);
