@@ -55,8 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MapWindows, PageNamesTheOutputDayAndUnits) {
-    DefineProject(6, 4);
-    WriteRaster(Path("Daily_NPP101.bin"), Grid<float>(6, 4, [](int x, int y) { return x - y; }));
+    DefineProject(20, 4);
+    WriteRaster(Path("Daily_NPP101.bin"),
+                Grid<float>(20, 4, [](int x, int y) { return 0.1f * (x + 20 * y); }));
     ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, 101));
     COstrelView* view = app.ActiveView();
     ASSERT_NE(view, nullptr);
@@ -66,11 +67,17 @@ TEST_F(MapWindows, PageNamesTheOutputDayAndUnits) {
     EXPECT_GT(heading.output.size(), QString("(Daily_NPP101.bin)").size());
     EXPECT_EQ(heading.day, 101);
     EXPECT_FALSE(heading.units.isEmpty());
-    // Without a legend built, every colour interval is listed; a built one gives its own rows.
+    // Without a legend built, the page lists the rows a new legend lists (a float map's 16
+    // of its many intervals); a built one gives its own rows.
     const CMap& map = view->GetDocument()->m_map;
-    EXPECT_EQ(PrintLegendRows(view->Legend(), map).size(), size_t(map.GetIntervalCount()));
+    ASSERT_GT(map.GetIntervalCount(), CColorLegend::kDefaultFloatRows);
+    const std::vector<PrintLegendRow> unbuilt = PrintLegendRows(view->Legend(), map);
     view->OnLegendShow();
     ASSERT_TRUE(view->Legend().IsBuilt());
+    const std::vector<PrintLegendRow> fresh = PrintLegendRows(view->Legend(), map);
+    ASSERT_EQ(unbuilt.size(), size_t(CColorLegend::kDefaultFloatRows));
+    ASSERT_EQ(fresh.size(), unbuilt.size());
+    for (std::size_t r = 0; r < fresh.size(); ++r) EXPECT_EQ(fresh[r].text, unbuilt[r].text) << r;
     view->Legend().RemoveEntry(0);
     const std::vector<PrintLegendRow> rows = PrintLegendRows(view->Legend(), map);
     EXPECT_EQ(rows.size(), size_t(view->Legend().ShownCount()));

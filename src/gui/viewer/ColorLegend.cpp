@@ -52,6 +52,18 @@ void CColorLegend::SetLabel(int i, const std::string& text) {
     m_labels[i] = text.substr(0, kMaxLabel);
 }
 
+std::vector<int> CColorLegend::DefaultRows(const CMap& map) {
+    const int intervals = map.GetIntervalCount();
+    // A float map lists evenly spread intervals, the first and the last among them; each
+    // row stands for the intervals up to the next row.
+    const bool grouped = (map.GetDataType() == kFloat32 || map.GetDataType() == kFloat64) &&
+                         intervals > kDefaultFloatRows;
+    std::vector<int> rows;
+    for (int r = 0; r < (grouped ? kDefaultFloatRows : intervals); ++r)
+        rows.push_back(grouped ? r * (intervals - 1) / (kDefaultFloatRows - 1) : r);
+    return rows;
+}
+
 bool CColorLegend::Build(CMap* map, int32_t hostWidth, int32_t hostHeight) {
     if (!map) return false;
     const QFontMetrics metrics(m_font);
@@ -61,10 +73,6 @@ bool CColorLegend::Build(CMap* map, int32_t hostWidth, int32_t hostHeight) {
     m_pMap = map;
     m_nIntervals = map->GetIntervalCount();
     m_nDecimals = map->GetDecimals();
-    // A float map lists evenly spread intervals, the first and the last among them; each
-    // row stands for the intervals up to the next row.
-    const bool grouped = (map->GetDataType() == kFloat32 || map->GetDataType() == kFloat64) &&
-                         m_nIntervals > kDefaultFloatRows;
     int widest = 0;
     for (int i = 0; i < m_nIntervals; ++i) {
         m_labels[i] = DefaultLabel(i);
@@ -73,8 +81,7 @@ bool CColorLegend::Build(CMap* map, int32_t hostWidth, int32_t hostHeight) {
         m_rowClass[i] = map->GetIntervalClass(i);
         widest = std::max(widest, TextWidth(m_labels[i]));
     }
-    for (int r = 0; r < (grouped ? kDefaultFloatRows : m_nIntervals); ++r)
-        m_shown[grouped ? r * (m_nIntervals - 1) / (kDefaultFloatRows - 1) : r] = 1;
+    for (int i : DefaultRows(*map)) m_shown[i] = 1;
     m_defaultShown = m_shown;
     for (int i = 0; i < m_nIntervals; ++i) {
         if (!m_shown[i]) m_labels[i].clear();

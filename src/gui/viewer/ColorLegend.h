@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QPainter;
 class QWidget;
@@ -35,6 +36,8 @@ public:
     static constexpr int kDefaultFloatRows = 16;
     static QColor DefaultBackground() { return QColor(255, 255, 255, 204); }
 
+    // The intervals a new legend of `map` lists, in order.
+    static std::vector<int> DefaultRows(const CMap& map);
     bool Build(CMap* map, int32_t hostWidth, int32_t hostHeight);
     bool Rebuild();
     // After a reload changed the intervals: rebuilds a built legend from the new intervals,

@@ -137,11 +137,16 @@ PrintHeading PrintHeadingOf(const COstrelDoc& document) {
 std::vector<PrintLegendRow> PrintLegendRows(const CColorLegend& legend, const CMap& map) {
     std::vector<PrintLegendRow> rows;
     const bool built = legend.IsBuilt() && legend.Map() == &map;
-    for (int i = 0; i < map.GetIntervalCount(); ++i) {
-        if (built && !legend.IsShown(i)) continue;
+    const auto addRow = [&](int i) {
         const RgbQuad c = map.GetIntervalColor(map.GetIntervalStart(i));
         const std::string text = built ? legend.Label(i) : map.FormatKey(map.GetIntervalStart(i));
         rows.push_back({QColor(c.red, c.green, c.blue), QString::fromStdString(text)});
+    };
+    if (built) {
+        for (int i = 0; i < map.GetIntervalCount(); ++i)
+            if (legend.IsShown(i)) addRow(i);
+    } else {
+        for (int i : CColorLegend::DefaultRows(map)) addRow(i);
     }
     return rows;
 }

@@ -45,7 +45,7 @@ struct PrintedPage {
 // The heading of a map window's document.
 PrintHeading PrintHeadingOf(const COstrelDoc& document);
 // The legend's rows as the window lists them (its edited texts); a map without a legend
-// built gets one row per colour interval, labelled with the interval's start.
+// built gets the rows a new legend would list, labelled with their intervals' starts.
 std::vector<PrintLegendRow> PrintLegendRows(const CColorLegend& legend, const CMap& map);
 // The map's whole picture at its display size, without cursor, sub-region or legend.
 QImage FullMapPicture(const CMap& map);
