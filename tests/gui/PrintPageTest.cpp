@@ -78,10 +78,11 @@ TEST_F(MapWindows, PageNamesTheOutputDayAndUnits) {
     ASSERT_EQ(unbuilt.size(), size_t(CColorLegend::kDefaultFloatRows));
     ASSERT_EQ(fresh.size(), unbuilt.size());
     for (std::size_t r = 0; r < fresh.size(); ++r) EXPECT_EQ(fresh[r].text, unbuilt[r].text) << r;
+    // A removed row is not printed: the page starts with the legend's second row.
     view->Legend().RemoveEntry(0);
     const std::vector<PrintLegendRow> rows = PrintLegendRows(view->Legend(), map);
-    EXPECT_EQ(rows.size(), size_t(view->Legend().ShownCount()));
-    EXPECT_EQ(rows.front().text.toStdString(), view->Legend().Label(1));
+    EXPECT_EQ(rows.size(), fresh.size() - 1);
+    EXPECT_EQ(rows.front().text, fresh[1].text);
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ constexpr TotalRequest kTotals[] = {
 // The total of `band`: each rank of a distributed run sums and writes its own lines, so no
 // value is summed twice and a rank holds only its band's two buffers.
 void BuildTotal(RunContext& run, const TotalRequest& request, const LineBand& band) {
-    const std::size_t cells = static_cast<std::size_t>(band.count) * run.n;
-    const long long offset = static_cast<long long>(band.first) * run.n * sizeof(float);
+    const std::size_t cells = static_cast<std::size_t>(band.count) * run.grid.pixels;
+    const long long offset = static_cast<long long>(band.first) * run.grid.pixels * sizeof(float);
     std::vector<float> total, dayValues;
     try {
         total.assign(cells, 0.0f);
@@ -57,7 +57,7 @@ void BuildTotal(RunContext& run, const TotalRequest& request, const LineBand& ba
 
     // A missing or short day file fails the run and writes no total: a sum over part of the
     // days is not the total.
-    for (int day = run.s.startDay; day <= run.s.endDay; ++day) {
+    for (int day = run.settings.startDay; day <= run.settings.endDay; ++day) {
         RasterRowReader reader;
         const std::string path = run.DayFile(request.slot, day);
         if (!reader.Open(path)) {
@@ -108,20 +108,20 @@ void BuildTotal(RunContext& run, const TotalRequest& request, const LineBand& ba
 
 void BuildAnnualTotals(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
     bool any = false;
-    for (const TotalRequest& request : kTotals) any = any || run.s.*request.flag;
+    for (const TotalRequest& request : kTotals) any = any || run.settings.*request.flag;
     if (!any) return;
     if (run.distributed) {
         // Rank 0 creates every total file at its full size before any rank writes its band.
         if (meetings.Leader() && !run.error)
             for (const TotalRequest& request : kTotals)
-                if (run.s.*request.flag)
+                if (run.settings.*request.flag)
                     run.CreateEmptyOutput(TotalFileName(run.Template(request.slot)),
                                           "the annual total");
         if (!MeetPeers(run, meetings)) return;
     }
     for (const TotalRequest& request : kTotals) {
         if (run.error) return;
-        if (!(run.s.*request.flag)) continue;
+        if (!(run.settings.*request.flag)) continue;
         run.step = "annual total of '" + run.Template(request.slot) + "'";
         BuildTotal(run, request, band);
     }

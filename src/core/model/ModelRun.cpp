@@ -105,7 +105,7 @@ void RunDistributedDay(RunContext& run, int day, const LineBand& band, PeerMeeti
     if (meetings.Leader()) PrepareDayFiles(run, day);
     if (!MeetPeers(run, meetings)) return;
     // Every rank has written its band of the initial state once the first day begins.
-    if (meetings.Leader() && day == run.s.startDay) RecordDayComplete(run, day - 1);
+    if (meetings.Leader() && day == run.settings.startDay) RecordDayComplete(run, day - 1);
     RunDayPhases(run, day, band);
     ShareBandBalance(run, band, meetings);
     if (!MeetPeers(run, meetings)) {
@@ -170,8 +170,8 @@ void CloseRunRecord(RunRecord& record, const Job& job, bool ok) {
 
 void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
     run.texture.Close();  // the workers open their own handles
-    run.passLines = band.count;
-    const ProjectSettings& s = run.s;
+    run.SetPassLines(band.count);
+    const ProjectSettings& s = run.settings;
     // The inputs every day reads, checked once so that a bad one fails the run before day 1.
     if (run.Running() && meetings.Leader()) {
         run.EnterPhase("input check");

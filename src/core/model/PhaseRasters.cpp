@@ -26,7 +26,7 @@ bool Skipped(const RunContext& run, const PhaseRaster& r) {
 }  // namespace
 
 std::string PhaseRasterPath(const RunContext& run, const PhaseRaster& r, int day) {
-    const ProjectSettings& s = run.s;
+    const ProjectSettings& s = run.settings;
     switch (r.input) {
         case InputRaster::kTexture: return run.texturePath;
         case InputRaster::kLandCover: return PathField(s.landCoverFile);
@@ -76,7 +76,7 @@ bool PhaseRasterFiles::SeekBand(RunContext& run, const LineBand& band) {
     const auto& table = *m_table;
     const int first = band.first, end = band.End();
     const int above = first > 0 ? first - 1 : 0;
-    const int below = end < run.lines ? end + 1 : end;
+    const int below = end < run.grid.lines ? end + 1 : end;
     for (std::size_t k = 0; k < table.size(); ++k) {
         if (table[k].access == RasterAccess::kRead) {
             const bool wide = table[k].lines != RasterLines::kBand;

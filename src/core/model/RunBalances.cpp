@@ -7,10 +7,10 @@ namespace ostrel {
 void ShareBandBalance(RunContext& run, const LineBand& band, const PeerMeetings& meetings) {
     if (!meetings.Distributed() || meetings.Leader() || !run.Running()) return;
     if (auto failed = run.waterBalance.WriteBandPart(
-            WaterBalancePartPath(run.s, meetings.Rank()), band))
+            WaterBalancePartPath(run.settings, meetings.Rank()), band))
         run.Fail("cannot write the water balance of this rank's lines: " + *failed);
     else if (auto failed = run.carbonBalance.WriteBandPart(
-                 CarbonBalancePartPath(run.s, meetings.Rank()), band))
+                 CarbonBalancePartPath(run.settings, meetings.Rank()), band))
         run.Fail("cannot write the carbon balance of this rank's lines: " + *failed);
 }
 
@@ -19,19 +19,20 @@ void DiscardBandBalance(const RunContext& run, const PeerMeetings& meetings) {
     const int first = meetings.Leader() ? 1 : meetings.Rank();
     const int last = meetings.Leader() ? meetings.Size() - 1 : meetings.Rank();
     for (int rank = first; rank <= last; ++rank) {
-        std::remove(WaterBalancePartPath(run.s, rank).c_str());  // a missing part is no failure
-        std::remove(CarbonBalancePartPath(run.s, rank).c_str());
+        // A missing part is no failure.
+        std::remove(WaterBalancePartPath(run.settings, rank).c_str());
+        std::remove(CarbonBalancePartPath(run.settings, rank).c_str());
     }
 }
 
 void CloseDayBalance(RunContext& run, int day, const PeerMeetings& meetings) {
     if (run.error || !run.job.ShouldContinue()) return;
     for (int rank = 1; rank < meetings.Size(); ++rank) {
-        const LineBand band = RankBand(run.s.lines, rank, meetings.Size());
-        auto failed = run.waterBalance.TakeBandPart(WaterBalancePartPath(run.s, rank), band,
+        const LineBand band = RankBand(run.settings.lines, rank, meetings.Size());
+        auto failed = run.waterBalance.TakeBandPart(WaterBalancePartPath(run.settings, rank), band,
                                                     "water balance");
         if (!failed)
-            failed = run.carbonBalance.TakeBandPart(CarbonBalancePartPath(run.s, rank), band,
+            failed = run.carbonBalance.TakeBandPart(CarbonBalancePartPath(run.settings, rank), band,
                                                     "carbon balance");
         if (failed) {
             run.Fail(*failed);
@@ -41,11 +42,12 @@ void CloseDayBalance(RunContext& run, int day, const PeerMeetings& meetings) {
     }
     run.waterBalance.CloseDay(day);
     run.carbonBalance.CloseDay(day);
-    if (auto failed = WriteWaterBalanceFile(run.s, run.waterBalance.Days(), run.job.resumeDay))
-        run.Fail("cannot write " + WaterBalancePath(run.s) + ": " + *failed);
+    if (auto failed =
+            WriteWaterBalanceFile(run.settings, run.waterBalance.Days(), run.job.resumeDay))
+        run.Fail("cannot write " + WaterBalancePath(run.settings) + ": " + *failed);
     else if (auto failed =
-                 WriteCarbonBalanceFile(run.s, run.carbonBalance.Days(), run.job.resumeDay))
-        run.Fail("cannot write " + CarbonBalancePath(run.s) + ": " + *failed);
+                 WriteCarbonBalanceFile(run.settings, run.carbonBalance.Days(), run.job.resumeDay))
+        run.Fail("cannot write " + CarbonBalancePath(run.settings) + ": " + *failed);
 }
 
 }  // namespace ostrel

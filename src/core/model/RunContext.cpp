@@ -79,22 +79,20 @@ const int kSoilOutSlot[kSoilOutRows] = {kSlotCapillaryRise, kSlotPercolation, kS
                                         kSlotBaseflow,      kSlotNep,         kSlotInflow,
                                         kSlotOutflow};
 
-RunContext::RunContext(Job& j, const ProjectSettings& settings)
-    : job(j), s(settings), workers(ResolveWorkerCount(j.threads)), m_progress(j) {
-    grid.startDay = s.startDay;
-    grid.endDay = s.endDay;
-    grid.lines = s.lines;
-    grid.pixels = s.pixels;
-    grid.horzResolution = s.horzResolution;
-    grid.vertResolution = s.vertResolution;
-    grid.nppFactor = s.nppFactor;
-    grid.ulLatitude = s.ulLatitude;
-    grid.ulLongitude = s.ulLongitude;
-    grid.lrLatitude = s.lrLatitude;
-    grid.lrLongitude = s.lrLongitude;
-    n = s.pixels;
-    lines = s.lines;
-    passLines = s.lines;
+RunContext::RunContext(Job& j, const ProjectSettings& projectSettings)
+    : job(j), settings(projectSettings), workers(ResolveWorkerCount(j.threads)), m_progress(j) {
+    grid.startDay = settings.startDay;
+    grid.endDay = settings.endDay;
+    grid.lines = settings.lines;
+    grid.pixels = settings.pixels;
+    grid.horzResolution = settings.horzResolution;
+    grid.vertResolution = settings.vertResolution;
+    grid.nppFactor = settings.nppFactor;
+    grid.ulLatitude = settings.ulLatitude;
+    grid.ulLongitude = settings.ulLongitude;
+    grid.lrLatitude = settings.lrLatitude;
+    grid.lrLongitude = settings.lrLongitude;
+    m_passLines = settings.lines;
     bandLines = j.bandLines;
     canopyRasters = CanopyPhaseRasterTable();
     soilRasters = SoilPhaseRasterTable();
@@ -114,10 +112,10 @@ void RunContext::BeginPass(float first, float share) {
 void RunContext::LineDone() {
     const long long done = ++m_linesDone;
     std::lock_guard lock(m_progressMutex);
-    m_progress.Step(done - 1, passLines);
+    m_progress.Step(done - 1, m_passLines);
 }
 
-std::string RunContext::Template(int slot) const { return PathField(s.outputPaths[slot]); }
+std::string RunContext::Template(int slot) const { return PathField(settings.outputPaths[slot]); }
 
 std::string RunContext::DayFile(int slot, int day) const {
     return BuildNumberedPath(Template(slot), day);
@@ -138,8 +136,8 @@ bool RunContext::OpenInput(RasterRowReader& reader, const std::string& path,
     // A raster of another grid would be read with shifted lines; refuse it before any use.
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    const auto expected = static_cast<std::uintmax_t>(lines) * static_cast<std::uintmax_t>(n) *
-                          elementSize;
+    const auto expected = static_cast<std::uintmax_t>(grid.lines) *
+                          static_cast<std::uintmax_t>(grid.pixels) * elementSize;
     if (ec) {
         // A directory opens for reading on Linux; its size names the fault.
         Fail("the " + what + " '" + path + "' is not a raster file (" + ec.message() + ")");
@@ -148,9 +146,9 @@ bool RunContext::OpenInput(RasterRowReader& reader, const std::string& path,
     }
     if (size != expected) {
         Fail("the " + what + " '" + path + "' holds " + std::to_string(size) +
-             " bytes; a raster of " + std::to_string(lines) + " lines x " + std::to_string(n) +
-             " pixels of " + std::to_string(elementSize) + "-byte values holds " +
-             std::to_string(expected));
+             " bytes; a raster of " + std::to_string(grid.lines) + " lines x " +
+             std::to_string(grid.pixels) + " pixels of " + std::to_string(elementSize) +
+             "-byte values holds " + std::to_string(expected));
         reader.Close();
         return false;
     }
@@ -169,8 +167,10 @@ bool RunContext::CreateEmptyOutput(const std::string& path, const std::string& w
     if (!CreateOutput(writer, path, what, elementSize) || !CloseOutput(writer)) return false;
     if (!distributed) return true;
     std::error_code ec;
-    std::filesystem::resize_file(
-        path, static_cast<std::uintmax_t>(lines) * static_cast<std::uintmax_t>(n) * elementSize, ec);
+    std::filesystem::resize_file(path,
+                                 static_cast<std::uintmax_t>(grid.lines) *
+                                     static_cast<std::uintmax_t>(grid.pixels) * elementSize,
+                                 ec);
     if (!ec) return true;
     Fail("cannot give " + what + " '" + path + "' its size (" + ec.message() + ")");
     return false;
@@ -201,7 +201,8 @@ bool RunContext::OpenForUpdate(RasterRowWriter& writer, const std::string& path)
 
 bool RunContext::SeekLine(RasterRowReader& reader, int line, std::size_t elementSize, int endLine) {
     if (error) return false;
-    const long long lineBytes = static_cast<long long>(n) * static_cast<long long>(elementSize);
+    const long long lineBytes =
+        static_cast<long long>(grid.pixels) * static_cast<long long>(elementSize);
     if (reader.Seek(line * lineBytes, endLine >= 0 ? endLine * lineBytes : -1)) return true;
     Fail("cannot move to line " + std::to_string(line + 1) + " of '" + reader.Path() + "'");
     return false;
@@ -209,7 +210,8 @@ bool RunContext::SeekLine(RasterRowReader& reader, int line, std::size_t element
 
 bool RunContext::SeekLine(RasterRowWriter& writer, int line, std::size_t elementSize) {
     if (error) return false;
-    if (writer.Seek(static_cast<long long>(line) * n * static_cast<long long>(elementSize)))
+    if (writer.Seek(static_cast<long long>(line) * grid.pixels *
+                    static_cast<long long>(elementSize)))
         return true;
     Fail("cannot move to line " + std::to_string(line + 1) + " of '" + writer.Path() + "' (" +
          writer.FailureReason() + ")");
@@ -223,7 +225,8 @@ bool RunContext::CreateOutput(RasterRowWriter& writer, const std::string& path,
         Fail("no output file is set for " + what + " (set the output directory of the project)");
         return false;
     }
-    const long long size = static_cast<long long>(lines) * n * static_cast<long long>(elementSize);
+    const long long size =
+        static_cast<long long>(grid.lines) * grid.pixels * static_cast<long long>(elementSize);
     if (!writer.Rewrite(path, size)) {
         Fail("cannot create " + what + " '" + path + "' (" + writer.FailureReason() + ")");
         return false;
@@ -276,14 +279,15 @@ void RunContext::FailWrite(const RasterRowWriter& writer, int line) {
 bool RunContext::Allocate() {
     try {
         workspaces.clear();
-        waterBalance.Allocate(lines);
-        carbonBalance.Allocate(lines);
+        waterBalance.Allocate(grid.lines);
+        carbonBalance.Allocate(grid.lines);
         for (int k = 0; k < workers.Count(); ++k) {
             workspaces.push_back(std::make_unique<BandWorkspace>());
-            workspaces.back()->Allocate(n, canopyRasters, soilRasters);
+            workspaces.back()->Allocate(grid.pixels, canopyRasters, soilRasters);
         }
     } catch (const std::bad_alloc&) {
-        Fail("not enough memory for the line buffers of " + std::to_string(n) + " pixels");
+        Fail("not enough memory for the line buffers of " + std::to_string(grid.pixels) +
+             " pixels");
         return false;
     }
     return true;
@@ -292,12 +296,13 @@ bool RunContext::Allocate() {
 void RunContext::BeginDayPhase(const char* statusFormat, int day, int phase,
                                const char* phaseName) {
     char text[128];
-    const int days = s.endDay - s.startDay + 1;
-    std::snprintf(text, sizeof text, statusFormat, day - s.startDay + 1, days);
+    const int days = settings.endDay - settings.startDay + 1;
+    std::snprintf(text, sizeof text, statusFormat, day - settings.startDay + 1, days);
     job.SetStatusText(text);
     constexpr int kPhasesPerDay = 2;
     const float share = 1.0f / static_cast<float>(days * kPhasesPerDay);
-    const float first = static_cast<float>((day - s.startDay) * kPhasesPerDay + phase) * share;
+    const float first =
+        static_cast<float>((day - settings.startDay) * kPhasesPerDay + phase) * share;
     BeginPass(first, share);
     job.SetProgress(first, false);  // the bar shows where the phase starts at once
     step = "day " + std::to_string(day) + ", " + phaseName;

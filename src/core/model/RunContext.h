@@ -45,13 +45,12 @@ extern const int kSoilOutSlot[kSoilOutRows];
 
 class RunContext {
 public:
-    RunContext(Job& job, const ProjectSettings& settings);
+    RunContext(Job& job, const ProjectSettings& projectSettings);
 
     Job& job;
-    const ProjectSettings& s;
+    const ProjectSettings& settings;  // the job's settings, which the run reads only
+    // The grid of the settings, as the pixel records carry it.
     RunGrid grid{};
-    int n = 0;      // pixels
-    int lines = 0;
     std::atomic<bool> error{false};  // run-wide: set by the first failure, tested by every later step
     std::string step;  // what the run is doing, for failure reasons; set between phases only
     // Output files that received NaN or infinite values, with their count: one entry per
@@ -70,11 +69,11 @@ public:
     // the day's number in the run and the run's day count, "(day %d of %d)"), progress over
     // the phase's share of the days, and the step name that failure reasons carry.
     void BeginDayPhase(const char* statusFormat, int day, int phase, const char* phaseName);
-    // Progress of the current pass over `passLines` lines, covering [first, first + share]
-    // of the job; any worker calls LineDone after a line.
+    // Progress of the current pass over the lines of this process's band (SetPassLines),
+    // covering [first, first + share] of the job; any worker calls LineDone after a line.
+    void SetPassLines(int lineCount) { m_passLines = lineCount; }
     void BeginPass(float first = 0.0f, float share = 1.0f);
     void LineDone();
-    int passLines = 0;
     // Records the reason (the first one is kept) and sets the error flag; any thread.
     void Fail(const std::string& reason);
 
@@ -114,14 +113,14 @@ public:
     template <typename T>
     bool ReadLine(RasterRowReader& reader, T* row, int line) {
         if (error) return false;
-        if (reader.ReadRow(row, static_cast<std::size_t>(n))) return true;
+        if (reader.ReadRow(row, static_cast<std::size_t>(grid.pixels))) return true;
         FailRead(reader, line);
         return false;
     }
     template <typename T>
     bool WriteLine(RasterRowWriter& writer, const T* row, int line) {
         if (error) return false;
-        if (writer.WriteRow(row, static_cast<std::size_t>(n))) return true;
+        if (writer.WriteRow(row, static_cast<std::size_t>(grid.pixels))) return true;
         FailWrite(writer, line);
         return false;
     }
@@ -165,6 +164,7 @@ private:
     std::mutex m_failMutex;
     std::mutex m_progressMutex;
     std::atomic<long long> m_linesDone{0};
+    int m_passLines = 0;
     ProgressReporter m_progress;
 };
 

@@ -21,9 +21,9 @@ void PrepareDayFiles(RunContext& run, int day) {
 
 void ApplyRetention(const RunContext& run, int day) {
     for (int slot : RetainedSlots()) {
-        const int32_t* interval = RetentionInterval(run.s, slot, nullptr);
+        const int32_t* interval = RetentionInterval(run.settings, slot, nullptr);
         if (!interval) continue;
-        const auto target = RetentionDayToDelete(slot, *interval, day, run.s.startDay);
+        const auto target = RetentionDayToDelete(slot, *interval, day, run.settings.startDay);
         if (!target || run.Template(slot).empty()) continue;
         // A missing file is fine: the rule may look at a day that was never written.
         std::remove(run.DayFile(slot, *target).c_str());

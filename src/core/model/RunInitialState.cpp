@@ -8,15 +8,15 @@ namespace ostrel {
 
 void BuildInitialState(RunContext& run, const LineBand& band) {
     if (!run.Running()) return;
-    const ProjectSettings& s = run.s;
+    const ProjectSettings& s = run.settings;
     const int day = s.startDay - 1;
     run.job.SetStatusText("Creating initial Soil Data input file..");
-    run.passLines = band.count;
+    run.SetPassLines(band.count);
     run.BeginPass();
     run.step = "building the initial state (day " + std::to_string(day) + ")";
 
     // The phase's own rows, one line each.
-    const auto row = static_cast<std::size_t>(run.n);
+    const auto row = static_cast<std::size_t>(run.grid.pixels);
     std::vector<uint8_t> textureRow(row), maskRow(row);
     std::vector<float> waterTableRow(row), soilTempRow(row), soilDepthRow(row);
     std::array<std::vector<float>, kSoilCarbonPools> carbonValues;
@@ -88,7 +88,7 @@ void BuildInitialState(RunContext& run, const LineBand& band) {
         run.ReadLine(mask, maskRow.data(), line);
         if (run.error) break;
 
-        for (int i = 0; i < run.n; ++i) {
+        for (int i = 0; i < run.grid.pixels; ++i) {
             snowRows[kSnowDensity][i] = snowDensity;
             snowRows[kSnowDepth][i] = snowDepth;
             snowRows[kSnowSwe][i] = s.initSnowSwe;
@@ -97,7 +97,7 @@ void BuildInitialState(RunContext& run, const LineBand& band) {
                           soilTempRow.data(), carbonRows, biomassRows,
                           soilDepthRow.data(), s.soilTextures, maskRow.data(),
                           soil.data());
-        UnpackSoilStateLine(run.n, soil.data(), fieldRows);
+        UnpackSoilStateLine(run.grid.pixels, soil.data(), fieldRows);
 
         for (std::size_t k = 0; k < staticOut.size(); ++k)
             run.WriteLine(staticOut[k], fieldRows[kStaticSoilFields[k]], line);

@@ -14,7 +14,7 @@ void RecordInput(RunContext& run, const std::string& what, const std::string& pa
 
 void CheckClimateOfAllDays(RunContext& run, int firstDay) {
     run.step = "checking the climate rasters of every day";
-    for (int day = firstDay; day <= run.s.endDay && run.Running(); ++day)
+    for (int day = firstDay; day <= run.settings.endDay && run.Running(); ++day)
         for (int k = 0; k < kClimateRows && run.Running(); ++k)
             if (run.CheckInput(run.DayFile(kClimateSlot[k], day), sizeof(int16_t),
                                "climate raster (run the climate interpolation for day " +

@@ -49,9 +49,9 @@ void FillInactive(const CanopyLineView& v, CanopyBuffers& b, int i) {
 // into the worker's records; inactive pixels get the fills of every output.
 void ComputeCanopyLine(RunContext& run, BandWorkspace& ws, const CanopyLineView& v, int day,
                        int line, int& vegetationCode) {
-    const ProjectSettings& s = run.s;
+    const ProjectSettings& s = run.settings;
     CanopyBuffers& b = ws.canopy;
-    const int n = run.n;
+    const int n = run.grid.pixels;
     const DaySun sun = ComputeDaySun(day, LineLatitude(run.grid, line));
 
     for (int k = kGppRow; k <= kRhRow; ++k) std::fill(b.carbon[k].begin(), b.carbon[k].end(), 0.0f);
@@ -101,12 +101,12 @@ void ComputeCanopyLine(RunContext& run, BandWorkspace& ws, const CanopyLineView&
 // leave the run in the project's output units.
 void PackCanopyOutputs(const RunContext& run, const BandWorkspace& ws, const CanopyLineView& v) {
     const CanopyBuffers& b = ws.canopy;
-    const int n = run.n;
+    const int n = run.grid.pixels;
     UnpackCanopyWaterLine(n, b.canopyWater.data(), v.canopyWater);
     UnpackEnergyLine(n, b.energy.data(), v.energy[0], v.energy[1], v.energy[2]);
     UnpackSnowLine(n, b.snowState.data(), v.snow[kSnowSwe], v.snow[kSnowDepth],
                    v.snow[kSnowDensity]);
-    const float factor = static_cast<float>(run.s.nppFactor);
+    const float factor = static_cast<float>(run.settings.nppFactor);
     for (int k = 0; k < kCarbonRows; ++k) {
         const float* row = b.carbon[k].data();
         for (int i = 0; i < n; ++i) {
@@ -130,7 +130,7 @@ void RunCanopyBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& 
         if (!files.ReadLine(run, line)) break;
         ComputeCanopyLine(run, ws, view, day, line, vegetationCode);
         PackCanopyOutputs(run, ws, view);
-        run.waterBalance.AddCanopyLine(line, run.n, view);
+        run.waterBalance.AddCanopyLine(line, run.grid.pixels, view);
         files.WriteLine(run, line);
         run.LineDone();
     }

@@ -27,7 +27,7 @@ namespace {
 // records, their no-data flags and their water-table elevations.
 void ReadWindowLine(RunContext& run, PhaseRasterFiles& f, const SoilLineView& v, SoilBuffers& b,
                     int slot, int line) {
-    const int n = run.n;
+    const int n = run.grid.pixels;
     const std::size_t offset = static_cast<std::size_t>(b.slotStore[slot]) * n;
     for (int k = 0; k < kSoilStateFields; ++k) f.ReadEntry(run, kSoilFieldsBefore + k, line);
     f.ReadEntry(run, kSoilDem, line);
@@ -65,18 +65,19 @@ void ShiftWindows(SoilBuffers& b) {
 // band stay out of the window.
 int AdvanceWindows(RunContext& run, PhaseRasterFiles& f, const SoilLineView& v, SoilBuffers& b,
                    const LineBand& band, int line) {
-    const int current = CurrentWindowSlot(line, run.lines);
+    const int current = CurrentWindowSlot(line, run.grid.lines);
     int want[kWindowSlots];
     for (int s = 0; s < kWindowSlots; ++s) {
         want[s] = line - current + s;
-        if (want[s] < 0 || want[s] >= run.lines || want[s] < band.first - 1 || want[s] > band.End())
+        if (want[s] < 0 || want[s] >= run.grid.lines || want[s] < band.first - 1 ||
+            want[s] > band.End())
             want[s] = -1;
     }
     if (want[0] >= 0 && b.windowLine[1] == want[0] && b.windowLine[2] == want[1]) ShiftWindows(b);
     for (int s = 0; s < kWindowSlots && !run.error; ++s) {
         if (want[s] < 0 || b.windowLine[s] == want[s]) continue;
         ReadWindowLine(run, f, v, b, s, want[s]);
-        if (want[s] == band.first - 1) MarkProcessed(b, s, b.maskAbove.data(), run.n);
+        if (want[s] == band.first - 1) MarkProcessed(b, s, b.maskAbove.data(), run.grid.pixels);
     }
     return current;
 }
@@ -96,7 +97,7 @@ bool SeekBand(RunContext& run, PhaseRasterFiles& f, SoilBuffers& b, const LineBa
 void ComputeSoilLine(RunContext& run, BandWorkspace& ws, const SoilLineView& v, int line,
                      int current) {
     SoilBuffers& b = ws.soil;
-    const int n = run.n;
+    const int n = run.grid.pixels;
     const float* headSlots[kWindowSlots];
     int32_t* flagSlots[kWindowSlots];
     const SoilState* soilSlots[kWindowSlots];
@@ -122,7 +123,7 @@ void ComputeSoilLine(RunContext& run, BandWorkspace& ws, const SoilLineView& v, 
     soilLine.mask = v.mask;
     soilLine.landCover = v.landCover;
     soilLine.texture = v.texture;
-    soilLine.soilTextures = run.s.soilTextures;
+    soilLine.soilTextures = run.settings.soilTextures;
     soilLine.tmaxTenths = v.tmax;
     soilLine.snowDepthBefore = v.snowDepthBefore;
     soilLine.waterInput = v.waterIn;
@@ -162,10 +163,10 @@ void RunSoilBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& ba
         if (run.error || !files.ReadLine(run, line)) break;
         ComputeSoilLine(run, ws, view, line, current);
         const SoilState* before =
-            b.soilWindow.data() + static_cast<std::size_t>(b.slotStore[current]) * run.n;
-        run.waterBalance.AddSoilLine(line, run.n, view, before, b.current.data());
-        run.carbonBalance.AddSoilLine(line, run.n, view, before, b.current.data());
-        UnpackSoilStateLine(run.n, b.current.data(), fieldRows);
+            b.soilWindow.data() + static_cast<std::size_t>(b.slotStore[current]) * run.grid.pixels;
+        run.waterBalance.AddSoilLine(line, run.grid.pixels, view, before, b.current.data());
+        run.carbonBalance.AddSoilLine(line, run.grid.pixels, view, before, b.current.data());
+        UnpackSoilStateLine(run.grid.pixels, b.current.data(), fieldRows);
         files.WriteLine(run, line);
         run.LineDone();
     }

@@ -14,7 +14,7 @@ std::string DerivedTexturePath(const ProjectSettings& s) {
 }  // namespace
 
 void BuildTextureSource(RunContext& run, const LineBand& band) {
-    const ProjectSettings& s = run.s;
+    const ProjectSettings& s = run.settings;
     if (!s.usePedotransfer) {
         run.step = "opening the soil texture raster";
         run.texturePath = PathField(s.soilTextureFile);
@@ -35,16 +35,15 @@ void BuildTextureSource(RunContext& run, const LineBand& band) {
     const std::string derivedPath = DerivedTexturePath(s);
     RasterRowWriter derived;
     std::array<std::vector<float>, 4> composition;
-    std::vector<uint8_t> textureRow(static_cast<std::size_t>(run.n));
-    for (auto& row : composition) row.assign(static_cast<std::size_t>(run.n), 0.0f);
+    std::vector<uint8_t> textureRow(static_cast<std::size_t>(run.grid.pixels));
+    for (auto& row : composition) row.assign(static_cast<std::size_t>(run.grid.pixels), 0.0f);
     run.OpenBandOutput(derived, derivedPath, "the derived soil texture raster", band, 1);
 
     for (int line = band.first; line < band.End() && run.Running(); ++line) {
         for (int k = 0; k < 4; ++k) run.ReadLine(sources[k], composition[k].data(), line);
         if (run.error) break;
-        DeriveTextureLine(run.n, composition[0].data(), composition[1].data(),
-                          composition[2].data(), composition[3].data(),
-                          textureRow.data());
+        DeriveTextureLine(run.grid.pixels, composition[0].data(), composition[1].data(),
+                          composition[2].data(), composition[3].data(), textureRow.data());
         run.WriteLine(derived, textureRow.data(), line);
     }
     for (auto& r : sources) r.Close();
@@ -56,7 +55,7 @@ void BuildTextureSource(RunContext& run, const LineBand& band) {
 }
 
 void CreateSetUpFiles(RunContext& run, bool initialState) {
-    const ProjectSettings& s = run.s;
+    const ProjectSettings& s = run.settings;
     const int day = s.startDay - 1;
     run.step = "creating the files of the initial state";
     if (s.usePedotransfer)
