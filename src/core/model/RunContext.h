@@ -179,8 +179,8 @@ void BuildInitialState(RunContext& run, const LineBand& band);
 // other ranks of a distributed run before and after each day.
 void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings);
 // Phase 1 and phase 2 of one day over one band, on the workspace of the worker that runs it.
-void RunCanopyBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& band);
-void RunSoilBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& band);
+void RunCanopyBand(RunContext& run, BandWorkspace& workspace, int day, const LineBand& band);
+void RunSoilBand(RunContext& run, BandWorkspace& workspace, int day, const LineBand& band);
 // The annual totals of `band`; in a distributed run rank 0 creates the files first.
 void BuildAnnualTotals(RunContext& run, const LineBand& band, PeerMeetings& meetings);
 // Meets the other ranks with this rank's outcome so far; false (and the run's error flag set)

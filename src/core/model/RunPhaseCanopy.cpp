@@ -15,121 +15,129 @@ namespace {
 
 // The CanopyState values every pixel starts its day with, from the day d-1 rasters and the
 // texture table row of its class.
-void LoadCanopyState(const ProjectSettings& s, const CanopyLineView& v, CanopyBuffers& b, int i) {
-    CanopyState& c = b.canopyState[i];
-    const auto& f = v.stateBefore;
-    c.snowSwe = v.snowBefore[kSnowSwe][i];
-    c.snowDensity = v.snowBefore[kSnowDensity][i];
-    c.snowDepth = v.snowBefore[kSnowDepth][i];
-    c.snowDepthPrev = v.snowBefore[kSnowDepth][i];
-    c.surfaceTemp = f[kFieldSurfaceTemp][i];
-    c.nitrogen = f[kFieldNitrogen][i];
-    for (int k = 0; k < kBiomassPools; ++k) c.biomass[k] = f[kFieldBiomass + k][i];
-    const uint8_t tex = v.texture[i];
-    c.textureId = static_cast<double>(tex);
-    const SoilTextureRow& row = s.soilTextures[TextureClassRow(tex)];
-    c.wiltingPoint = row.wiltingPoint;
-    c.fieldCapacity = row.fieldCapacity;
-    c.porosity = row.porosity;
-    c.maxSurfaceConductance = row.maxSurfaceConductance;
-    c.ksHorizontal = row.ksHorizontal;
+void LoadCanopyState(const ProjectSettings& settings, const CanopyLineView& view,
+                     CanopyBuffers& buffers, int i) {
+    CanopyState& state = buffers.canopyState[i];
+    const auto& fieldsBefore = view.stateBefore;
+    state.snowSwe = view.snowBefore[kSnowSwe][i];
+    state.snowDensity = view.snowBefore[kSnowDensity][i];
+    state.snowDepth = view.snowBefore[kSnowDepth][i];
+    state.snowDepthPrev = view.snowBefore[kSnowDepth][i];
+    state.surfaceTemp = fieldsBefore[kFieldSurfaceTemp][i];
+    state.nitrogen = fieldsBefore[kFieldNitrogen][i];
+    for (int k = 0; k < kBiomassPools; ++k) state.biomass[k] = fieldsBefore[kFieldBiomass + k][i];
+    const uint8_t tex = view.texture[i];
+    state.textureId = static_cast<double>(tex);
+    const SoilTextureRow& row = settings.soilTextures[TextureClassRow(tex)];
+    state.wiltingPoint = row.wiltingPoint;
+    state.fieldCapacity = row.fieldCapacity;
+    state.porosity = row.porosity;
+    state.maxSurfaceConductance = row.maxSurfaceConductance;
+    state.ksHorizontal = row.ksHorizontal;
 }
 
-void FillInactive(const CanopyLineView& v, CanopyBuffers& b, int i) {
-    b.canopyWater[i] = UniformCanopyWater(kInactiveFill);
-    b.energy[i] = EnergyFluxes{kInactiveFill, kInactiveFill, kInactiveFill};
-    b.snowState[i] = SnowState{kInactiveFill, kInactiveFill, kInactiveFill};
-    for (int k = kGppRow; k <= kRhRow; ++k) b.carbon[k][i] = kInactiveFill;
-    v.waterIn[i] = kInactiveFill;
-    b.carbon[kEtRow][i] = kInactiveCarbonFill;
-    b.carbon[kUtRow][i] = kInactiveCarbonFill;
+void FillInactive(const CanopyLineView& view, CanopyBuffers& buffers, int i) {
+    buffers.canopyWater[i] = UniformCanopyWater(kInactiveFill);
+    buffers.energy[i] = EnergyFluxes{kInactiveFill, kInactiveFill, kInactiveFill};
+    buffers.snowState[i] = SnowState{kInactiveFill, kInactiveFill, kInactiveFill};
+    for (int k = kGppRow; k <= kRhRow; ++k) buffers.carbon[k][i] = kInactiveFill;
+    view.waterIn[i] = kInactiveFill;
+    buffers.carbon[kEtRow][i] = kInactiveCarbonFill;
+    buffers.carbon[kUtRow][i] = kInactiveCarbonFill;
 }
 
 // Decodes the line's leaf areas and climate and runs the canopy step of every active pixel
 // into the worker's records; inactive pixels get the fills of every output.
-void ComputeCanopyLine(RunContext& run, BandWorkspace& ws, const CanopyLineView& v, int day,
-                       int line, int& vegetationCode) {
-    const ProjectSettings& s = run.settings;
-    CanopyBuffers& b = ws.canopy;
+void ComputeCanopyLine(RunContext& run, BandWorkspace& workspace, const CanopyLineView& view,
+                       int day, int line, int& vegetationCode) {
+    const ProjectSettings& settings = run.settings;
+    CanopyBuffers& buffers = workspace.canopy;
     const int n = run.grid.pixels;
     const DaySun sun = ComputeDaySun(day, LineLatitude(run.grid, line));
 
-    for (int k = kGppRow; k <= kRhRow; ++k) std::fill(b.carbon[k].begin(), b.carbon[k].end(), 0.0f);
-    std::fill(v.waterIn, v.waterIn + n, 0.0f);
-    for (int i = 0; i < n; ++i) ClearCanopyState(i, b.canopyState.data());
-    for (int i = 0; i < n; ++i) LoadCanopyState(s, v, b, i);
-    DecodeLaiLine(n, v.laiBytes, b.lai.data());
-    const auto& cl = v.climate;
-    DecodeClimateLine(n, cl[kRadDirect], cl[kRadDiffuse], cl[kTmin], cl[kTmax], cl[kPrecip],
-                      cl[kDewPoint], cl[kWind], b.dailyClimate.data());
+    for (int k = kGppRow; k <= kRhRow; ++k)
+        std::fill(buffers.carbon[k].begin(), buffers.carbon[k].end(), 0.0f);
+    std::fill(view.waterIn, view.waterIn + n, 0.0f);
+    for (int i = 0; i < n; ++i) ClearCanopyState(i, buffers.canopyState.data());
+    for (int i = 0; i < n; ++i) LoadCanopyState(settings, view, buffers, i);
+    DecodeLaiLine(n, view.laiBytes, buffers.lai.data());
+    const auto& climate = view.climate;
+    DecodeClimateLine(n, climate[kRadDirect], climate[kRadDiffuse], climate[kTmin], climate[kTmax],
+                      climate[kPrecip], climate[kDewPoint], climate[kWind],
+                      buffers.dailyClimate.data());
 
     for (int i = 0; i < n; ++i) {
-        const uint8_t code = v.landCover[i];
-        if (!IsActivePixel(code, v.mask[i])) {
-            FillInactive(v, b, i);
+        const uint8_t code = view.landCover[i];
+        if (!IsActivePixel(code, view.mask[i])) {
+            FillInactive(view, buffers, i);
             continue;
         }
-        CanopyState& c = b.canopyState[i];
-        c.unsatStorage = v.stateBefore[kFieldUnsatStorage][i];
-        c.waterTable = v.stateBefore[kFieldWaterTable][i];
-        c.pondWater = v.stateBefore[kFieldPondWater][i];
+        CanopyState& state = buffers.canopyState[i];
+        state.unsatStorage = view.stateBefore[kFieldUnsatStorage][i];
+        state.waterTable = view.stateBefore[kFieldWaterTable][i];
+        state.pondWater = view.stateBefore[kFieldPondWater][i];
         // The step only reads the class's parameter column, and neighbouring pixels mostly
         // share their class: the column is copied again only when the code changes.
         if (code != vegetationCode) {
-            LookupClassParameters(ws.vegetation, code, s);
+            LookupClassParameters(workspace.vegetation, code, settings);
             vegetationCode = code;
         }
-        RunCanopyStep(day, s.startDay, sun, b.lai[i], code, ws.vegetation, b.dailyClimate[i], c,
-                      b.canopyWater[i], ws.work, s.landCoverRanges, ws.memos.canopy);
-        b.carbon[kGppRow][i] = static_cast<float>(c.gpp);
-        b.carbon[kNppRow][i] = static_cast<float>(c.npp);
-        b.carbon[kRaRow][i] = static_cast<float>(c.ra);
-        b.carbon[kRhRow][i] = static_cast<float>(c.rh);
-        const CanopyFluxes& fx = ws.work.fluxes;
-        b.energy[i] = EnergyFluxes{static_cast<float>(fx.snowmelt),
-                                   static_cast<float>(fx.radiationMelt),
-                                   static_cast<float>(fx.temperatureMelt)};
-        b.snowState[i] = SnowState{static_cast<float>(c.snowSwe), static_cast<float>(c.snowDepth),
-                                   static_cast<float>(c.snowDensity)};
-        v.waterIn[i] = static_cast<float>(c.waterInput);
-        b.carbon[kEtRow][i] = static_cast<float>(c.transpiration + c.canopyEvaporation);
-        b.carbon[kUtRow][i] = 0.0f;
+        RunCanopyStep(day, settings.startDay, sun, buffers.lai[i], code, workspace.vegetation,
+                      buffers.dailyClimate[i], state, buffers.canopyWater[i], workspace.work,
+                      settings.landCoverRanges, workspace.memos.canopy);
+        buffers.carbon[kGppRow][i] = static_cast<float>(state.gpp);
+        buffers.carbon[kNppRow][i] = static_cast<float>(state.npp);
+        buffers.carbon[kRaRow][i] = static_cast<float>(state.ra);
+        buffers.carbon[kRhRow][i] = static_cast<float>(state.rh);
+        const CanopyFluxes& fluxes = workspace.work.fluxes;
+        buffers.energy[i] = EnergyFluxes{static_cast<float>(fluxes.snowmelt),
+                                         static_cast<float>(fluxes.radiationMelt),
+                                         static_cast<float>(fluxes.temperatureMelt)};
+        buffers.snowState[i] =
+            SnowState{static_cast<float>(state.snowSwe), static_cast<float>(state.snowDepth),
+                      static_cast<float>(state.snowDensity)};
+        view.waterIn[i] = static_cast<float>(state.waterInput);
+        buffers.carbon[kEtRow][i] =
+            static_cast<float>(state.transpiration + state.canopyEvaporation);
+        buffers.carbon[kUtRow][i] = 0.0f;
     }
 }
 
 // Unpacks the worker's records into the line's output rows; carbon and evapotranspiration
 // leave the run in the project's output units.
-void PackCanopyOutputs(const RunContext& run, const BandWorkspace& ws, const CanopyLineView& v) {
-    const CanopyBuffers& b = ws.canopy;
+void PackCanopyOutputs(const RunContext& run, const BandWorkspace& workspace,
+                       const CanopyLineView& view) {
+    const CanopyBuffers& buffers = workspace.canopy;
     const int n = run.grid.pixels;
-    UnpackCanopyWaterLine(n, b.canopyWater.data(), v.canopyWater);
-    UnpackEnergyLine(n, b.energy.data(), v.energy[0], v.energy[1], v.energy[2]);
-    UnpackSnowLine(n, b.snowState.data(), v.snow[kSnowSwe], v.snow[kSnowDepth],
-                   v.snow[kSnowDensity]);
+    UnpackCanopyWaterLine(n, buffers.canopyWater.data(), view.canopyWater);
+    UnpackEnergyLine(n, buffers.energy.data(), view.energy[0], view.energy[1], view.energy[2]);
+    UnpackSnowLine(n, buffers.snowState.data(), view.snow[kSnowSwe], view.snow[kSnowDepth],
+                   view.snow[kSnowDensity]);
     const float factor = static_cast<float>(run.settings.nppFactor);
     for (int k = 0; k < kCarbonRows; ++k) {
-        const float* row = b.carbon[k].data();
+        const float* row = buffers.carbon[k].data();
         for (int i = 0; i < n; ++i) {
-            v.carbon[k][i] =
-                IsActivePixel(v.landCover[i], v.mask[i]) ? factor * row[i] : kInactiveCarbonFill;
+            view.carbon[k][i] = IsActivePixel(view.landCover[i], view.mask[i])
+                                    ? factor * row[i]
+                                    : kInactiveCarbonFill;
         }
     }
 }
 
 }  // namespace
 
-void RunCanopyBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& band) {
+void RunCanopyBand(RunContext& run, BandWorkspace& workspace, int day, const LineBand& band) {
     if (!run.Running()) return;
-    PhaseRasterFiles& files = ws.canopyRasters;
+    PhaseRasterFiles& files = workspace.canopyRasters;
     if (!files.Open(run, day) || !files.SeekBand(run, band)) return;
     const CanopyLineView view = ViewCanopyLine(files);
 
-    // The class whose parameter column ws.vegetation holds.
+    // The class whose parameter column workspace.vegetation holds.
     int vegetationCode = -1;
     for (int line = band.first; line < band.End() && run.Running(); ++line) {
         if (!files.ReadLine(run, line)) break;
-        ComputeCanopyLine(run, ws, view, day, line, vegetationCode);
-        PackCanopyOutputs(run, ws, view);
+        ComputeCanopyLine(run, workspace, view, day, line, vegetationCode);
+        PackCanopyOutputs(run, workspace, view);
         run.waterBalance.AddCanopyLine(line, run.grid.pixels, view);
         files.WriteLine(run, line);
         run.LineDone();

@@ -25,92 +25,96 @@ namespace {
 
 // Reads line `line` of every field raster and of the DEM into window slot `slot`: the
 // records, their no-data flags and their water-table elevations.
-void ReadWindowLine(RunContext& run, PhaseRasterFiles& f, const SoilLineView& v, SoilBuffers& b,
-                    int slot, int line) {
+void ReadWindowLine(RunContext& run, PhaseRasterFiles& files, const SoilLineView& view,
+                    SoilBuffers& buffers, int slot, int line) {
     const int n = run.grid.pixels;
-    const std::size_t offset = static_cast<std::size_t>(b.slotStore[slot]) * n;
-    for (int k = 0; k < kSoilStateFields; ++k) f.ReadEntry(run, kSoilFieldsBefore + k, line);
-    f.ReadEntry(run, kSoilDem, line);
+    const std::size_t offset = static_cast<std::size_t>(buffers.slotStore[slot]) * n;
+    for (int k = 0; k < kSoilStateFields; ++k) files.ReadEntry(run, kSoilFieldsBefore + k, line);
+    files.ReadEntry(run, kSoilDem, line);
     if (run.error) return;
-    SoilState* records = b.soilWindow.data() + offset;
-    PackSoilStateLines(n, v.fieldsBefore, records);
+    SoilState* records = buffers.soilWindow.data() + offset;
+    PackSoilStateLines(n, view.fieldsBefore, records);
     for (int i = 0; i < n; ++i) {
-        const float dem = v.dem[i];
-        b.flowFlag[offset + i] = dem >= kNoDataElevation ? kFlowDone : kFlowUnprocessed;
-        b.headElevation[offset + i] = HeadElevation(dem, records[i].waterTable);
+        const float dem = view.dem[i];
+        buffers.flowFlag[offset + i] = dem >= kNoDataElevation ? kFlowDone : kFlowUnprocessed;
+        buffers.headElevation[offset + i] = HeadElevation(dem, records[i].waterTable);
     }
-    b.windowLine[slot] = line;
+    buffers.windowLine[slot] = line;
 }
 
 // The marks the lateral flow left on a line it has processed: every pixel that is not no-data
 // and not masked out.
-void MarkProcessed(SoilBuffers& b, int slot, const uint8_t* mask, int n) {
-    const std::size_t offset = static_cast<std::size_t>(b.slotStore[slot]) * n;
+void MarkProcessed(SoilBuffers& buffers, int slot, const uint8_t* mask, int n) {
+    const std::size_t offset = static_cast<std::size_t>(buffers.slotStore[slot]) * n;
     for (int i = 0; i < n; ++i) {
-        int32_t& flag = b.flowFlag[offset + i];
-        if (flag != kFlowDone && mask[i] != 0 && !(b.headElevation[offset + i] >= kNoDataElevation))
+        int32_t& flag = buffers.flowFlag[offset + i];
+        if (flag != kFlowDone && mask[i] != 0 &&
+            !(buffers.headElevation[offset + i] >= kNoDataElevation))
             flag = kFlowDone;
     }
 }
 
 // Moves the window down one line: slots 1 and 2 become slots 0 and 1, and the store of the
 // line that leaves the window takes the next one.
-void ShiftWindows(SoilBuffers& b) {
-    b.slotStore = {b.slotStore[1], b.slotStore[2], b.slotStore[0]};
-    b.windowLine = {b.windowLine[1], b.windowLine[2], -1};
+void ShiftWindows(SoilBuffers& buffers) {
+    buffers.slotStore = {buffers.slotStore[1], buffers.slotStore[2], buffers.slotStore[0]};
+    buffers.windowLine = {buffers.windowLine[1], buffers.windowLine[2], -1};
 }
 
 // Brings the windows to `line` of `band` and returns the slot of the current line. Slot s
 // holds line (line - current + s); lines outside the grid or more than one line outside the
 // band stay out of the window.
-int AdvanceWindows(RunContext& run, PhaseRasterFiles& f, const SoilLineView& v, SoilBuffers& b,
-                   const LineBand& band, int line) {
+int AdvanceWindows(RunContext& run, PhaseRasterFiles& files, const SoilLineView& view,
+                   SoilBuffers& buffers, const LineBand& band, int line) {
     const int current = CurrentWindowSlot(line, run.grid.lines);
     int want[kWindowSlots];
-    for (int s = 0; s < kWindowSlots; ++s) {
-        want[s] = line - current + s;
-        if (want[s] < 0 || want[s] >= run.grid.lines || want[s] < band.first - 1 ||
-            want[s] > band.End())
-            want[s] = -1;
+    for (int slot = 0; slot < kWindowSlots; ++slot) {
+        want[slot] = line - current + slot;
+        if (want[slot] < 0 || want[slot] >= run.grid.lines || want[slot] < band.first - 1 ||
+            want[slot] > band.End())
+            want[slot] = -1;
     }
-    if (want[0] >= 0 && b.windowLine[1] == want[0] && b.windowLine[2] == want[1]) ShiftWindows(b);
-    for (int s = 0; s < kWindowSlots && !run.error; ++s) {
-        if (want[s] < 0 || b.windowLine[s] == want[s]) continue;
-        ReadWindowLine(run, f, v, b, s, want[s]);
-        if (want[s] == band.first - 1) MarkProcessed(b, s, b.maskAbove.data(), run.grid.pixels);
+    if (want[0] >= 0 && buffers.windowLine[1] == want[0] && buffers.windowLine[2] == want[1])
+        ShiftWindows(buffers);
+    for (int slot = 0; slot < kWindowSlots && !run.error; ++slot) {
+        if (want[slot] < 0 || buffers.windowLine[slot] == want[slot]) continue;
+        ReadWindowLine(run, files, view, buffers, slot, want[slot]);
+        if (want[slot] == band.first - 1)
+            MarkProcessed(buffers, slot, buffers.maskAbove.data(), run.grid.pixels);
     }
     return current;
 }
 
 // Puts every raster of the phase at the band (see PhaseRasterFiles::SeekBand), reads the mask
 // of the line above the band and empties the windows.
-bool SeekBand(RunContext& run, PhaseRasterFiles& f, SoilBuffers& b, const LineBand& band) {
-    f.SeekBand(run, band);
-    if (band.first > 0) f.ReadEntry(run, kSoilMask, band.first - 1, b.maskAbove.data());
-    b.windowLine = {-1, -1, -1};
-    b.slotStore = {0, 1, 2};
+bool SeekBand(RunContext& run, PhaseRasterFiles& files, SoilBuffers& buffers,
+              const LineBand& band) {
+    files.SeekBand(run, band);
+    if (band.first > 0) files.ReadEntry(run, kSoilMask, band.first - 1, buffers.maskAbove.data());
+    buffers.windowLine = {-1, -1, -1};
+    buffers.slotStore = {0, 1, 2};
     return !run.error;
 }
 
 // The soil steps of one line over the windows: soil temperature, lateral flow, vertical soil
 // water, then carbon and nitrogen, into the worker's current records and the line's flux rows.
-void ComputeSoilLine(RunContext& run, BandWorkspace& ws, const SoilLineView& v, int line,
+void ComputeSoilLine(RunContext& run, BandWorkspace& workspace, const SoilLineView& view, int line,
                      int current) {
-    SoilBuffers& b = ws.soil;
+    SoilBuffers& buffers = workspace.soil;
     const int n = run.grid.pixels;
     const float* headSlots[kWindowSlots];
     int32_t* flagSlots[kWindowSlots];
     const SoilState* soilSlots[kWindowSlots];
     for (int w = 0; w < kWindowSlots; ++w) {
-        const std::size_t offset = static_cast<std::size_t>(b.slotStore[w]) * n;
-        headSlots[w] = b.headElevation.data() + offset;
-        flagSlots[w] = b.flowFlag.data() + offset;
-        soilSlots[w] = b.soilWindow.data() + offset;
+        const std::size_t offset = static_cast<std::size_t>(buffers.slotStore[w]) * n;
+        headSlots[w] = buffers.headElevation.data() + offset;
+        flagSlots[w] = buffers.flowFlag.data() + offset;
+        soilSlots[w] = buffers.soilWindow.data() + offset;
     }
-    std::copy_n(soilSlots[current], n, b.current.data());
-    PackCanopyWaterLine(n, v.canopyWater, b.canopyWater.data());
+    std::copy_n(soilSlots[current], n, buffers.current.data());
+    PackCanopyWaterLine(n, view.canopyWater, buffers.canopyWater.data());
 
-    float* const* out = v.out;
+    float* const* out = view.out;
     for (int k : {kBaseflowRow, kNepRow, kInflowRow, kOutflowRow, kRunoffRow})
         std::fill(out[k], out[k] + n, 0.0f);
 
@@ -119,54 +123,56 @@ void ComputeSoilLine(RunContext& run, BandWorkspace& ws, const SoilLineView& v, 
     // takes the -777 base-flow fill as no base flow.
     SoilLine soilLine;
     soilLine.range = PixelRange{0, n};
-    soilLine.soil = b.current.data();
-    soilLine.mask = v.mask;
-    soilLine.landCover = v.landCover;
-    soilLine.texture = v.texture;
+    soilLine.soil = buffers.current.data();
+    soilLine.mask = view.mask;
+    soilLine.landCover = view.landCover;
+    soilLine.texture = view.texture;
     soilLine.soilTextures = run.settings.soilTextures;
-    soilLine.tmaxTenths = v.tmax;
-    soilLine.snowDepthBefore = v.snowDepthBefore;
-    soilLine.waterInput = v.waterIn;
-    soilLine.npp = v.npp;
-    soilLine.canopyWater = b.canopyWater.data();
+    soilLine.tmaxTenths = view.tmax;
+    soilLine.snowDepthBefore = view.snowDepthBefore;
+    soilLine.waterInput = view.waterIn;
+    soilLine.npp = view.npp;
+    soilLine.canopyWater = buffers.canopyWater.data();
     soilLine.baseflow = out[kBaseflowRow];
     soilLine.runoff = out[kRunoffRow];
     soilLine.capillaryRise = out[kCapillaryRiseRow];
     soilLine.percolation = out[kPercolationRow];
     soilLine.nep = out[kNepRow];
-    ComputeSoilTemperature(soilLine, ws.memos.surfaceOffset);
+    ComputeSoilTemperature(soilLine, workspace.memos.surfaceOffset);
     // The lateral flow marks the pixels it has handled left to right and reads those
     // marks for the pixels after them.
-    ComputeLateralFlow(run.grid, line, v.mask, headSlots, flagSlots, soilSlots, out[kBaseflowRow],
-                       out[kInflowRow], out[kOutflowRow], ws.memos.transmissivity);
+    ComputeLateralFlow(run.grid, line, view.mask, headSlots, flagSlots, soilSlots,
+                       out[kBaseflowRow], out[kInflowRow], out[kOutflowRow],
+                       workspace.memos.transmissivity);
     // Vertical soil water, then carbon and nitrogen: the carbon step of a pixel reads what
     // the water step has just left in that pixel.
     ComputeVerticalSoilWater(soilLine);
-    ComputeSoilCarbonNitrogen(soilLine, ws.memos.soilCarbon);
+    ComputeSoilCarbonNitrogen(soilLine, workspace.memos.soilCarbon);
 }
 
 }  // namespace
 
-void RunSoilBand(RunContext& run, BandWorkspace& ws, int day, const LineBand& band) {
+void RunSoilBand(RunContext& run, BandWorkspace& workspace, int day, const LineBand& band) {
     if (!run.Running()) return;
-    PhaseRasterFiles& files = ws.soilRasters;
-    SoilBuffers& b = ws.soil;
-    if (!files.Open(run, day) || !SeekBand(run, files, b, band)) return;
+    PhaseRasterFiles& files = workspace.soilRasters;
+    SoilBuffers& buffers = workspace.soil;
+    if (!files.Open(run, day) || !SeekBand(run, files, buffers, band)) return;
     const SoilLineView view = ViewSoilLine(files);
     // The records unpack into the day fields' output rows; the static fields are not written.
     float* fieldRows[kSoilStateFields];
     for (int k = 0; k < kSoilStateFields; ++k)
-        fieldRows[k] = view.stateOut[k] ? view.stateOut[k] : b.staticFieldsOut.data();
+        fieldRows[k] = view.stateOut[k] ? view.stateOut[k] : buffers.staticFieldsOut.data();
 
     for (int line = band.first; line < band.End() && run.Running(); ++line) {
-        const int current = AdvanceWindows(run, files, view, b, band, line);
+        const int current = AdvanceWindows(run, files, view, buffers, band, line);
         if (run.error || !files.ReadLine(run, line)) break;
-        ComputeSoilLine(run, ws, view, line, current);
+        ComputeSoilLine(run, workspace, view, line, current);
         const SoilState* before =
-            b.soilWindow.data() + static_cast<std::size_t>(b.slotStore[current]) * run.grid.pixels;
-        run.waterBalance.AddSoilLine(line, run.grid.pixels, view, before, b.current.data());
-        run.carbonBalance.AddSoilLine(line, run.grid.pixels, view, before, b.current.data());
-        UnpackSoilStateLine(run.grid.pixels, b.current.data(), fieldRows);
+            buffers.soilWindow.data() +
+            static_cast<std::size_t>(buffers.slotStore[current]) * run.grid.pixels;
+        run.waterBalance.AddSoilLine(line, run.grid.pixels, view, before, buffers.current.data());
+        run.carbonBalance.AddSoilLine(line, run.grid.pixels, view, before, buffers.current.data());
+        UnpackSoilStateLine(run.grid.pixels, buffers.current.data(), fieldRows);
         files.WriteLine(run, line);
         run.LineDone();
     }
