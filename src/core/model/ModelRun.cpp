@@ -183,11 +183,13 @@ void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
         // The integer rasters have no finiteness check to read them: they are read here, once,
         // for the run's record (the others already are, by that check).
         if (run.Running()) {
-            RecordInput(run, "land cover raster", PathField(s.landCoverFile));
-            RecordInput(run, "leaf area index raster", PathField(s.laiFile));
-            RecordInput(run, "watershed mask raster", PathField(s.watershedFile));
+            std::vector<InputToRecord> integerRasters = {
+                {"land cover raster", PathField(s.landCoverFile)},
+                {"leaf area index raster", PathField(s.laiFile)},
+                {"watershed mask raster", PathField(s.watershedFile)}};
             if (!s.usePedotransfer)
-                RecordInput(run, "soil texture raster", PathField(s.soilTextureFile));
+                integerRasters.push_back({"soil texture raster", PathField(s.soilTextureFile)});
+            RecordInputs(run, integerRasters);
         }
         for (int field : kStaticSoilFields)
             run.CheckInput(run.Template(kSoilFieldSlot[field]), sizeof(float), "static soil raster");

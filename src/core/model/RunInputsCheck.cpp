@@ -2,25 +2,53 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "project/OutputCatalogue.h"
+#include "project/Sha256.h"
 
 namespace ostrel {
 
-void RecordInput(RunContext& run, const std::string& what, const std::string& path) {
-    if (run.record && !run.record->AddInputFile(what, path))
-        run.Fail("cannot read the " + what + " '" + path + "' for the run record");
+void RecordInputs(RunContext& run, const std::vector<InputToRecord>& listed) {
+    if (!run.record) return;
+    // A file the record lists already (digested from the rows the finiteness check read) is
+    // not read again.
+    std::vector<InputToRecord> inputs;
+    for (const InputToRecord& input : listed)
+        if (!run.record->Lists(input.path)) inputs.push_back(input);
+    if (inputs.empty()) return;
+    std::vector<FileDigest> digests(inputs.size());
+    std::vector<char> read(inputs.size(), 0);
+    // Each task digests one whole file into its own slot: the record's order is the list's,
+    // whichever worker took which file.
+    run.workers.RunTasks(static_cast<int>(inputs.size()), [&](int, int task) {
+        const auto t = static_cast<std::size_t>(task);
+        digests[t].what = inputs[t].what;
+        digests[t].path = inputs[t].path;
+        read[t] = Sha256OfFile(inputs[t].path, digests[t].sha256, digests[t].size) ? 1 : 0;
+    });
+    for (std::size_t t = 0; t < inputs.size(); ++t) {
+        if (!read[t]) {
+            run.Fail("cannot read the " + inputs[t].what + " '" + inputs[t].path +
+                     "' for the run record");
+            return;
+        }
+        run.record->AddInputDigest(std::move(digests[t]));
+    }
 }
 
 void CheckClimateOfAllDays(RunContext& run, int firstDay) {
     run.step = "checking the climate rasters of every day";
+    std::vector<InputToRecord> climate;
     for (int day = firstDay; day <= run.settings.endDay && run.Running(); ++day)
         for (int k = 0; k < kClimateRows && run.Running(); ++k)
             if (run.CheckInput(run.DayFile(kClimateSlot[k], day), sizeof(int16_t),
                                "climate raster (run the climate interpolation for day " +
                                    std::to_string(day) + " first)"))
-                RecordInput(run, "climate raster of day " + std::to_string(day),
-                            run.DayFile(kClimateSlot[k], day));
+                climate.push_back({"climate raster of day " + std::to_string(day),
+                                   run.DayFile(kClimateSlot[k], day)});
+    if (run.Running()) RecordInputs(run, climate);
 }
 
 }  // namespace ostrel

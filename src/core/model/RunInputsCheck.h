@@ -3,13 +3,23 @@
 // is emptied, instead of hours in, next to the stale files of the days after it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "model/RunContext.h"
 
 namespace ostrel {
 
-// Adds an input the run reads to its record (rank 0), read once for its digest; a file that
-// cannot be read fails the run.
-void RecordInput(RunContext& run, const std::string& what, const std::string& path);
+// An input the run reads: what it is and its path.
+struct InputToRecord {
+    std::string what;
+    std::string path;
+};
+
+// Adds inputs the run reads to its record (rank 0), in their order, each read once for its
+// digest; the files are digested by the run's workers side by side. A file that cannot be
+// read fails the run (the first in the list is named).
+void RecordInputs(RunContext& run, const std::vector<InputToRecord>& inputs);
 
 // Checks the seven climate rasters of each day from `firstDay` to the project's endDay; the
 // first missing or short one fails the run with its day and file named.

@@ -92,15 +92,14 @@ void PhaseTimes::Stop() {
     m_current = -1;
 }
 
-bool RunRecord::AddInputFile(const std::string& what, const std::string& path) {
+void RunRecord::AddInputDigest(FileDigest digest) {
+    if (!Lists(digest.path)) inputs.push_back(std::move(digest));
+}
+
+bool RunRecord::Lists(const std::string& path) const {
     for (const FileDigest& input : inputs)
         if (input.path == path) return true;
-    FileDigest digest;
-    digest.what = what;
-    digest.path = path;
-    if (!Sha256OfFile(path, digest.sha256, digest.size)) return false;
-    inputs.push_back(std::move(digest));
-    return true;
+    return false;
 }
 
 void RunRecord::BalanceFigures::Add(int day, double residual) {

@@ -71,8 +71,10 @@ struct RunRecord {
     BalanceFigures water;   // waterbalance.csv, mm
     BalanceFigures carbon;  // carbonbalance.csv, the unit of Daily_NPP
 
-    // Adds an input that is not listed yet (by path); false when it cannot be read.
-    bool AddInputFile(const std::string& what, const std::string& path);
+    // Whether the inputs list the file at `path`.
+    bool Lists(const std::string& path) const;
+    // Adds the digest of an input that is not listed yet (by path).
+    void AddInputDigest(FileDigest digest);
 };
 
 // The host's name; empty when the system does not tell it.
