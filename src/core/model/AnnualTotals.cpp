@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "model/RunContext.h"
+#include "model/RunPhases.h"
 #include "io/FileFaults.h"
 #include "project/OutputCatalogue.h"
 

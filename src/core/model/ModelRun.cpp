@@ -14,7 +14,7 @@
 #include "model/NonFiniteReport.h"
 #include "model/OpenFileBudget.h"
 #include "bands/PixelWorkers.h"
-#include "model/RunContext.h"
+#include "model/RunPhases.h"
 #include "model/RunDayRecord.h"
 #include "model/RunInputsCheck.h"
 #include "bands/RunLock.h"

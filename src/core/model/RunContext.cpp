@@ -1,4 +1,5 @@
 #include "model/RunContext.h"
+#include "model/RunPhases.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // What one model run shares between its workers: the grid, the run-wide error flag, the
 // progress of a phase, the worker pool with one workspace per worker (each with its own line
 // buffers, memos and file handles), the tables of the day phases' rasters and the texture
-// raster that the initial state reads. The phases of the run (initial state, canopy phase,
-// soil phase, annual totals) work on one RunContext.
+// raster that the initial state reads. The phases of the run (model/RunPhases.h: initial
+// state, canopy phase, soil phase, annual totals) work on one RunContext.
 #pragma once
 
 #include <array>
@@ -167,32 +167,5 @@ private:
     int m_passLines = 0;
     ProgressReporter m_progress;
 };
-
-// Phases of the run, one file each.
-// The texture source and the initial state over `band`; in a distributed run rank 0 first
-// creates their files with CreateSetUpFiles (the derived texture raster alone when the run
-// does not build its initial state).
-void CreateSetUpFiles(RunContext& run, bool initialState);
-void BuildTextureSource(RunContext& run, const LineBand& band);
-void BuildInitialState(RunContext& run, const LineBand& band);
-// The day loop over one band of lines (the whole grid for a run on one machine), meeting the
-// other ranks of a distributed run before and after each day.
-void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings);
-// Phase 1 and phase 2 of one day over one band, on the workspace of the worker that runs it.
-void RunCanopyBand(RunContext& run, BandWorkspace& workspace, int day, const LineBand& band);
-void RunSoilBand(RunContext& run, BandWorkspace& workspace, int day, const LineBand& band);
-// The annual totals of `band`; in a distributed run rank 0 creates the files first.
-void BuildAnnualTotals(RunContext& run, const LineBand& band, PeerMeetings& meetings);
-// Meets the other ranks with this rank's outcome so far; false (and the run's error flag set)
-// when any rank failed or was stopped.
-bool MeetPeers(RunContext& run, PeerMeetings& meetings);
-
-// The files of a day: created (outputs) and checked (inputs) before the phases; each worker
-// opens its own handles on them when it takes its first band of a phase (the canopy phase's
-// through its PhaseRasterFiles).
-void PrepareDayFiles(RunContext& run, int day);
-// After day `day`: deletes the day files that the outputs' intervals no longer keep (a file
-// that was never written is no failure).
-void ApplyRetention(const RunContext& run, int day);
 
 }  // namespace ostrel

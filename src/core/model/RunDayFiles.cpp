@@ -4,7 +4,7 @@
 // project does not keep.
 #include <cstdio>
 
-#include "model/RunContext.h"
+#include "model/RunPhases.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 

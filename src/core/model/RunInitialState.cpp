@@ -1,7 +1,7 @@
 // The state of day startDay - 1: the six static soil rasters, the 37 day fields of the soil
 // state and the three snow rasters, built from the input rasters line by line.
 #include "model/InitialSoilState.h"
-#include "model/RunContext.h"
+#include "model/RunPhases.h"
 #include "project/OutputCatalogue.h"
 
 namespace ostrel {

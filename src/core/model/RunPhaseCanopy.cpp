@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "model/PixelRecordPacking.h"
-#include "model/RunContext.h"
+#include "model/RunPhases.h"
 #include "processes/CanopyStep.h"
 
 namespace ostrel {

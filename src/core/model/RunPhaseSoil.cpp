@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "processes/LateralFlow.h"
-#include "model/RunContext.h"
+#include "model/RunPhases.h"
 #include "processes/SoilCarbonNitrogen.h"
 #include "processes/SoilTemperature.h"
 #include "processes/VerticalSoilWater.h"

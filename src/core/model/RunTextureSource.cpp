@@ -2,7 +2,7 @@
 // silt, clay and organic matter rasters and kept beside the sand raster (its name with 1000
 // before the extension).
 #include "processes/Pedotransfer.h"
-#include "model/RunContext.h"
+#include "model/RunPhases.h"
 #include "project/PathRoutines.h"
 
 namespace ostrel {
