@@ -29,6 +29,20 @@ int64_t FileSize(std::FILE* f) {
     return static_cast<int64_t>(ftello(f));
 }
 
+// Opens the raster at `path` for reading its values; the whole raster must be there (its
+// header and `total` bytes of values), so a short file is refused before anything is read.
+// Empty when it opened, else the reason.
+std::string OpenWholeRaster(const std::string& path, int64_t headerBytes, int64_t total,
+                            int32_t lines, int32_t pixels, File& file) {
+    file.reset(std::fopen(path.c_str(), "rb"));
+    if (!file) return "cannot open " + path;
+    const int64_t fileSize = FileSize(file.get());
+    if (fileSize >= headerBytes + total) return {};
+    return path + " is " + std::to_string(fileSize) + " bytes, shorter than the " +
+           std::to_string(headerBytes + total) + " bytes of " + std::to_string(lines) +
+           " lines x " + std::to_string(pixels) + " pixels";
+}
+
 // A scaled value beyond the int32 range as a key: the product in double, rounded ties to
 // even in 64 bits. NaN is the lowest key; products beyond +-2^62 are held there, in order.
 MapKey WideKey(double product) {
@@ -585,16 +599,11 @@ bool CMap::ScanRaster(const std::string& path, int32_t step, Take&& take) {
     if (!HasValidStructure()) return Fail("invalid raster structure");
     const int64_t rowBytes = static_cast<int64_t>(m_pixels) * size;
     const int64_t total = rowBytes * m_lines;
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) return Fail("cannot open " + path);
-    // The whole raster must be there: a short file is refused before anything is read.
-    const int64_t fileSize = FileSize(file.get());
-    if (fileSize < m_headerBytes + total) {
-        return Fail(path + " is " + std::to_string(fileSize) + " bytes, shorter than the " +
-                    std::to_string(m_headerBytes + total) + " bytes of " +
-                    std::to_string(m_lines) + " lines x " + std::to_string(m_pixels) +
-                    " pixels");
-    }
+    File file;
+    if (const std::string refused =
+            OpenWholeRaster(path, m_headerBytes, total, m_lines, m_pixels, file);
+        !refused.empty())
+        return Fail(refused);
     const int32_t factor10 = GetFactor10();
     step = std::max(1, step);
     // Whole strips when every line is wanted, one line at a time when lines are skipped.
@@ -715,16 +724,11 @@ bool CMap::ReadRaster(const std::string& path, MapKey* values) {
     const int64_t total = rowBytes * m_lines;
     const int64_t chunkRows = total <= kChunkBytes ? m_lines : std::max<int64_t>(1, kChunkBytes / rowBytes);
 
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) return Fail("cannot open " + path);
-    // The whole raster must be there: a short file is refused before anything is read.
-    const int64_t fileSize = FileSize(file.get());
-    if (fileSize < m_headerBytes + total) {
-        return Fail(path + " is " + std::to_string(fileSize) + " bytes, shorter than the " +
-                    std::to_string(m_headerBytes + total) + " bytes of " +
-                    std::to_string(m_lines) + " lines x " + std::to_string(m_pixels) +
-                    " pixels");
-    }
+    File file;
+    if (const std::string refused =
+            OpenWholeRaster(path, m_headerBytes, total, m_lines, m_pixels, file);
+        !refused.empty())
+        return Fail(refused);
     const int32_t factor10 = GetFactor10();
     const int32_t f = std::max(1, m_zoomFactor);
     const int64_t width = m_displayWidth;

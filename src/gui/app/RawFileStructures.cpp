@@ -75,16 +75,8 @@ RawFileLayout ProjectStructure(const QString& path, const ProjectSettings& proje
 
 RawFileLayout ProposedStructure(const QString& path, const RawFileLayout* remembered,
                                 const ProjectSettings* project, const RawFileLayout& lastUsed) {
-    if (const std::optional<RasterSidecar> sidecar = ReadRasterSidecarHint(path.toStdString())) {
-        RawFileLayout layout;
-        layout.headerBytes = sidecar->headerBytes;
-        layout.pixels = sidecar->pixels;
-        layout.lines = sidecar->lines;
-        layout.typeCode = sidecar->typeCode;
-        layout.decimals = DefaultDecimals(sidecar->typeCode);
-        layout.noData = sidecar->noData;
-        return layout;
-    }
+    if (const std::optional<RasterSidecar> sidecar = ReadRasterSidecarHint(path.toStdString()))
+        return LayoutOfSidecar(*sidecar);
     if (remembered) return *remembered;
     if (project && project->pixels > 0 && project->lines > 0)
         return ProjectStructure(path, *project, lastUsed);

@@ -17,6 +17,17 @@
 
 namespace ostrel::gui {
 
+RawFileLayout LayoutOfSidecar(const RasterSidecar& sidecar) {
+    RawFileLayout layout;
+    layout.headerBytes = sidecar.headerBytes;
+    layout.pixels = sidecar.pixels;
+    layout.lines = sidecar.lines;
+    layout.typeCode = sidecar.typeCode;
+    layout.decimals = DefaultDecimals(sidecar.typeCode);
+    layout.noData = sidecar.noData;
+    return layout;
+}
+
 CRawFileDlg::CRawFileDlg(const QString& fileName, const RawFileLayout& initial, QWidget* parent)
     : QDialog(parent) {
     setObjectName("CRawFileDlg");

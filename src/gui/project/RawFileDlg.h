@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <optional>
 
+#include "viewer/RasterSidecar.h"
+
 class QLineEdit;
 class QRadioButton;
 
@@ -22,6 +24,9 @@ struct RawFileLayout {
     int decimals = 0;   // 2 for Float and Double, 0 otherwise
     std::optional<double> noData;  // the fill value, when known
 };
+
+// The layout a .hdr sidecar describes, with the decimals its element type shows by default.
+RawFileLayout LayoutOfSidecar(const RasterSidecar& sidecar);
 
 class CRawFileDlg : public QDialog {
     Q_OBJECT

@@ -49,14 +49,7 @@ bool COstrelDoc::OnOpenDocument(const QString& path, int32_t availWidth, int32_t
     } else {
         // A .hdr beside the file describes it: no need to ask.
         if (const auto sidecar = ReadRasterSidecar(path.toStdString())) {
-            RawFileLayout described;
-            described.headerBytes = sidecar->headerBytes;
-            described.pixels = sidecar->pixels;
-            described.lines = sidecar->lines;
-            described.typeCode = sidecar->typeCode;
-            described.decimals = DefaultDecimals(sidecar->typeCode);
-            described.noData = sidecar->noData;
-            layout = described;
+            layout = LayoutOfSidecar(*sidecar);
         } else {
             layout = CRawFileDlg::Ask(QFileInfo(path).fileName(), proposed, dialogParent);
             m_bAsked = true;
