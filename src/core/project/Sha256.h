@@ -9,6 +9,15 @@
 
 namespace ostrel {
 
+// Fold `count` whole 64-byte blocks into the eight state words: in portable code, and with
+// the processor's SHA instructions (x86-64), which digest several times faster; the second
+// returns false, having done nothing, where the processor lacks them. The digest uses the
+// second where it can; both give the same words.
+void Sha256CompressPortable(std::uint32_t state[8], const unsigned char* blocks,
+                            std::size_t count);
+bool Sha256CompressWithShaInstructions(std::uint32_t state[8], const unsigned char* blocks,
+                                       std::size_t count);
+
 class Sha256 {
 public:
     Sha256();
@@ -20,7 +29,8 @@ public:
     std::uint64_t Size() const { return m_length; }
 
 private:
-    void Block(const unsigned char* block);
+    // Folds `count` whole 64-byte blocks into the state.
+    void Compress(const unsigned char* blocks, std::size_t count);
 
     std::array<std::uint32_t, 8> m_state;
     std::array<unsigned char, 64> m_buffer{};

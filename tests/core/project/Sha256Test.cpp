@@ -1,7 +1,10 @@
 // SHA-256 against the published test vectors, whole and fed in uneven pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "project/Sha256.h"
 
@@ -36,6 +39,26 @@ TEST(Sha256, PublishedVectorsWholeAndInPieces) {
             at += take;
         }
         EXPECT_EQ(pieces.HexDigest(), v.digest) << v.message.size() << " bytes in pieces";
+    }
+}
+
+// The processor's SHA instructions fold blocks into the same state as the portable code (the
+// digests above take the first where the processor has them, the second elsewhere).
+TEST(Sha256, ProcessorInstructionsAndPortableCodeAgree) {
+    std::vector<unsigned char> data(64 * 37);
+    std::uint32_t x = 12345;
+    for (unsigned char& byte : data)
+        byte = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
+    for (std::size_t blocks : {std::size_t{1}, std::size_t{2}, std::size_t{37}}) {
+        std::uint32_t portable[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                     0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+        std::uint32_t processor[8];
+        std::copy(portable, portable + 8, processor);
+        Sha256CompressPortable(portable, data.data(), blocks);
+        if (!Sha256CompressWithShaInstructions(processor, data.data(), blocks))
+            GTEST_SKIP() << "this processor has no SHA instructions";
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(processor[i], portable[i]) << blocks << " blocks, word " << i;
     }
 }
 
