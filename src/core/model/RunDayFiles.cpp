@@ -4,6 +4,7 @@
 // project does not keep.
 #include <cstdio>
 
+#include "model/RunInputsCheck.h"
 #include "model/RunPhases.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
@@ -17,6 +18,7 @@ void PrepareDayFiles(RunContext& run, int day) {
     CreatePhaseOutputs(run, run.soilRasters, day);
     CreatePhaseOutputs(run, run.canopyRasters, day);
     CheckPhaseInputs(run, run.canopyRasters, RasterDay::kDay, day);
+    RecordClimateOfDay(run, day);
 }
 
 void ApplyRetention(const RunContext& run, int day) {

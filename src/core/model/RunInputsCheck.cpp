@@ -40,15 +40,20 @@ void RecordInputs(RunContext& run, const std::vector<InputToRecord>& listed) {
 
 void CheckClimateOfAllDays(RunContext& run, int firstDay) {
     run.step = "checking the climate rasters of every day";
-    std::vector<InputToRecord> climate;
     for (int day = firstDay; day <= run.settings.endDay && run.Running(); ++day)
         for (int k = 0; k < kClimateRows && run.Running(); ++k)
-            if (run.CheckInput(run.DayFile(kClimateSlot[k], day), sizeof(int16_t),
-                               "climate raster (run the climate interpolation for day " +
-                                   std::to_string(day) + " first)"))
-                climate.push_back({"climate raster of day " + std::to_string(day),
-                                   run.DayFile(kClimateSlot[k], day)});
-    if (run.Running()) RecordInputs(run, climate);
+            run.CheckInput(run.DayFile(kClimateSlot[k], day), sizeof(int16_t),
+                           "climate raster (run the climate interpolation for day " +
+                               std::to_string(day) + " first)");
+}
+
+void RecordClimateOfDay(RunContext& run, int day) {
+    if (!run.record || !run.Running()) return;
+    std::vector<InputToRecord> climate;
+    for (int k = 0; k < kClimateRows; ++k)
+        climate.push_back({"climate raster of day " + std::to_string(day),
+                           run.DayFile(kClimateSlot[k], day)});
+    RecordInputs(run, climate);
 }
 
 }  // namespace ostrel

@@ -25,4 +25,9 @@ void RecordInputs(RunContext& run, const std::vector<InputToRecord>& inputs);
 // first missing or short one fails the run with its day and file named.
 void CheckClimateOfAllDays(RunContext& run, int firstDay);
 
+// Adds the seven climate rasters of `day` to the run's record (rank 0). Called as the day
+// starts, just before its canopy phase reads them: the files are digested while they are in
+// the page cache for that phase, not all read once more before the first day.
+void RecordClimateOfDay(RunContext& run, int day);
+
 }  // namespace ostrel
