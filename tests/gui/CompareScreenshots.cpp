@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 
+#include "ScreenshotDays.h"
 #include "ScriptedPlatform.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/OstrelApp.h"
@@ -42,11 +43,7 @@ TEST(Screenshots, DifferenceMap) {
     settle();
 
     // The last day that has a daily NPP file.
-    int day = app.Settings().endDay;
-    while (day > app.Settings().startDay &&
-           !QFileInfo::exists(QString::fromStdString(
-               BuildNumberedPath(PathField(app.Settings().outputPaths[kSlotNpp]), day))))
-        --day;
+    const int day = LastDayWithFile(app, kSlotNpp);
     ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, day));
     platform.files.push_back(otherFile);
     app.OnCompareWith();

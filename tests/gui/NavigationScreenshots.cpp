@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 
+#include "ScreenshotDays.h"
 #include "ScriptedPlatform.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/OstrelApp.h"
@@ -37,11 +38,7 @@ TEST(Screenshots, NoDataAndNavigation) {
     const auto settle = [] {
         for (int i = 0; i < 30; ++i) QApplication::processEvents();
     };
-    int day = app.Settings().endDay;
-    while (day > app.Settings().startDay &&
-           !QFileInfo::exists(QString::fromStdString(
-               BuildNumberedPath(PathField(app.Settings().outputPaths[kSlotNpp]), day))))
-        --day;
+    const int day = LastDayWithFile(app, kSlotNpp);
     app.SetNoDataBackground(true);
     ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, day));
     COstrelView* view = app.ActiveView();

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 
 #include "ModalScript.h"
+#include "ScreenshotDays.h"
 #include "ScriptedPlatform.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/OstrelApp.h"
@@ -31,11 +32,7 @@ TEST(Screenshots, PrintPreview) {
     ASSERT_TRUE(app.OpenProject(projectFile));
     app.MainFrame()->resize(900, 700);
     app.MainFrame()->show();
-    int day = app.Settings().endDay;
-    while (day > app.Settings().startDay &&
-           !QFileInfo::exists(QString::fromStdString(
-               BuildNumberedPath(PathField(app.Settings().outputPaths[kSlotNpp]), day))))
-        --day;
+    const int day = LastDayWithFile(app, kSlotNpp);
     ASSERT_TRUE(app.OnMapCommand(CommandId::DailyNpp, day));
     COstrelView* view = app.ActiveView();
     ASSERT_NE(view, nullptr);
