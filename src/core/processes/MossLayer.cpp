@@ -15,14 +15,15 @@
 #include "processes/MossLayer.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "processes/RoundedPowers.h"
 
 namespace ostrel {
 
 double MossPolynomial(double waterTable) {
     const double x = 18.8 - 12.5 * waterTable;
-    return 0.134 * x - 0.195 - 0.0256 * (x * x) + 0.00288 * std::pow(x, 3.0) -
-           9.84e-05 * std::pow(x, 4.0) + 1.68e-06 * std::pow(x, 5.0);
+    return 0.134 * x - 0.195 - 0.0256 * (x * x) + 0.00288 * RoundedCube(x) -
+           9.84e-05 * RoundedFourthPower(x) + 1.68e-06 * RoundedFifthPower(x);
 }
 
 double MossConductanceOf(double polynomial, double tDay) {
