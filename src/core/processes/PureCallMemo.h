@@ -10,11 +10,12 @@
 
 namespace ostrel {
 
-// Keeps the arguments and the results of earlier calls of `Evaluate`, in a small table
+// Keeps the arguments and the results of earlier calls of `Evaluate`, in a table of 512 entries
 // indexed by the bits of the arguments (each entry holds the last call whose arguments land
 // on it). Pixels hand a routine the same inputs again and again for a reason: the day's
 // climate comes in tenths of a degree, so a day's grid holds a few hundred temperatures, and
-// classes and texture rows are few. A pure function given the same bits returns the same
+// classes and texture rows are few. 512 entries hold a day's temperatures on varied terrain
+// (64 let them push each other out: a third more evaluations of the temperature terms). A pure function given the same bits returns the same
 // bits: on a repeat the memo hands back the stored result instead of evaluating again, so
 // results do not change. The key is the function's own argument list, so it cannot miss an
 // input the evaluation reads; `Evaluate` must read nothing else (no globals, no pointers).
@@ -28,7 +29,7 @@ template <typename Result, typename... Args, Result (*Evaluate)(Args...)>
 class PureCallMemo<Evaluate> {
     static_assert((std::is_arithmetic_v<Args> && ...),
                   "a memo's key is a list of numbers passed by value");
-    static constexpr int kEntryBits = 6;
+    static constexpr int kEntryBits = 9;
 
 public:
     // The result of Evaluate(args...); it stays valid until the next call on this memo.
