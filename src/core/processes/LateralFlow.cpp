@@ -159,11 +159,11 @@ void ComputeLateralFlow(const RunGrid& grid, int line, const uint8_t* maskRow,
             }
         }
 
-        const bool countsEveryInflow = borderLine || p == 0 || p == grid.pixels - 1;
         double inflow = 0.0;
         double outflow = 0.0;
-        for (int k = 0; k < kNeighbourhoodCells; ++k) {
-            if (k == kCentreCell || !NeighbourPresent(k, line, p, grid)) continue;
+        // Adds the flow between the centre and neighbour k; the sums run in neighbourhood
+        // order, which their last bits depend on.
+        auto addFlow = [&](int k, bool countsEveryInflow) {
             const int nSlot = slot + kRowOffset[k];
             const int nPixel = p + kColOffset[k];
             const double hN = headElevation[nSlot][nPixel];
@@ -175,6 +175,18 @@ void ComputeLateralFlow(const RunGrid& grid, int line, const uint8_t* maskRow,
             } else if (hN >= hC &&
                        (countsEveryInflow || flowFlag[nSlot][nPixel] != kFlowUnprocessed)) {
                 inflow += width * a * (hN - hC) / d * transmissivity[k] * weight;
+            }
+        };
+        if (!borderLine && p > 0 && p < grid.pixels - 1) {
+            // Inside the grid every neighbour is there and only processed ones give inflow;
+            // unrolled, each neighbour's widths and distance are constants.
+#pragma GCC unroll 9
+            for (int k = 0; k < kNeighbourhoodCells; ++k) {
+                if (k != kCentreCell) addFlow(k, false);
+            }
+        } else {
+            for (int k = 0; k < kNeighbourhoodCells; ++k) {
+                if (k != kCentreCell && NeighbourPresent(k, line, p, grid)) addFlow(k, true);
             }
         }
 
