@@ -27,6 +27,20 @@ constexpr std::uint32_t kRound[64] = {
 
 constexpr std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
+// One round. Instead of shifting the eight working words along, the caller renames them: the
+// round adds into d (the next e) and writes the next a into h.
+inline void Round(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t& d,
+                  std::uint32_t e, std::uint32_t f, std::uint32_t g, std::uint32_t& h,
+                  std::uint32_t roundConstantPlusWord) {
+    const std::uint32_t choose = g ^ (e & (f ^ g));
+    const std::uint32_t majority = (a & b) | (c & (a | b));
+    const std::uint32_t t1 =
+        h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + choose + roundConstantPlusWord;
+    const std::uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + majority;
+    d += t1;
+    h = t1 + t2;
+}
+
 }  // namespace
 
 Sha256::Sha256()
@@ -48,19 +62,15 @@ void Sha256CompressPortable(std::uint32_t state[8], const unsigned char* blocks,
         }
         std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
         std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-        for (int i = 0; i < 64; ++i) {
-            const std::uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) +
-                                     ((e & f) ^ (~e & g)) + kRound[i] + w[i];
-            const std::uint32_t t2 =
-                (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-            h = g;
-            g = f;
-            f = e;
-            e = d + t1;
-            d = c;
-            c = b;
-            b = a;
-            a = t1 + t2;
+        for (int i = 0; i < 64; i += 8) {
+            Round(a, b, c, d, e, f, g, h, kRound[i] + w[i]);
+            Round(h, a, b, c, d, e, f, g, kRound[i + 1] + w[i + 1]);
+            Round(g, h, a, b, c, d, e, f, kRound[i + 2] + w[i + 2]);
+            Round(f, g, h, a, b, c, d, e, kRound[i + 3] + w[i + 3]);
+            Round(e, f, g, h, a, b, c, d, kRound[i + 4] + w[i + 4]);
+            Round(d, e, f, g, h, a, b, c, kRound[i + 5] + w[i + 5]);
+            Round(c, d, e, f, g, h, a, b, kRound[i + 6] + w[i + 6]);
+            Round(b, c, d, e, f, g, h, a, kRound[i + 7] + w[i + 7]);
         }
         state[0] += a; state[1] += b; state[2] += c; state[3] += d;
         state[4] += e; state[5] += f; state[6] += g; state[7] += h;
@@ -183,10 +193,13 @@ bool Sha256OfFile(const std::string& path, std::string& hex, std::uint64_t& size
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return false;
     Sha256 digest;
-    std::vector<char> buffer(1 << 20);
+    // Left uninitialised: the reads fill what is digested, and clearing a megabyte for each
+    // of the day's climate rasters cost more than digesting them.
+    constexpr std::size_t kBufferSize = 1 << 20;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0)
-        digest.Update(buffer.data(), got);
+    while ((got = std::fread(buffer.get(), 1, kBufferSize, file.get())) > 0)
+        digest.Update(buffer.get(), got);
     if (std::ferror(file.get())) return false;
     size = digest.Size();
     hex = digest.HexDigest();
