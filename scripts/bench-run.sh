@@ -35,9 +35,10 @@
 # rerun / fresh, 2 threads / the pair, instructions per pixel-day, and each analysis or
 # export command's time over its read floor.
 #
-# COLD_CACHE=1 times the analysis commands and their read floors with a cold page cache: the
-# cache is dropped (sync; echo 3 > /proc/sys/vm/drop_caches, which needs root) before every
-# timed command. It slows everything else on the machine, so it is off by default.
+# COLD_CACHE=1 times the analysis commands and their read floors with a cold page cache: after
+# a sync, every file of the analysis tree leaves the page cache (dd iflag=nocache count=0, a
+# POSIX_FADV_DONTNEED of the whole file: no root needed, and the rest of the machine's cache
+# stays) before every timed command and floor.
 #
 # Each grid runs with 1 thread, 2 threads and 1 thread held to one core, in three rounds whose
 # order rotates (1,2,1c / 2,1c,1 / 1c,1,2); the figures are medians: wall time, pixel-days
@@ -220,12 +221,15 @@ seconds() {
     echo "$start $end" | awk '{printf "%.3f\n", ($2 - $1) / 1e9}'
 }
 
-# Empties the page cache before a timed command when COLD_CACHE=1 (outside the timing).
+# Takes the files of the analysis tree ($cold_tree) out of the page cache before a timed
+# command when COLD_CACHE=1 (outside the timing). Written pages must reach the disk first:
+# the kernel keeps dirty pages whatever it is advised.
 cool() {
     [ "${COLD_CACHE:-0}" = 1 ] || return 0
     sync
-    echo 3 >/proc/sys/vm/drop_caches 2>/dev/null ||
-        { echo "COLD_CACHE=1: cannot drop the page cache (root needed)" >&2; exit 1; }
+    find "$cold_tree" -type f -exec sh -c \
+        'for f; do dd if="$f" iflag=nocache count=0 status=none || exit 1; done' sh {} + ||
+        { echo "COLD_CACHE=1: cannot take the files of $cold_tree out of the page cache" >&2; exit 1; }
 }
 
 # against_floor NAME FILES COMMAND [PREPARE [GOAL]]: three rounds of cat of the files listed
@@ -256,6 +260,7 @@ against_floor() {
 bench_analysis() {
     days=${ANALYSIS_DAYS:-10}
     dir=${ANALYSIS_TREE:-$work/analysis}
+    cold_tree=$dir
     if [ ! -f "$dir/sample.qxps" ]; then
         "$cli" sample "$dir" --lines 2000 --pixels 2400 --full-year --days "$days" --all-inside >/dev/null
         "$cli" climate "$dir/sample.qxps" >/dev/null
