@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ostrel {
 namespace {
 
@@ -18,6 +20,10 @@ constexpr PowerCase kCases[] = {
     {0x1.6bda50e90f8acp+2, 0x1.6f822422a22d9p+7, 0x1.052b791b90412p+10, 0x1.73335e4a914a2p+12},
     {1.5, 3.375, 5.0625, 7.59375},
     {0.0, 0.0, 0.0, 0.0},
+    {1e120, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+     std::numeric_limits<double>::infinity()},
+    {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+     std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
 };
 
 TEST(RoundedPowers, AreTheExactPowerRoundedOnce) {
