@@ -76,6 +76,7 @@ int RunFramesCommand(const FramesOptions& o) {
     map.m_strColorFile = ColorFilePath(map.m_strName);
     map.SetAvailableSize(availHeight, availWidth);
     map.SetSpecs(0, s.pixels, s.lines, output.typeCode, 0, output.decimals, output.title);
+    map.SetClassesOnly(true);
     if (map.m_strColorFile.empty() || !map.Serialize(false)) {
         std::cerr << "frames: cannot load " << firstFile << ": " << map.GetErrorReason() << "\n";
         return 1;

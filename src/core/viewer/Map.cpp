@@ -585,7 +585,7 @@ bool CMap::Load(const std::string& path, bool fitZoom) {
                     WriteColorFile(m_strColorFile, true, true);
     m_hashTable.Clear();
     ShowOwnImage();
-    return ok && ClassifyRaster(path) && !m_error;
+    return ok && (m_classesOnly || ClassifyRaster(path)) && !m_error;
 }
 
 template <typename Take>

@@ -76,7 +76,7 @@ public:
     // Largest precision a map can hold: 10^9 is the largest power of ten in an int32.
     static constexpr int32_t kDecimalsLimit = 9;
     // Display rows are read in bands of lines of at most this many bytes (at least a line).
-    static constexpr int64_t kBandBytes = int64_t{1} << 20;
+    static constexpr int64_t kBandBytes = int64_t{256} << 10;
     static int32_t GetMaxDecimals() { return kMaxDecimals; }
 
     // Set by the document before loading (the animation changes path and name per frame).
@@ -123,6 +123,10 @@ public:
     using RowSink = std::function<bool(int32_t row, const uint8_t* classes)>;
     bool PrepareRecolor();
     bool RecolorRows(const std::string& path, const RowSink& take);
+    // A map that only classifies other rasters (the command line's frames) builds its colour
+    // classes on loading but no class image of its own raster (a byte per pixel): it then
+    // draws nothing. Set before loading.
+    void SetClassesOnly(bool on) { m_classesOnly = on; }
     // Shows a class index image of the display size (an animation frame) with the current
     // palette instead of the map's own classes, until ShowOwnImage or the next zoom.
     bool MakeBitmap(const uint8_t* classes);
@@ -317,6 +321,7 @@ private:
     MapPoint m_cursor{1, 1};
     std::optional<double> m_noData;
     bool m_noDataBackground = false;
+    bool m_classesOnly = false;
     RgbQuad m_background{255, 255, 255, 0};
 
     mutable std::mutex m_reasonLock;
