@@ -607,8 +607,7 @@ bool CMap::ScanRaster(const std::string& path, int32_t step, Take&& take) {
     const int32_t factor10 = GetFactor10();
     step = std::max(1, step);
     // Whole strips when every line is wanted, one line at a time when lines are skipped.
-    constexpr int64_t kStripBytes = int64_t{8} << 20;
-    const int64_t stripRows = step > 1 ? 1 : std::max<int64_t>(1, kStripBytes / rowBytes);
+    const int64_t stripRows = step > 1 ? 1 : std::max<int64_t>(1, kBandBytes / rowBytes);
     try {
         std::vector<uint8_t> strip(static_cast<std::size_t>(stripRows * rowBytes));
         std::vector<MapKey> keys(static_cast<std::size_t>(m_pixels));
