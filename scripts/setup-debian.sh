@@ -6,7 +6,7 @@ apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config ccache \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
-  libcli11-dev nlohmann-json3-dev \
+  libcli11-dev nlohmann-json3-dev libpng-dev \
   libopenmpi-dev openmpi-bin \
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev \
   libglx-dev libegl-dev fonts-dejavu-core \

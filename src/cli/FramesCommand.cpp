@@ -1,6 +1,6 @@
 // ostrel-cli frames PROJECT.qxps OUTPUT -o DIR: the animation's frames of a daily output, one
 // PNG per simulated day, classified with the colour classes a map window of the first day
-// gets (the frames the desktop's animation plays).
+// gets (the frames the desktop's animation plays), streamed a row at a time into the PNGs.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,12 +15,10 @@
 #include "CompleteDaysLimit.h"
 #include "DailyOutput.h"
 #include "DeferredInterrupts.h"
-#include "FramePngEncoders.h"
 #include "NumberLists.h"
+#include "PngFrames.h"
 #include "TerminalJobRunner.h"
 #include "project/PathRoutines.h"
-#include "viewer/AnimationFrames.h"
-#include "viewer/BitmapFiles.h"
 #include "viewer/Map.h"
 #include "viewer/SessionTempDirectory.h"
 #include "viewer/TimeSeries.h"
@@ -78,47 +76,27 @@ int RunFramesCommand(const FramesOptions& o) {
     map.m_strColorFile = ColorFilePath(map.m_strName);
     map.SetAvailableSize(availHeight, availWidth);
     map.SetSpecs(0, s.pixels, s.lines, output.typeCode, 0, output.decimals, output.title);
+    map.SetClassesOnly(true);
     if (map.m_strColorFile.empty() || !map.Serialize(false)) {
         std::cerr << "frames: cannot load " << firstFile << ": " << map.GetErrorReason() << "\n";
         return 1;
     }
 
-    // Each frame is read back inside the job and its frame file goes at once: Ctrl-C stops
-    // the work between two frames, and the temporary directory never holds more than one
-    // frame. Its PNG is compressed by the encoders while the job classifies the next days.
+    // Every day that has a file becomes a PNG, classified a band of lines at a time by one of
+    // the worker threads (one per core), which hands each row to its PNG encoder at once.
     const MapSize size = map.GetDisplaySize();
-    const std::size_t frameBytes = static_cast<std::size_t>(size.width) * size.height;
-    FramePngEncoders encoders(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
-    auto parameters = std::make_unique<AnimationFramesParameters>();
-    parameters->m_szFrameTemplate = output.outputTemplate;
-    parameters->m_szFrameDir = SessionTempDirectory();
-    parameters->m_nFrameFirstDay = first;
-    parameters->m_nFrameLastDay = s.endDay;
-    parameters->m_pFrameMap = &map;
-    parameters->m_onFrame = [&](const AnimationFrame& frame) -> std::optional<std::string> {
-        const PathParts parts = SplitPath(BuildNumberedPath(output.outputTemplate, frame.day));
-        const std::string png = JoinPath(o.out, parts.fileName + ".png");
-        std::vector<uint8_t> bits = encoders.TakeBuffer(frameBytes);
-        const bool read = ReadFramePixels(frame.path, bits.data(), bits.size());
-        std::error_code removeError;
-        std::filesystem::remove(frame.path, removeError);
-        if (!read) return "cannot read the frame " + frame.path;
-        QList<QRgb> colors;
-        for (const RgbQuad& q : map.GetBitmapInfo()->palette)
-            colors.push_back(qRgb(q.red, q.green, q.blue));
-        return encoders.Encode(png, size.width, size.height, std::move(colors), std::move(bits));
-    };
-    job->parameters = std::move(parameters);
-    int status = RunJobInTerminal(*job, RunAnimationFramesThread);
-    // The frames handed over before the end or a stop are written (or fail) here.
-    if (auto failed = encoders.Finish(); failed && status == 0) {
-        std::cerr << "frames: " << *failed << "\n";
-        status = 1;
+    auto parameters = std::make_unique<PngFramesParameters>();
+    parameters->map = &map;
+    parameters->threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (int d = first; d <= s.endDay; ++d) {
+        const std::string path = BuildNumberedPath(output.outputTemplate, d);
+        if (!std::filesystem::exists(path, ec)) continue;
+        parameters->frames.push_back(
+            {d, path, JoinPath(o.out, SplitPath(path).fileName + ".png")});
     }
-    const int written = encoders.Written();
-    const auto* result = job->ParametersAs<AnimationFramesParameters>();
-    for (const AnimationFrame& frame : result->m_szFrameFiles)
-        std::filesystem::remove(frame.path, ec);
+    job->parameters = std::move(parameters);
+    const int status = RunJobInTerminal(*job, RunPngFramesThread);
+    const int written = job->ParametersAs<PngFramesParameters>()->written;
     DeleteColorFile(map.m_strColorFile);
     if (status != 0) return status;
     if (interrupts.Came()) return 130;

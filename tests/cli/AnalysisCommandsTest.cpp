@@ -14,6 +14,7 @@
 #include "common/CommandRunner.h"
 #include "jobs/Job.h"
 #include "project/OutputCatalogue.h"
+#include "project/PathRoutines.h"
 #include "project/ProjectSettings.h"
 #include "viewer/PointRecord.h"
 #include "viewer/SeriesGraph.h"
@@ -134,6 +135,24 @@ TEST_F(Analysis, FramesFailWhenAPngCannotBeWritten) {
         EXPECT_NE(r.output.find("Daily_NPP" + std::to_string(day) + ".png"), std::string::npos)
             << r.output;
         EXPECT_TRUE(fs::is_directory(blocked + "/inside")) << day;
+    }
+}
+
+// A day file cut short inside its last line fails the command with that file's name, and
+// leaves no PNG (whole or partial) of that day and no temporary file.
+TEST_F(Analysis, FramesFailOnADayFileCutShort) {
+    const std::string day = BuildNumberedPath(PathField(settings.outputPaths[kSlotNpp]), 181);
+    const std::string saved = ReadText(day);
+    fs::resize_file(day, saved.size() - 2);
+    const std::string out = File("frames-short");
+    const Result r = ostrel::testing::RunCli("frames " + project + " Daily_NPP -o " + out,
+                                             ostrel::testing::ErrorStream::kMerged);
+    std::ofstream(day, std::ios::binary) << saved;
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Daily_NPP181.bin"), std::string::npos) << r.output;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "Daily_NPP180.png" || name == "Daily_NPP182.png") << name;
     }
 }
 

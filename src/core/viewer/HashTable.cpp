@@ -347,15 +347,18 @@ bool CHashTable::MapValues(const MapKey* values, int32_t rows, int32_t columns, 
     uint8_t cls = 0;
     for (int64_t i = 0; i < n; ++i) {
         const MapKey v = values[i];
-        if (i == 0 || v != values[i - 1]) {
-            if (skip && v == *skip)
-                cls = skipClass;
-            else if (!Lookup(v, cls))
-                cls = ClassForValue(v);
-        }
+        if (i == 0 || v != values[i - 1]) cls = skip && v == *skip ? skipClass : ClassOf(v);
         out[i] = cls;
     }
     return true;
+}
+
+uint8_t CHashTable::ClassOf(MapKey value) const {
+    if (m_bucketCount > 0) {
+        for (int32_t node = m_buckets[BucketOf(value)]; node >= 0; node = m_next[node])
+            if (m_entries[node].key == value) return m_entries[node].colorClass;
+    }
+    return ClassForValue(value);
 }
 
 uint8_t CHashTable::ClassForValue(MapKey value) const {

@@ -63,6 +63,9 @@ public:
     bool MapValues(const MapKey* values, int32_t rows, int32_t columns, uint8_t* out,
                    const MapKey* skip = nullptr, uint8_t skipClass = 0);
     uint8_t ClassForValue(MapKey value) const;
+    // The class MapValues gives `value` (its own entry's, else ClassForValue's). Touches no
+    // lookup state, so several threads may classify with one built table.
+    uint8_t ClassOf(MapKey value) const;
     int32_t IndexOf(MapKey key) const;
 
     bool IsBuilt() const { return m_built; }

@@ -585,7 +585,7 @@ bool CMap::Load(const std::string& path, bool fitZoom) {
                     WriteColorFile(m_strColorFile, true, true);
     m_hashTable.Clear();
     ShowOwnImage();
-    return ok && ClassifyRaster(path) && !m_error;
+    return ok && (m_classesOnly || ClassifyRaster(path)) && !m_error;
 }
 
 template <typename Take>
@@ -607,8 +607,7 @@ bool CMap::ScanRaster(const std::string& path, int32_t step, Take&& take) {
     const int32_t factor10 = GetFactor10();
     step = std::max(1, step);
     // Whole strips when every line is wanted, one line at a time when lines are skipped.
-    constexpr int64_t kStripBytes = int64_t{8} << 20;
-    const int64_t stripRows = step > 1 ? 1 : std::max<int64_t>(1, kStripBytes / rowBytes);
+    const int64_t stripRows = step > 1 ? 1 : std::max<int64_t>(1, kBandBytes / rowBytes);
     try {
         std::vector<uint8_t> strip(static_cast<std::size_t>(stripRows * rowBytes));
         std::vector<MapKey> keys(static_cast<std::size_t>(m_pixels));
@@ -710,20 +709,19 @@ bool CMap::ClassifyRaster(const std::string& path) {
     return true;
 }
 
-bool CMap::ReadRaster(const std::string& path, MapKey* values) {
+template <typename Take>
+bool CMap::ReadDisplayRows(const std::string& path, Take&& take) {
     if (m_error) return false;
     const int32_t size = ElementSize(m_dataType);
     const ConvertFn convert = ConverterFor(m_dataType);
     if (size <= 0 || !convert) {
         return Fail("unknown element type code " + std::to_string(m_dataType));
     }
-    if (!values || !HasValidStructure() || m_displayWidth <= 0 || m_displayHeight <= 0) {
+    if (!HasValidStructure() || m_displayWidth <= 0 || m_displayHeight <= 0) {
         return Fail("invalid raster structure");
     }
     const int64_t rowBytes = static_cast<int64_t>(m_pixels) * size;
     const int64_t total = rowBytes * m_lines;
-    const int64_t chunkRows = total <= kChunkBytes ? m_lines : std::max<int64_t>(1, kChunkBytes / rowBytes);
-
     File file;
     if (const std::string refused =
             OpenWholeRaster(path, m_headerBytes, total, m_lines, m_pixels, file);
@@ -731,58 +729,105 @@ bool CMap::ReadRaster(const std::string& path, MapKey* values) {
         return Fail(refused);
     const int32_t factor10 = GetFactor10();
     const int32_t f = std::max(1, m_zoomFactor);
-    const int64_t width = m_displayWidth;
-    const auto outRow = [&](int64_t k) { return values + (m_displayHeight - 1 - k) * width; };
-
+    const int32_t width = m_displayWidth;
+    const int32_t height = m_displayHeight;
+    const bool reduced = m_zoomMode == 1;
+    // Source lines a display row needs: every f-th of a reduced map (read one at a time), each
+    // line of an enlarged one once for its f rows (read a band of lines at a time).
+    const int32_t step = reduced ? f : 1;
+    const int64_t neededLines =
+        reduced ? std::min<int64_t>(m_lines, static_cast<int64_t>(height - 1) * f + 1)
+                : std::min<int64_t>(m_lines, CeilDiv(height, f));
+    const int64_t bandRows = step > 1 ? 1 : std::max<int64_t>(1, kBandBytes / rowBytes);
+    int32_t row = 0;  // next display row from the top
     try {
-        if (m_zoomMode == 1 && f > 1) {
-            // Reduced: only every f-th line is needed, and only every f-th element of it.
-            std::vector<uint8_t> row(static_cast<std::size_t>(rowBytes));
-            for (int64_t k = 0; k < m_displayHeight; ++k) {
-                const int64_t source = k * f;
-                if (fseeko(file.get(), m_headerBytes + source * rowBytes, SEEK_SET) != 0 ||
-                    std::fread(row.data(), 1, row.size(), file.get()) != row.size()) {
-                    return Fail("short read in " + path + " at line " + std::to_string(source + 1));
-                }
-                convert(row.data(), static_cast<int64_t>(f) * size, m_displayWidth, outRow(k),
-                        factor10);
-            }
-            return true;
-        }
-        std::vector<uint8_t> chunk(static_cast<std::size_t>(chunkRows * rowBytes));
-        std::vector<MapKey> sourceRow(m_zoomMode == 1 ? 0 : static_cast<std::size_t>(m_pixels));
-        int64_t k = 0;  // next output row from the top
-        for (int64_t first = 0; first < m_lines && k < m_displayHeight; first += chunkRows) {
-            const int64_t rows = std::min(chunkRows, m_lines - first);
+        std::vector<uint8_t> band(static_cast<std::size_t>(bandRows * rowBytes));
+        std::vector<MapKey> keys(static_cast<std::size_t>(reduced ? width : m_pixels));
+        std::vector<MapKey> enlarged(reduced ? 0 : static_cast<std::size_t>(width));
+        for (int64_t first = 0; first < neededLines && row < height; first += bandRows * step) {
+            const int64_t rows = std::min(bandRows, neededLines - first);
             const auto bytes = static_cast<std::size_t>(rows * rowBytes);
             if (fseeko(file.get(), m_headerBytes + first * rowBytes, SEEK_SET) != 0 ||
-                std::fread(chunk.data(), 1, bytes, file.get()) != bytes) {
+                std::fread(band.data(), 1, bytes, file.get()) != bytes) {
                 return Fail("short read in " + path + " at line " + std::to_string(first + 1));
             }
-            for (int64_t r = 0; r < rows && k < m_displayHeight; ++r) {
-                const uint8_t* src = chunk.data() + r * rowBytes;
-                if (m_zoomMode == 1) {
-                    convert(src, size, m_displayWidth, outRow(k), factor10);
-                    ++k;
+            for (int64_t r = 0; r < rows && row < height; ++r) {
+                const uint8_t* src = band.data() + r * rowBytes;
+                if (reduced) {
+                    convert(src, static_cast<int64_t>(f) * size, width, keys.data(), factor10);
+                    if (!take(row, 1, keys.data())) return false;
+                    ++row;
                     continue;
                 }
                 // Enlarged: each value f times side by side, the row repeated f times.
-                convert(src, size, m_pixels, sourceRow.data(), factor10);
-                MapKey* dst = outRow(k);
-                int64_t x = 0;
+                convert(src, size, m_pixels, keys.data(), factor10);
+                int32_t x = 0;
                 for (int32_t i = 0; i < m_pixels && x < width; ++i) {
-                    for (int32_t j = 0; j < f && x < width; ++j) dst[x++] = sourceRow[i];
+                    for (int32_t j = 0; j < f && x < width; ++j) enlarged[x++] = keys[i];
                 }
-                for (int32_t j = 1; j < f && k + j < m_displayHeight; ++j) {
-                    std::memcpy(outRow(k + j), dst, static_cast<std::size_t>(width) * sizeof(MapKey));
-                }
-                k += f;
+                const int32_t repeat = std::min(f, height - row);
+                if (!take(row, repeat, enlarged.data())) return false;
+                row += repeat;
             }
         }
     } catch (const std::bad_alloc&) {
         return Fail("no memory to read " + path);
     }
+    if (row < height) {
+        return Fail(path + " gives " + std::to_string(row) + " of the " + std::to_string(height) +
+                    " rows of the display");
+    }
     return true;
+}
+
+bool CMap::ReadRaster(const std::string& path, MapKey* values) {
+    if (m_error) return false;
+    if (!values) return Fail("invalid raster structure");
+    const int64_t width = m_displayWidth;
+    return ReadDisplayRows(path, [&](int32_t row, int32_t repeat, const MapKey* keys) {
+        for (int32_t j = 0; j < repeat; ++j)
+            std::copy_n(keys, width, values + (m_displayHeight - 1 - (row + j)) * width);
+        return true;
+    });
+}
+
+bool CMap::PrepareRecolor() {
+    if (m_error) return false;
+    return m_hashTable.IsBuilt() || ReadColorFile(m_strColorFile, false, true);
+}
+
+bool CMap::RecolorRows(const std::string& path, const RowSink& take) {
+    if (m_error) return false;
+    if (!m_hashTable.IsBuilt()) return Fail("could not classify the values");
+    const std::optional<MapKey> fillKey = NoDataKey();
+    std::vector<uint8_t> classes;
+    try {
+        classes.resize(static_cast<std::size_t>(std::max(0, m_displayWidth)));
+    } catch (const std::bad_alloc&) {
+        return Fail("no memory to recolour the map");
+    }
+    bool stopped = false;
+    const bool read = ReadDisplayRows(path, [&](int32_t row, int32_t repeat, const MapKey* keys) {
+        // Neighbouring pixels often share a value: the last answer is reused.
+        MapKey last = keys[0];
+        uint8_t cls = fillKey && last == *fillKey ? kBackgroundClass : m_hashTable.ClassOf(last);
+        for (int32_t x = 0; x < m_displayWidth; ++x) {
+            const MapKey k = keys[x];
+            if (k != last) {
+                last = k;
+                cls = fillKey && k == *fillKey ? kBackgroundClass : m_hashTable.ClassOf(k);
+            }
+            classes[x] = cls;
+        }
+        for (int32_t j = 0; j < repeat; ++j) {
+            if (!take(row + j, classes.data())) {
+                stopped = true;
+                return false;
+            }
+        }
+        return true;
+    });
+    return read && !stopped;
 }
 
 bool CMap::Recolor(const std::string& path, uint8_t* classes) {
@@ -790,20 +835,12 @@ bool CMap::Recolor(const std::string& path, uint8_t* classes) {
     // A frame is a picture of the whole display: refused (the map staying usable) when the
     // display is too large for one.
     if (DisplayArea() > kMaxPictureBytes) return false;
-    if (!m_hashTable.IsBuilt() && !ReadColorFile(m_strColorFile, false, true)) return false;
-    std::vector<MapKey> values;
-    try {
-        values.resize(static_cast<std::size_t>(DisplayArea()));
-    } catch (const std::bad_alloc&) {
-        return Fail("no memory to recolour the map");
-    }
-    if (!ReadRaster(path, values.data())) return false;
-    const std::optional<MapKey> fillKey = NoDataKey();
-    if (!m_hashTable.MapValues(values.data(), m_displayHeight, m_displayWidth, classes,
-                               fillKey ? &*fillKey : nullptr, kBackgroundClass)) {
-        return Fail("could not classify the values");
-    }
-    return true;
+    if (!PrepareRecolor()) return false;
+    const int64_t width = m_displayWidth;
+    return RecolorRows(path, [&](int32_t row, const uint8_t* rowClasses) {
+        std::copy_n(rowClasses, width, classes + (m_displayHeight - 1 - row) * width);
+        return true;
+    });
 }
 
 bool CMap::MakeBitmap(const uint8_t* classes) {

@@ -22,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -74,8 +75,8 @@ public:
     static constexpr int32_t kMaxDecimals = 6;
     // Largest precision a map can hold: 10^9 is the largest power of ten in an int32.
     static constexpr int32_t kDecimalsLimit = 9;
-    // Rasters are read in pieces of at most this many bytes.
-    static constexpr int64_t kChunkBytes = 65'536'000;
+    // Display rows are read in bands of lines of at most this many bytes (at least a line).
+    static constexpr int64_t kBandBytes = int64_t{256} << 10;
     static int32_t GetMaxDecimals() { return kMaxDecimals; }
 
     // Set by the document before loading (the animation changes path and name per frame).
@@ -110,8 +111,22 @@ public:
     bool Load(const std::string& path, bool fitZoom);
     // Fills m_displayWidth x m_displayHeight keys, rows bottom-up.
     bool ReadRaster(const std::string& path, MapKey* values);
-    // Classifies the raster at `path` (the map's structure) with the current classes.
+    // Classifies the raster at `path` (the map's structure) with the current classes into
+    // a display-size class image, rows bottom-up.
     bool Recolor(const std::string& path, uint8_t* classes);
+    // The same classification a display row at a time, for frames that never exist whole:
+    // the raster is read a band of lines at a time and each display row, from the top, goes
+    // to `take(row, classes)` (display width classes, valid during the call). False when the
+    // raster cannot be read (the map in error, with the reason) or `take` returned false.
+    // PrepareRecolor must have succeeded first; then several threads may classify days at
+    // once, as long as nothing changes the map meanwhile.
+    using RowSink = std::function<bool(int32_t row, const uint8_t* classes)>;
+    bool PrepareRecolor();
+    bool RecolorRows(const std::string& path, const RowSink& take);
+    // A map that only classifies other rasters (the command line's frames) builds its colour
+    // classes on loading but no class image of its own raster (a byte per pixel): it then
+    // draws nothing. Set before loading.
+    void SetClassesOnly(bool on) { m_classesOnly = on; }
     // Shows a class index image of the display size (an animation frame) with the current
     // palette instead of the map's own classes, until ShowOwnImage or the next zoom.
     bool MakeBitmap(const uint8_t* classes);
@@ -244,6 +259,12 @@ private:
     bool Redraw();
     // Reads the raster at `path` line by line (every `step`-th line from the first) and
     // hands each line's keys to `take(line, keys)`; false (and the reason) on a short file.
+    // Reads the raster at `path` a band of lines at a time and hands the keys of the display
+    // rows, from the top, to `take(row, repeat, keys)`: display width keys that rows row ...
+    // row + repeat - 1 all show (repeat > 1 only when enlarged). A false from `take` ends the
+    // reading (false returned, no error); a short file fails the map.
+    template <typename Take>
+    bool ReadDisplayRows(const std::string& path, Take&& take);
     template <typename Take>
     bool ScanRaster(const std::string& path, int32_t step, Take&& take);
     // The value table of the displayed values at the current zoom and precision (classes
@@ -300,6 +321,7 @@ private:
     MapPoint m_cursor{1, 1};
     std::optional<double> m_noData;
     bool m_noDataBackground = false;
+    bool m_classesOnly = false;
     RgbQuad m_background{255, 255, 255, 0};
 
     mutable std::mutex m_reasonLock;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -476,6 +477,40 @@ TEST(Map, APartIsDrawnAsThatPartOfTheWholePicture) {
                     << s.mode << " " << s.factor << " row " << r;
             }
         }
+    }
+}
+
+// Frames are classified a band of lines at a time: on a raster of several bands whose last
+// one is short, every zoom's rows (reduced, 100 %, enlarged) are the map's own picture, row
+// for row, and a row sink that says stop ends the reading without an error.
+TEST(Map, RecolouredRowsAcrossBandsAreTheMapsOwnPicture) {
+    testing::ScratchDir dir;
+    const std::string path = dir.File("bands.bin");
+    const int32_t pixels = 4100, lines = 151;
+    ASSERT_GT(int64_t{lines} * pixels * 4, 2 * CMap::kBandBytes);
+    ASSERT_NE(int64_t{lines} % (CMap::kBandBytes / (int64_t{pixels} * 4)), 0);
+    std::vector<float> v(static_cast<std::size_t>(pixels) * lines);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>((i * 7919) % 4999) / 10.0f;
+    testing::WriteRaster(path, v);
+    CMap map;
+    Prepare(map, path, pixels, lines, kFloat32, 1, pixels, lines);
+    ASSERT_TRUE(map.Load(path, true)) << map.GetErrorReason();
+    for (const auto [mode, factor] : {std::pair{1, 2}, std::pair{1, 1}, std::pair{-1, 2}}) {
+        ASSERT_TRUE(map.SetZoom(mode, factor));
+        ASSERT_TRUE(map.Load(path, false)) << map.GetErrorReason();
+        DeviceBitmap own;
+        ASSERT_TRUE(map.CopyBitmapTo(own));
+        const MapSize d = map.GetDisplaySize();
+        int32_t next = 0;
+        ASSERT_TRUE(map.PrepareRecolor());
+        ASSERT_TRUE(map.RecolorRows(path, [&](int32_t row, const uint8_t* classes) {
+            EXPECT_EQ(row, next++);
+            EXPECT_TRUE(std::equal(classes, classes + d.width, own.TopRow(row))) << mode << " row " << row;
+            return true;
+        }));
+        EXPECT_EQ(next, d.height) << mode;
+        EXPECT_FALSE(map.RecolorRows(path, [&](int32_t row, const uint8_t*) { return row < 70; }));
+        EXPECT_FALSE(map.HasError());
     }
 }
 
