@@ -7,13 +7,9 @@
 
 namespace ostrel::cli {
 
-int RunCommandLine(int argc, char** argv) {
-    // Standard output goes through a buffer that keeps the first write error (see
-    // FinishStandardOutput); the stream's own buffer comes back at the end.
-    StandardOutputBuffer output;
-    std::streambuf* previous = std::cout.rdbuf(&output);
-    CLI::App app{"ostrel-cli: run the KOVA-Selvage V2.0. model and its tools from the terminal"};
-    app.require_subcommand(1);
+namespace {
+
+void AddEveryCommand(CLI::App& app) {
     AddSettingsCommands(app);
     AddClimateCommand(app);
     AddRunCommand(app);
@@ -22,14 +18,27 @@ int RunCommandLine(int argc, char** argv) {
     AddRenderCommand(app);
     AddDeriveCommand(app);
 #ifdef OSTREL_HAVE_GIS
-    AddImportCommand(app);
-    AddExportCommand(app);
+    AddGisCommandLaunchers(app);
 #endif
     AddSeriesCommand(app);
     AddFramesCommand(app);
     AddPointCommand(app);
     AddCompareCommand(app);
     AddScaleCommand(app);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) { return RunCommandLine(argc, argv, &AddEveryCommand); }
+
+int RunCommandLine(int argc, char** argv, void (*addCommands)(CLI::App& app)) {
+    // Standard output goes through a buffer that keeps the first write error (see
+    // FinishStandardOutput); the stream's own buffer comes back at the end.
+    StandardOutputBuffer output;
+    std::streambuf* previous = std::cout.rdbuf(&output);
+    CLI::App app{"ostrel-cli: run the KOVA-Selvage V2.0. model and its tools from the terminal"};
+    app.require_subcommand(1);
+    addCommands(app);
     // A failing command throws CLI::RuntimeError(status) from its callback after printing its
     // reason; CLI11 turns that into the exit status without printing anything more.
     int status = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CliCommands.h"
+#include "GisCommandTexts.h"
 #include "SettingsFile.h"
 #include "gis/RasterExport.h"
 #include "project/CompletedDays.h"
@@ -185,12 +186,7 @@ int RunExport(const ExportOptions& o) {
 
 void AddExportCommand(CLI::App& app) {
     auto o = std::make_shared<ExportOptions>();
-    auto* command = app.add_subcommand(
-        "export",
-        "Write the daily rasters of one output (or its annual total) as one georeferenced file: "
-        "a GeoTIFF with one band per day, or a CF NetCDF stack with a time axis (several outputs "
-        "in one NetCDF file); float32, WGS 84 from the project's corners, the output's fill "
-        "value as no-data at inactive pixels");
+    auto* command = app.add_subcommand("export", kExportDescription);
     command->add_option("project", o->project, "Project settings file (.qxps)")
         ->required()
         ->check(CLI::ExistingFile);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CliCommands.h"
+#include "GisCommandTexts.h"
 #include "SettingsFile.h"
 #include "gis/ImportKinds.h"
 #include "gis/RasterImport.h"
@@ -179,12 +180,8 @@ int RunImport(const ImportOptions& o) {
 
 void AddImportCommand(CLI::App& app) {
     auto o = std::make_shared<ImportOptions>();
-    auto* command = app.add_subcommand(
-        "import",
-        "Convert a raster that GDAL reads (GeoTIFF, ASCII grid, NETCDF:file.nc:variable, ...) "
-        "into the headerless input raster of a kind, on the project's grid, and set the "
-        "project's path of that kind. The raster must lie on the project's grid (size, corners, "
-        "WGS 84) unless --resample is given. Kinds: " + ImportKindNames());
+    auto* command =
+        app.add_subcommand("import", std::string(kImportDescription) + " Kinds: " + ImportKindNames());
     command->add_option("project", o->project, "Project settings file (.qxps)")
         ->required()
         ->check(CLI::ExistingFile);

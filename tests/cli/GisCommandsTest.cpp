@@ -27,6 +27,29 @@ std::string Bytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// GDAL and NetCDF cost every process that links them about 50 ms to bind at its start: only
+// the program behind import and export links them, and ostrel-cli hands those commands over
+// with their arguments (--help included) and their exit status.
+TEST(GisCommands, OnlyImportAndExportLoadGdalAndNetcdf) {
+    const std::string cli = OSTREL_CLI_PATH;
+    int status = 0;
+    const std::string libraries = Capture("ldd " + cli, status);
+    ASSERT_EQ(status, 0) << libraries;
+    EXPECT_EQ(libraries.find("libgdal"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("libnetcdf"), std::string::npos) << libraries;
+
+    std::string out = Capture(cli + " export --help", status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("--deflate"), std::string::npos) << out;
+    EXPECT_NE(out.find("Usage: ostrel-cli export"), std::string::npos) << out;
+    out = Capture(cli + " import --help", status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("Kinds: landcover"), std::string::npos) << out;
+    out = Capture(cli + " export --days 1-2 /no/such/project.qxps Daily_NPP", status);
+    EXPECT_NE(status, 0) << out;
+    EXPECT_NE(out.find("/no/such/project.qxps"), std::string::npos) << out;
+}
+
 TEST(GisCommands, FromGeoTiffInputsToExportedOutputs) {
     const fs::path dir = ostrel::testing::TestTempDir();
     fs::create_directories(dir / "gis");

@@ -23,13 +23,15 @@ namespace ostrel {
 // names further float rasters the job reads as inputs (a resumed run: the state an earlier
 // run left), checked the same way. With `digests`, every raster the check reads through to its
 // end (the float rasters, the watershed mask and the land cover) is added to it with its
-// size and SHA-256, taken from the very rows the check reads.
+// size and SHA-256, taken from the very rows the check reads. The rasters are checked side by
+// side on `threads` workers; the reason is the one a single pass in line order gives.
 struct NamedRaster {
     std::string what;  // "state raster of day 172"
     std::string path;
 };
 std::optional<std::string> FindNonFiniteInput(const ProjectSettings& settings, bool modelRun,
                                               const std::vector<NamedRaster>& more = {},
-                                              std::vector<FileDigest>* digests = nullptr);
+                                              std::vector<FileDigest>* digests = nullptr,
+                                              int threads = 1);
 
 }  // namespace ostrel

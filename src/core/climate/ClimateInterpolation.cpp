@@ -221,7 +221,7 @@ bool InterpolateClimate(Job& job, PeerMeetings& meetings) {
         job.Fail(*reason);
         return false;
     }
-    if (auto bad = FindNonFiniteInput(s, false)) {
+    if (auto bad = FindNonFiniteInput(s, false, {}, nullptr, ResolveWorkerCount(job.threads))) {
         job.Fail(*bad);
         return false;
     }

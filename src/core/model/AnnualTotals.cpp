@@ -56,24 +56,34 @@ void BuildTotal(RunContext& run, const TotalRequest& request, const LineBand& ba
     }
 
     // A missing or short day file fails the run and writes no total: a sum over part of the
-    // days is not the total.
-    for (int day = run.settings.startDay; day <= run.settings.endDay; ++day) {
-        RasterRowReader reader;
-        const std::string path = run.DayFile(request.slot, day);
-        if (!reader.Open(path)) {
-            run.Fail("cannot open the day file '" + path + "'" + Reason(reader));
-            return;
+    // days is not the total. The workers sum contiguous ranges of the band's lines side by
+    // side; each pixel still adds its days in day order, so the total is the same bytes for
+    // every worker count.
+    run.workers.Run(band.count, [&](int, int begin, int end) {
+        const std::size_t first = static_cast<std::size_t>(begin) * run.grid.pixels;
+        const std::size_t count = static_cast<std::size_t>(end - begin) * run.grid.pixels;
+        const long long at = offset + static_cast<long long>(first * sizeof(float));
+        float* values = dayValues.data() + first;
+        float* sums = total.data() + first;
+        for (int day = run.settings.startDay; day <= run.settings.endDay && !run.error; ++day) {
+            RasterRowReader reader;
+            const std::string path = run.DayFile(request.slot, day);
+            if (!reader.Open(path)) {
+                run.Fail("cannot open the day file '" + path + "'" + Reason(reader));
+                return;
+            }
+            if (!reader.Seek(at) || !reader.Read(values, sizeof(float), count)) {
+                run.Fail("the day file '" + path + "' is shorter than the grid");
+                return;
+            }
+            for (std::size_t c = 0; c < count; ++c) {
+                const float v = values[c];
+                if (request.skipsNoData && v <= -50.0f) continue;
+                sums[c] += v;
+            }
         }
-        if (!reader.Seek(offset) || !reader.Read(dayValues.data(), sizeof(float), cells)) {
-            run.Fail("the day file '" + path + "' is shorter than the grid");
-            return;
-        }
-        for (std::size_t c = 0; c < cells; ++c) {
-            const float v = dayValues[c];
-            if (request.skipsNoData && v <= -50.0f) continue;
-            total[c] += v;
-        }
-    }
+    });
+    if (run.error) return;
 
     RasterRowWriter writer;
     const std::string totalPath = TotalFileName(run.Template(request.slot));

@@ -237,7 +237,8 @@ int RunModelThread(Job& job) {
                                                 : std::nullopt) {
             job.Fail(*refused);
         } else if (auto bad = FindNonFiniteInput(s, true, ResumedStateRasters(s, job.resumeDay),
-                                                 leader ? &digests : nullptr)) {
+                                                 leader ? &digests : nullptr,
+                                                 ResolveWorkerCount(job.threads))) {
             job.Fail(*bad);
         } else {
             const OpenFileBudget budget = FitWorkersToOpenFiles(ResolveWorkerCount(job.threads));

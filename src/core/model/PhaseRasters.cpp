@@ -134,10 +134,18 @@ void CheckPhaseInputs(RunContext& run, const std::vector<PhaseRaster>& table, Ra
                            WhatOf(r, simulatedDay));
 }
 
-void CreatePhaseOutputs(RunContext& run, const std::vector<PhaseRaster>& table, int day) {
-    for (const PhaseRaster& r : table)
-        if (r.access == RasterAccess::kWrite && !Skipped(run, r))
-            run.CreateEmptyOutput(PhaseRasterPath(run, r, day), r.what, ElementSize(r));
+void CreatePhaseOutputs(RunContext& run, const std::vector<const std::vector<PhaseRaster>*>& tables,
+                        int day) {
+    std::vector<const PhaseRaster*> outputs;
+    for (const auto* table : tables)
+        for (const PhaseRaster& r : *table)
+            if (r.access == RasterAccess::kWrite && !Skipped(run, r)) outputs.push_back(&r);
+    // A day creates about a hundred files, each a wait for the file system: the workers create
+    // them side by side instead of one thread while the others idle.
+    run.workers.RunTasks(static_cast<int>(outputs.size()), [&](int, int task) {
+        const PhaseRaster& r = *outputs[static_cast<std::size_t>(task)];
+        run.CreateEmptyOutput(PhaseRasterPath(run, r, day), r.what, ElementSize(r));
+    });
 }
 
 }  // namespace ostrel

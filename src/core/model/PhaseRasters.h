@@ -88,9 +88,11 @@ private:
 };
 
 // Before a day: checks the day d-1 inputs of `table` (DayBefore reads), or its day d inputs
-// (Day reads), or creates its day d outputs (an optional one only when its template is set).
+// (Day reads), or creates the day d outputs of `tables` (an optional one only when its template
+// is set), on the run's workers side by side.
 void CheckPhaseInputs(RunContext& run, const std::vector<PhaseRaster>& table, RasterDay day,
                       int simulatedDay);
-void CreatePhaseOutputs(RunContext& run, const std::vector<PhaseRaster>& table, int day);
+void CreatePhaseOutputs(RunContext& run, const std::vector<const std::vector<PhaseRaster>*>& tables,
+                        int day);
 
 }  // namespace ostrel

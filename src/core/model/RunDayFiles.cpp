@@ -14,10 +14,10 @@ namespace ostrel {
 void PrepareDayFiles(RunContext& run, int day) {
     if (!run.Running()) return;
     run.step = "day " + std::to_string(day) + ", opening the day's rasters";
+    // The inputs first: a day that cannot run creates no file.
     CheckPhaseInputs(run, run.canopyRasters, RasterDay::kDayBefore, day);
-    CreatePhaseOutputs(run, run.soilRasters, day);
-    CreatePhaseOutputs(run, run.canopyRasters, day);
     CheckPhaseInputs(run, run.canopyRasters, RasterDay::kDay, day);
+    CreatePhaseOutputs(run, {&run.soilRasters, &run.canopyRasters}, day);
     RecordClimateOfDay(run, day);
 }
 

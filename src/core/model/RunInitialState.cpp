@@ -1,21 +1,21 @@
 // The state of day startDay - 1: the six static soil rasters, the 37 day fields of the soil
-// state and the three snow rasters, built from the input rasters line by line.
+// state and the three snow rasters, built from the input rasters line by line, the workers
+// side by side on ranges of lines.
 #include "model/InitialSoilState.h"
 #include "model/RunPhases.h"
 #include "project/OutputCatalogue.h"
 
 namespace ostrel {
 
-void BuildInitialState(RunContext& run, const LineBand& band) {
-    if (!run.Running()) return;
+namespace {
+
+// The lines of `band`, on the calling worker's own handles: the files exist already, each
+// worker writes its lines at their offsets.
+void BuildInitialStateLines(RunContext& run, const LineBand& band) {
     const ProjectSettings& s = run.settings;
     const int day = s.startDay - 1;
-    run.job.SetStatusText("Creating initial Soil Data input file..");
-    run.SetPassLines(band.count);
-    run.BeginPass();
-    run.step = "building the initial state (day " + std::to_string(day) + ")";
 
-    // The phase's own rows, one line each.
+    // The worker's own rows, one line each.
     const auto row = static_cast<std::size_t>(run.grid.pixels);
     std::vector<uint8_t> textureRow(row), maskRow(row);
     std::vector<float> waterTableRow(row), soilTempRow(row), soilDepthRow(row);
@@ -32,21 +32,17 @@ void BuildInitialState(RunContext& run, const LineBand& band) {
     std::array<RasterRowWriter, kStaticSoilRasters> staticOut;
     std::array<RasterRowWriter, kSoilStateDayFields> stateNext;
     std::array<RasterRowWriter, kSnowRows> snowNext;
-    for (std::size_t k = 0; k < staticOut.size(); ++k) {
-        const int slot = kSoilFieldSlot[kStaticSoilFields[k]];
-        run.OpenBandOutput(staticOut[k], run.Template(slot), "the static soil raster", band,
-                           sizeof(float));
-    }
-    for (int k = 0; k < kSoilStateDayFields; ++k) {
-        const int slot = kSoilFieldSlot[kDaySoilFields[k]];
-        run.OpenBandOutput(stateNext[k], run.DayFile(slot, day), "the soil state raster", band,
-                           sizeof(float));
-    }
-    for (int k = 0; k < kSnowRows; ++k)
-        run.OpenBandOutput(snowNext[k], run.DayFile(kSnowSlot[k], day), "the snow raster", band,
-                           sizeof(float));
+    auto open = [&](RasterRowWriter& writer, const std::string& path) {
+        if (run.OpenForUpdate(writer, path)) run.SeekLine(writer, band.first, sizeof(float));
+    };
+    for (std::size_t k = 0; k < staticOut.size(); ++k)
+        open(staticOut[k], run.Template(kSoilFieldSlot[kStaticSoilFields[k]]));
+    for (int k = 0; k < kSoilStateDayFields; ++k)
+        open(stateNext[k], run.DayFile(kSoilFieldSlot[kDaySoilFields[k]], day));
+    for (int k = 0; k < kSnowRows; ++k) open(snowNext[k], run.DayFile(kSnowSlot[k], day));
 
-    RasterRowReader waterTable, soilTemp, soilDepth, mask;
+    RasterRowReader texture, waterTable, soilTemp, soilDepth, mask;
+    run.OpenInput(texture, run.texturePath, 1, "soil texture raster");
     std::array<RasterRowReader, kSoilCarbonPools> carbon;
     std::array<RasterRowReader, kBiomassPools> biomass;
     run.OpenInput(waterTable, PathField(s.initWaterTableFile), sizeof(float),
@@ -67,7 +63,7 @@ void BuildInitialState(RunContext& run, const LineBand& band) {
     for (auto& r : carbon) run.SeekLine(r, band.first, sizeof(float));
     for (auto& r : biomass) run.SeekLine(r, band.first, sizeof(float));
     run.SeekLine(mask, band.first, 1);
-    run.SeekLine(run.texture, band.first, 1);
+    run.SeekLine(texture, band.first, 1);
 
     const float snowDensity = s.initSnowDensity;
     const float snowDepth = InitialSnowDepth(s.initSnowSwe, s.initSnowDensity);
@@ -79,7 +75,7 @@ void BuildInitialState(RunContext& run, const LineBand& band) {
     for (int k = 0; k < kSoilStateFields; ++k) fieldRows[k] = fieldValues[k].data();
 
     for (int line = band.first; line < band.End() && run.Running(); ++line) {
-        run.ReadLine(run.texture, textureRow.data(), line);
+        run.ReadLine(texture, textureRow.data(), line);
         run.ReadLine(waterTable, waterTableRow.data(), line);
         run.ReadLine(soilTemp, soilTempRow.data(), line);
         for (int k = 0; k < kSoilCarbonPools; ++k) run.ReadLine(carbon[k], carbonValues[k].data(), line);
@@ -110,6 +106,32 @@ void BuildInitialState(RunContext& run, const LineBand& band) {
     for (auto& w : staticOut) run.CloseOutput(w);
     for (auto& w : stateNext) run.CloseOutput(w);
     for (auto& w : snowNext) run.CloseOutput(w);
+}
+
+}  // namespace
+
+void CreateInitialStateFiles(RunContext& run) {
+    const int day = run.settings.startDay - 1;
+    for (int field : kStaticSoilFields)
+        run.CreateEmptyOutput(run.Template(kSoilFieldSlot[field]), "the static soil raster");
+    for (int field : kDaySoilFields)
+        run.CreateEmptyOutput(run.DayFile(kSoilFieldSlot[field], day), "the soil state raster");
+    for (int slot : kSnowSlot) run.CreateEmptyOutput(run.DayFile(slot, day), "the snow raster");
+}
+
+void BuildInitialState(RunContext& run, const LineBand& band) {
+    if (!run.Running()) return;
+    run.job.SetStatusText("Creating initial Soil Data input file..");
+    run.SetPassLines(band.count);
+    run.BeginPass();
+    run.step = "creating the files of the initial state";
+    // In a distributed run rank 0 has created them before the ranks met.
+    if (!run.distributed) CreateInitialStateFiles(run);
+    run.step = "building the initial state (day " + std::to_string(run.settings.startDay - 1) + ")";
+    // Every line costs the same: the workers take equal ranges of the band's lines.
+    run.workers.Run(band.count, [&](int, int begin, int end) {
+        BuildInitialStateLines(run, {band.first + begin, end - begin});
+    });
 }
 
 }  // namespace ostrel

@@ -14,6 +14,8 @@ namespace ostrel {
 // creates their files with CreateSetUpFiles (the derived texture raster alone when the run
 // does not build its initial state).
 void CreateSetUpFiles(RunContext& run, bool initialState);
+// Creates the files of the initial state (every rank writes its lines of them).
+void CreateInitialStateFiles(RunContext& run);
 void BuildTextureSource(RunContext& run, const LineBand& band);
 void BuildInitialState(RunContext& run, const LineBand& band);
 // The day loop over one band of lines (the whole grid for a run on one machine), meeting the

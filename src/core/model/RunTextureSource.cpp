@@ -56,16 +56,10 @@ void BuildTextureSource(RunContext& run, const LineBand& band) {
 
 void CreateSetUpFiles(RunContext& run, bool initialState) {
     const ProjectSettings& s = run.settings;
-    const int day = s.startDay - 1;
     run.step = "creating the files of the initial state";
     if (s.usePedotransfer)
         run.CreateEmptyOutput(DerivedTexturePath(s), "the derived soil texture raster", 1);
-    if (!initialState) return;
-    for (int field : kStaticSoilFields)
-        run.CreateEmptyOutput(run.Template(kSoilFieldSlot[field]), "the static soil raster");
-    for (int field : kDaySoilFields)
-        run.CreateEmptyOutput(run.DayFile(kSoilFieldSlot[field], day), "the soil state raster");
-    for (int slot : kSnowSlot) run.CreateEmptyOutput(run.DayFile(slot, day), "the snow raster");
+    if (initialState) CreateInitialStateFiles(run);
 }
 
 }  // namespace ostrel

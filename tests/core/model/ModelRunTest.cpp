@@ -450,6 +450,20 @@ TEST(ModelRun, NonFiniteInputsAreRefusedBeforeAnythingIsWritten) {
         {"inf elevation", [&](RunProject& p) { Poke(PathField(p.s.demFile), 2, inf); }, "dem.bin"},
         {"inf soil depth", [&](RunProject& p) { Poke(PathField(p.s.soilDepthFile), 4, inf); },
          "depth.bin: line 3, pixel 1"},
+        // The rasters are checked side by side: the reason is still the first finding in
+        // line order, and at one line the first raster of the check's list.
+        {"non-finite values in two rasters",
+         [&](RunProject& p) {
+             Poke(PathField(p.s.soilCarbonFiles[8]), 4, inf);
+             Poke(PathField(p.s.biomassFiles[2]), 3, nan);
+         },
+         "biomass2.bin: line 2, pixel 2 holds NaN"},
+        {"non-finite values in two rasters at one line",
+         [&](RunProject& p) {
+             Poke(PathField(p.s.biomassFiles[0]), 2, nan);
+             Poke(PathField(p.s.soilCarbonFiles[1]), 3, inf);
+         },
+         "carbon1.bin: line 2, pixel 2 holds inf"},
         {"NaN outside the watershed",
          [&](RunProject& p) {
              auto mask = ReadRaster<uint8_t>(PathField(p.s.watershedFile));
@@ -468,7 +482,7 @@ TEST(ModelRun, NonFiniteInputsAreRefusedBeforeAnythingIsWritten) {
     for (const auto& c : cases) {
         RunProject p("nonfinite", 3, 2, 30, 31);
         c.spoil(p);
-        const RunResult r = RunModel(p.s);
+        const RunResult r = RunModel(p.s, nullptr, 2);
         if (!c.inReason) {
             EXPECT_TRUE(r.ok) << c.name << ": " << r.reason;
             continue;
