@@ -91,8 +91,7 @@ int RunFramesCommand(const FramesOptions& o) {
     for (int d = first; d <= s.endDay; ++d) {
         const std::string path = BuildNumberedPath(output.outputTemplate, d);
         if (!std::filesystem::exists(path, ec)) continue;
-        parameters->frames.push_back(
-            {d, path, JoinPath(o.out, SplitPath(path).fileName + ".png")});
+        parameters->frames.push_back({d, path, JoinPath(o.out, SplitPath(path).fileName + ".png")});
     }
     job->parameters = std::move(parameters);
     const int status = RunJobInTerminal(*job, RunPngFramesThread);

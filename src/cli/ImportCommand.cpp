@@ -180,8 +180,8 @@ int RunImport(const ImportOptions& o) {
 
 void AddImportCommand(CLI::App& app) {
     auto o = std::make_shared<ImportOptions>();
-    auto* command =
-        app.add_subcommand("import", std::string(kImportDescription) + " Kinds: " + ImportKindNames());
+    auto* command = app.add_subcommand(
+        "import", std::string(kImportDescription) + " Kinds: " + ImportKindNames());
     command->add_option("project", o->project, "Project settings file (.qxps)")
         ->required()
         ->check(CLI::ExistingFile);

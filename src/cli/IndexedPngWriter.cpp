@@ -91,8 +91,8 @@ std::optional<std::string> IndexedPngWriter::Open(const std::string& path, int32
     m_file = std::fopen(m_target->TemporaryPath().c_str(), "wb");
     if (!m_file) return Failure(std::strerror(errno));
     m_png = std::make_unique<Png>();
-    m_png->write = png_create_write_struct(PNG_LIBPNG_VER_STRING, m_png->message, OnPngError,
-                                           OnPngWarning);
+    m_png->write =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, m_png->message, OnPngError, OnPngWarning);
     if (m_png->write) m_png->info = png_create_info_struct(m_png->write);
     if (!m_png->info) return Failure("no memory for the PNG writer");
     png_color colors[256];
@@ -105,7 +105,8 @@ std::optional<std::string> IndexedPngWriter::Open(const std::string& path, int32
 
 std::optional<std::string> IndexedPngWriter::WriteRow(const uint8_t* indices) {
     if (!m_png) return Failure("the file is not open");
-    if (m_rows >= m_height) return Failure("more rows than the " + std::to_string(m_height) + " of the image");
+    if (m_rows >= m_height)
+        return Failure("more rows than the " + std::to_string(m_height) + " of the image");
     if (!WriteOneRow(m_png->write, indices)) return Failure(m_png->message);
     ++m_rows;
     return std::nullopt;

@@ -24,7 +24,7 @@ struct PngFrame {
 };
 
 struct PngFramesParameters : JobParameters {
-    CMap* map = nullptr;          // classes, palette and zoom; not changed while the job runs
+    CMap* map = nullptr;           // classes, palette and zoom; not changed while the job runs
     std::vector<PngFrame> frames;  // ascending days
     int threads = 1;
 

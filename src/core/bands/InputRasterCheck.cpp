@@ -3,15 +3,15 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "bands/PixelWorkers.h"
+#include "io/RasterRows.h"
 #include "project/PixelRecords.h"
 #include "project/RasterConventions.h"
-#include "io/RasterRows.h"
 
 namespace ostrel {
 
@@ -157,7 +157,8 @@ std::optional<std::string> FindNonFiniteInput(const ProjectSettings& s, bool mod
                 input.pixel = p;
                 input.value = row[p];
                 int seen = firstBadLine.load();
-                while (line < seen && !firstBadLine.compare_exchange_weak(seen, line)) {}
+                while (line < seen && !firstBadLine.compare_exchange_weak(seen, line)) {
+                }
                 return;
             }
             maskRow.clear();

@@ -1,8 +1,8 @@
-#include "processes/RoundedPowers.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "processes/RoundedPowers.h"
 
 namespace ostrel {
 namespace {

@@ -505,7 +505,8 @@ TEST(Map, RecolouredRowsAcrossBandsAreTheMapsOwnPicture) {
         ASSERT_TRUE(map.PrepareRecolor());
         ASSERT_TRUE(map.RecolorRows(path, [&](int32_t row, const uint8_t* classes) {
             EXPECT_EQ(row, next++);
-            EXPECT_TRUE(std::equal(classes, classes + d.width, own.TopRow(row))) << mode << " row " << row;
+            EXPECT_TRUE(std::equal(classes, classes + d.width, own.TopRow(row)))
+                << mode << " row " << row;
             return true;
         }));
         EXPECT_EQ(next, d.height) << mode;
