@@ -15,13 +15,14 @@ namespace ostrel {
 // on it). Pixels hand a routine the same inputs again and again for a reason: the day's
 // climate comes in tenths of a degree, so a day's grid holds a few hundred temperatures, and
 // classes and texture rows are few. 512 entries hold a day's temperatures on varied terrain
-// (64 let them push each other out: a third more evaluations of the temperature terms). A pure
-// function given the same bits returns the same bits: on a repeat the memo hands back the stored
-// result instead of evaluating again, so results do not change. The key is the function's own
-// argument list, so it cannot miss an input the evaluation reads; `Evaluate` must read nothing else
-// (no globals, no pointers). Floating-point arguments compare by their bits (0.0 and -0.0 are
-// different keys, a NaN matches only itself). A memo belongs to one worker's workspace and is
-// handed to the routine that uses it; nothing is shared between threads.
+// (with 64 they pushed each other out on rough terrain: about 390 more instructions per
+// pixel-day). A pure function given the same bits returns the same bits: on a repeat the memo
+// hands back the stored result instead of evaluating again, so results do not change. The key
+// is the function's own argument list, so it cannot miss an input the evaluation reads;
+// `Evaluate` must read nothing else (no globals, no pointers). Floating-point arguments compare
+// by their bits (0.0 and -0.0 are different keys, a NaN matches only itself). A memo belongs to
+// one worker's workspace and is handed to the routine that uses it; nothing is shared between
+// threads.
 template <auto Evaluate>
 class PureCallMemo;
 
