@@ -137,6 +137,38 @@ int32_t CeilDiv(int32_t a, int32_t b) {
     return static_cast<int32_t>((static_cast<int64_t>(a) + b - 1) / b);
 }
 
+// A raster opened for reading its rows: the file, the element size and converter, the bytes
+// of a row.
+struct RowSource {
+    File file;
+    int32_t size = 0;
+    int64_t rowBytes = 0;
+    ConvertFn convert = nullptr;
+};
+
+// Opens `path` as `lines` x `pixels` elements of `dataType` after `headerBytes`, the whole
+// raster there; `structureValid` is the map's own check of its structure. Empty when it
+// opened, else the reason.
+std::string OpenRowSource(const std::string& path, int32_t dataType, bool structureValid,
+                          int64_t headerBytes, int32_t lines, int32_t pixels, RowSource& source) {
+    source.size = ElementSize(dataType);
+    source.convert = ConverterFor(dataType);
+    if (source.size <= 0 || !source.convert)
+        return "unknown element type code " + std::to_string(dataType);
+    if (!structureValid) return "invalid raster structure";
+    source.rowBytes = static_cast<int64_t>(pixels) * source.size;
+    return OpenWholeRaster(path, headerBytes, source.rowBytes * lines, lines, pixels,
+                           source.file);
+}
+
+// Reads `rows` rows from line `first` into `buffer`; false on a short read.
+bool ReadRows(RowSource& source, int64_t headerBytes, int64_t first, int64_t rows,
+              uint8_t* buffer) {
+    const auto bytes = static_cast<std::size_t>(rows * source.rowBytes);
+    return fseeko(source.file.get(), headerBytes + first * source.rowBytes, SEEK_SET) == 0 &&
+           std::fread(buffer, 1, bytes, source.file.get()) == bytes;
+}
+
 }  // namespace
 
 int32_t RoundToInt(float value) {
@@ -591,19 +623,13 @@ bool CMap::Load(const std::string& path, bool fitZoom) {
 template <typename Take>
 bool CMap::ScanRaster(const std::string& path, int32_t step, Take&& take) {
     if (m_error) return false;
-    const int32_t size = ElementSize(m_dataType);
-    const ConvertFn convert = ConverterFor(m_dataType);
-    if (size <= 0 || !convert) {
-        return Fail("unknown element type code " + std::to_string(m_dataType));
-    }
-    if (!HasValidStructure()) return Fail("invalid raster structure");
-    const int64_t rowBytes = static_cast<int64_t>(m_pixels) * size;
-    const int64_t total = rowBytes * m_lines;
-    File file;
-    if (const std::string refused =
-            OpenWholeRaster(path, m_headerBytes, total, m_lines, m_pixels, file);
+    RowSource source;
+    if (const std::string refused = OpenRowSource(path, m_dataType, HasValidStructure(),
+                                                  m_headerBytes, m_lines, m_pixels, source);
         !refused.empty())
         return Fail(refused);
+    const int32_t size = source.size;
+    const int64_t rowBytes = source.rowBytes;
     const int32_t factor10 = GetFactor10();
     step = std::max(1, step);
     // Whole strips when every line is wanted, one line at a time when lines are skipped.
@@ -613,13 +639,11 @@ bool CMap::ScanRaster(const std::string& path, int32_t step, Take&& take) {
         std::vector<MapKey> keys(static_cast<std::size_t>(m_pixels));
         for (int64_t first = 0; first < m_lines; first += stripRows * step) {
             const int64_t rows = std::min(stripRows, m_lines - first);
-            const auto bytes = static_cast<std::size_t>(rows * rowBytes);
-            if (fseeko(file.get(), m_headerBytes + first * rowBytes, SEEK_SET) != 0 ||
-                std::fread(strip.data(), 1, bytes, file.get()) != bytes) {
+            if (!ReadRows(source, m_headerBytes, first, rows, strip.data()))
                 return Fail("short read in " + path + " at line " + std::to_string(first + 1));
-            }
             for (int64_t r = 0; r < rows; ++r) {
-                convert(strip.data() + r * rowBytes, size, m_pixels, keys.data(), factor10);
+                source.convert(strip.data() + r * rowBytes, size, m_pixels, keys.data(),
+                               factor10);
                 take(static_cast<int32_t>(first + r), keys.data());
             }
         }
@@ -712,21 +736,15 @@ bool CMap::ClassifyRaster(const std::string& path) {
 template <typename Take>
 bool CMap::ReadDisplayRows(const std::string& path, Take&& take) {
     if (m_error) return false;
-    const int32_t size = ElementSize(m_dataType);
-    const ConvertFn convert = ConverterFor(m_dataType);
-    if (size <= 0 || !convert) {
-        return Fail("unknown element type code " + std::to_string(m_dataType));
-    }
-    if (!HasValidStructure() || m_displayWidth <= 0 || m_displayHeight <= 0) {
-        return Fail("invalid raster structure");
-    }
-    const int64_t rowBytes = static_cast<int64_t>(m_pixels) * size;
-    const int64_t total = rowBytes * m_lines;
-    File file;
-    if (const std::string refused =
-            OpenWholeRaster(path, m_headerBytes, total, m_lines, m_pixels, file);
+    RowSource source;
+    const bool structureValid = HasValidStructure() && m_displayWidth > 0 && m_displayHeight > 0;
+    if (const std::string refused = OpenRowSource(path, m_dataType, structureValid,
+                                                  m_headerBytes, m_lines, m_pixels, source);
         !refused.empty())
         return Fail(refused);
+    const int32_t size = source.size;
+    const int64_t rowBytes = source.rowBytes;
+    const ConvertFn convert = source.convert;
     const int32_t factor10 = GetFactor10();
     const int32_t f = std::max(1, m_zoomFactor);
     const int32_t width = m_displayWidth;
@@ -746,11 +764,8 @@ bool CMap::ReadDisplayRows(const std::string& path, Take&& take) {
         std::vector<MapKey> enlarged(reduced ? 0 : static_cast<std::size_t>(width));
         for (int64_t first = 0; first < neededLines && row < height; first += bandRows * step) {
             const int64_t rows = std::min(bandRows, neededLines - first);
-            const auto bytes = static_cast<std::size_t>(rows * rowBytes);
-            if (fseeko(file.get(), m_headerBytes + first * rowBytes, SEEK_SET) != 0 ||
-                std::fread(band.data(), 1, bytes, file.get()) != bytes) {
+            if (!ReadRows(source, m_headerBytes, first, rows, band.data()))
                 return Fail("short read in " + path + " at line " + std::to_string(first + 1));
-            }
             for (int64_t r = 0; r < rows && row < height; ++r) {
                 const uint8_t* src = band.data() + r * rowBytes;
                 if (reduced) {
