@@ -199,7 +199,11 @@ RasterRowWriter& RasterRowWriter::operator=(RasterRowWriter&& other) noexcept {
 }
 
 // A float is NaN or infinite exactly when all its exponent bits are set. Testing the bits
-// (instead of std::isfinite) lets the compiler take several values per instruction.
+// (instead of std::isfinite) lets the compiler take several values per instruction: four with
+// the baseline SSE2, eight where the processor has AVX2 (a second copy chosen at load time).
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void RasterRowWriter::CountNonFinite(const float* values, std::size_t count) {
     constexpr std::uint32_t kExponent = 0x7f800000u;
     std::uint32_t found = 0;

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "processes/LateralFlow.h"
+#include "model/PixelRecordPacking.h"
 #include "model/RunPhases.h"
 #include "processes/SoilCarbonNitrogen.h"
 #include "processes/SoilTemperature.h"
@@ -111,7 +112,7 @@ void ComputeSoilLine(RunContext& run, BandWorkspace& workspace, const SoilLineVi
         flagSlots[w] = buffers.flowFlag.data() + offset;
         soilSlots[w] = buffers.soilWindow.data() + offset;
     }
-    std::copy_n(soilSlots[current], n, buffers.current.data());
+    CopySoilStateLine(n, soilSlots[current], buffers.current.data());
     PackCanopyWaterLine(n, view.canopyWater, buffers.canopyWater.data());
 
     float* const* out = view.out;

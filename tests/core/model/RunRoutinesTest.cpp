@@ -66,13 +66,13 @@ TEST(RunRoutines, DecodeClimateDividesTenthsAndZeroesNegativeRadiation) {
 }
 
 TEST(RunRoutines, SoilStatePackUnpackRoundTripIsBitExact) {
-    constexpr int n = 6;  // two pixels x three window lines
+    constexpr int n = 7;  // a group of four pixels and three more
     std::vector<std::vector<float>> rows(kSoilStateFields, std::vector<float>(n));
     const float specials[] = {-0.0f, std::numeric_limits<float>::quiet_NaN(),
                               std::numeric_limits<float>::infinity(),
                               std::numeric_limits<float>::denorm_min(), -99.0f, 1e-30f};
     for (int k = 0; k < kSoilStateFields; ++k)
-        for (int i = 0; i < n; ++i) rows[k][i] = (k + i) % 7 == 0 ? specials[i] : k * 100.0f + i + 0.1f;
+        for (int i = 0; i < n; ++i) rows[k][i] = (k + i) % 7 == 0 ? specials[i % 6] : k * 100.0f + i + 0.1f;
     const float* in[kSoilStateFields];
     for (int k = 0; k < kSoilStateFields; ++k) in[k] = rows[k].data();
     std::vector<SoilState> records(n);
@@ -80,6 +80,10 @@ TEST(RunRoutines, SoilStatePackUnpackRoundTripIsBitExact) {
     EXPECT_EQ(records[1].nitrogen, rows[24][1]);
     EXPECT_EQ(records[2].soilTemp[5], rows[42][2]);
     EXPECT_EQ(records[3].ksHoriz, rows[3][3]);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < kSoilStateFields; ++k)
+            EXPECT_EQ(std::memcmp(&SoilStateFields(records[i])[k], &rows[k][i], sizeof(float)), 0)
+                << "pixel " << i << " field " << k;
 
     std::vector<std::vector<float>> back(kSoilStateFields, std::vector<float>(n));
     float* outRows[kSoilStateFields];
