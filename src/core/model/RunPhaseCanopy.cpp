@@ -8,6 +8,7 @@
 #include "model/PixelRecordPacking.h"
 #include "model/RunPhases.h"
 #include "processes/CanopyStep.h"
+#include "processes/LandCoverClass.h"
 
 namespace ostrel {
 
@@ -49,7 +50,7 @@ void FillInactive(const CanopyLineView& view, CanopyBuffers& buffers, int i) {
 // Decodes the line's leaf areas and climate and runs the canopy step of every active pixel
 // into the worker's records; inactive pixels get the fills of every output.
 void ComputeCanopyLine(RunContext& run, BandWorkspace& workspace, const CanopyLineView& view,
-                       int day, int line, int& vegetationCode) {
+                       int day, int line, int& vegetationCode, int& canopyClass) {
     const ProjectSettings& settings = run.settings;
     CanopyBuffers& buffers = workspace.canopy;
     const int n = run.grid.pixels;
@@ -76,15 +77,16 @@ void ComputeCanopyLine(RunContext& run, BandWorkspace& workspace, const CanopyLi
         state.unsatStorage = view.stateBefore[kFieldUnsatStorage][i];
         state.waterTable = view.stateBefore[kFieldWaterTable][i];
         state.pondWater = view.stateBefore[kFieldPondWater][i];
-        // The step only reads the class's parameter column, and neighbouring pixels mostly
-        // share their class: the column is copied again only when the code changes.
+        // The step only reads the class's parameter column and class, and neighbouring pixels
+        // mostly share their code: both are looked up again only when the code changes.
         if (code != vegetationCode) {
             LookupClassParameters(workspace.vegetation, code, settings);
+            canopyClass = CanopyClassOf(code, settings.landCoverRanges);
             vegetationCode = code;
         }
         RunCanopyStep(day, settings.startDay, sun, buffers.lai[i], code, workspace.vegetation,
                       buffers.dailyClimate[i], state, buffers.canopyWater[i], workspace.work,
-                      settings.landCoverRanges, workspace.memos.canopy);
+                      canopyClass, workspace.memos.canopy);
         buffers.carbon[kGppRow][i] = static_cast<float>(state.gpp);
         buffers.carbon[kNppRow][i] = static_cast<float>(state.npp);
         buffers.carbon[kRaRow][i] = static_cast<float>(state.ra);
@@ -132,11 +134,12 @@ void RunCanopyBand(RunContext& run, BandWorkspace& workspace, int day, const Lin
     if (!files.Open(run, day) || !files.SeekBand(run, band)) return;
     const CanopyLineView view = ViewCanopyLine(files);
 
-    // The class whose parameter column workspace.vegetation holds.
+    // The code whose parameter column workspace.vegetation holds, and its class.
     int vegetationCode = -1;
+    int canopyClass = kNoClass;
     for (int line = band.first; line < band.End() && run.Running(); ++line) {
         if (!files.ReadLine(run, line)) break;
-        ComputeCanopyLine(run, workspace, view, day, line, vegetationCode);
+        ComputeCanopyLine(run, workspace, view, day, line, vegetationCode, canopyClass);
         PackCanopyOutputs(run, workspace, view);
         run.waterBalance.AddCanopyLine(line, run.grid.pixels, view);
         files.WriteLine(run, line);

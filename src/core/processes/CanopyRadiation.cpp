@@ -23,12 +23,12 @@ constexpr double kPi = 3.1415926;
 constexpr double kHalfPi = 1.5707963;
 constexpr double kStefanBoltzmann = 5.67e-08;
 
-// Leaf area of the understory below an overstory of leaf area index `lai`. Neighbouring
-// pixels often share their leaf area: the conifer exponential comes from `conifer`.
-double UnderstoryLeafArea(int landCoverCode, double lai, const int32_t* landCoverRanges,
+// Leaf area of the understory below an overstory of leaf area index `lai` and class
+// `canopyClass` (CanopyClassOf). Neighbouring pixels often share their leaf area: the conifer
+// exponential comes from `conifer`.
+double UnderstoryLeafArea(int canopyClass, double lai,
                           PureCallMemo<&ConiferUnderstoryLeafArea>& conifer) {
-    switch (landCoverClass(landCoverCode, landCoverRanges,
-                           {kConifer, kDeciduous, kMixed, kAgricultural, kPasture, kOpen, kWater})) {
+    switch (canopyClass) {
         case kConifer: return conifer(lai);
         case kDeciduous: return 1.5;
         case kMixed: return 0.5 * (conifer(lai) + 1.5);
@@ -218,7 +218,7 @@ DaySun ComputeDaySun(int day, double latitude) {
 
 void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
                             const VegetationParameters& params, CanopyEnvironment& env,
-                            const DailyClimate& climate, const int32_t* landCoverRanges,
+                            const DailyClimate& climate, int canopyClass,
                             CanopyRadiationMemos& memos) {
     // Meteorology.
     env.precipitation = climate.precip / 1000.0;
@@ -248,7 +248,7 @@ void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
 
     const double clumping = params.clumpingIndex;
     const double laiUnder =
-        UnderstoryLeafArea(landCoverCode, lai, landCoverRanges, memos.coniferUnderstory);
+        UnderstoryLeafArea(canopyClass, lai, memos.coniferUnderstory);
     env.laiUnderstory = laiUnder;
     // The exponentials are taken again only when the leaf areas, the clumping or the sun
     // change from the pixel before.

@@ -109,11 +109,11 @@ struct CanopyRadiationMemos {
     PureCallMemo<&EvaluateCanopyExtinction> extinction;
 };
 
-// Fills `env` for the day from the pixel's climate, leaf area index and class under the sun
-// of the pixel's line and day.
+// Fills `env` for the day from the pixel's climate, leaf area index, land-cover code and its
+// class (CanopyClassOf) under the sun of the pixel's line and day.
 void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
                             const VegetationParameters& params, CanopyEnvironment& env,
-                            const DailyClimate& climate, const int32_t* landCoverRanges,
+                            const DailyClimate& climate, int canopyClass,
                             CanopyRadiationMemos& memos);
 
 }  // namespace ostrel

@@ -40,8 +40,8 @@ void LookupClassParameters(VegetationParameters& params, int landCoverCode,
 
 void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int landCoverCode,
                    VegetationParameters& params, const DailyClimate& climate, CanopyState& state,
-                   CanopyWaterFluxes& water, CanopyWorkAreas& work,
-                   const int32_t* landCoverRanges, CanopyMemos& memos) {
+                   CanopyWaterFluxes& water, CanopyWorkAreas& work, int canopyClass,
+                   CanopyMemos& memos) {
     // Every work record starts the pixel at 0; the working state is the pixel's, without the
     // pond water, which the step neither reads nor changes.
     work.env = CanopyEnvironment{};
@@ -50,9 +50,9 @@ void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int lan
     work.state.pondWater = 0.0;
     if (day == startDay) ClearFirstDayFields(work.state);
 
-    ComputeCanopyRadiation(sun, landCoverCode, lai, params, work.env, climate, landCoverRanges,
+    ComputeCanopyRadiation(sun, landCoverCode, lai, params, work.env, climate, canopyClass,
                            memos.radiation);
-    ComputeCanopyWater(day, landCoverCode, params, work, landCoverRanges, memos);
+    ComputeCanopyWater(day, landCoverCode, params, work, canopyClass, memos);
 
     const double pondWater = state.pondWater;
     state = work.state;

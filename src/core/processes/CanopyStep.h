@@ -21,11 +21,11 @@ void LookupClassParameters(VegetationParameters& params, int landCoverCode,
 // Runs the canopy step of one active pixel under the sun of its line (ComputeDaySun of the
 // day and the line's latitude, which the driver works out once per line). Reads and updates
 // `state`, writes `water` and the work areas (whose `fluxes.snowmelt`, `radiationMelt`,
-// `temperatureMelt` the driver stores). `landCoverRanges` are the project's sixteen stored
-// range values; `memos` are the calling worker's (they change no result).
+// `temperatureMelt` the driver stores). `canopyClass` is the code's class (CanopyClassOf of the
+// project's ranges); `memos` are the calling worker's (they change no result).
 void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int landCoverCode,
                    VegetationParameters& params, const DailyClimate& climate, CanopyState& state,
-                   CanopyWaterFluxes& water, CanopyWorkAreas& work,
-                   const int32_t* landCoverRanges, CanopyMemos& memos);
+                   CanopyWaterFluxes& water, CanopyWorkAreas& work, int canopyClass,
+                   CanopyMemos& memos);
 
 }  // namespace ostrel

@@ -34,7 +34,7 @@ void BookCanopyDay(const CanopyFluxes& fluxes, CanopyState& state) {
 }
 
 void ComputeCanopyWater(int day, int landCoverCode, const VegetationParameters& params,
-                        CanopyWorkAreas& work, const int32_t* landCoverRanges,
+                        CanopyWorkAreas& work, int canopyClass,
                         CanopyMemos& memos) {
     CanopyState& state = work.state;
     CanopyFluxes& fluxes = work.fluxes;
@@ -50,8 +50,7 @@ void ComputeCanopyWater(int day, int landCoverCode, const VegetationParameters& 
     ComputeStomatalConductance(day, landCoverCode, params, fluxes, state, env,
                                memos.stomatalTemperature);
     ComputeSoilSurfaceConductance(fluxes, state);
-    ComputeCarbonFluxes(day, landCoverCode, params, fluxes, state, env, landCoverRanges, terms,
-                        memos.carbon);
+    ComputeCarbonFluxes(day, params, fluxes, state, env, canopyClass, terms, memos.carbon);
 
     ComputeOverstoryTranspiration(fluxes, env, terms);
     ComputeGroundEvaporation(landCoverCode, fluxes, env, terms);

@@ -11,7 +11,7 @@ namespace ostrel {
 // Runs interception, snowpack, the conductances, the carbon fluxes, transpiration and
 // evaporation in that order on `work`, then books the day's results into `work.state`.
 void ComputeCanopyWater(int day, int landCoverCode, const VegetationParameters& params,
-                        CanopyWorkAreas& work, const int32_t* landCoverRanges,
+                        CanopyWorkAreas& work, int canopyClass,
                         CanopyMemos& memos);
 
 // The end-of-step bookkeeping: snow water equivalent, water reaching the ground, excess

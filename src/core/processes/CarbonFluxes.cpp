@@ -73,9 +73,9 @@ MaintenanceRespiration ComputeMaintenanceRespiration(int vegClass,
     return r;
 }
 
-void ComputeCarbonFluxes(int day, int landCoverCode, const VegetationParameters& params,
-                         CanopyFluxes& fluxes, CanopyState& state, const CanopyEnvironment& env,
-                         const int32_t* landCoverRanges, const CanopyDayTerms& terms,
+void ComputeCarbonFluxes(int day, const VegetationParameters& params, CanopyFluxes& fluxes,
+                         CanopyState& state, const CanopyEnvironment& env, int canopyClass,
+                         const CanopyDayTerms& terms,
                          CarbonFluxMemos& memos) {
     const double tRef = day < 170 && state.surfaceTemp <= 7.0 ? 35.0 : 12.0;
     const double q1 = (env.tDay - tRef) / 10.0;
@@ -96,15 +96,12 @@ void ComputeCarbonFluxes(int day, int landCoverCode, const VegetationParameters&
     if (gpp < 0.0) gpp = 0.0;
     fluxes.gpp = gpp;
 
-    const int vegClass = landCoverClass(
-        landCoverCode, landCoverRanges,
-        {kConifer, kDeciduous, kMixed, kAgricultural, kPasture, kOpen, kWater, kUrban});
     const MaintenanceRespiration resp =
-        ComputeMaintenanceRespiration(vegClass, params, env, state, q1, q2, memos.respirationQ10);
+        ComputeMaintenanceRespiration(canopyClass, params, env, state, q1, q2, memos.respirationQ10);
     fluxes.leafMaintResp = resp.leaf;
     fluxes.stemMaintResp = resp.stem;
     fluxes.rootMaintResp = resp.root;
-    if (vegClass == kConifer || vegClass == kDeciduous || vegClass == kMixed)
+    if (canopyClass == kConifer || canopyClass == kDeciduous || canopyClass == kMixed)
         state.leafCarbonFromLai = env.lai / params.specificLeafArea;
 
     double npp = 0.7 * fluxes.gpp - fluxes.leafMaintResp - fluxes.stemMaintResp -

@@ -43,9 +43,9 @@ MaintenanceRespiration ComputeMaintenanceRespiration(int vegClass,
 // Photosynthesis of the day (inside the growing window 95..330), GPP, maintenance
 // respiration by class and NPP into `fluxes`; for forest classes also leafCarbonFromLai.
 // `terms` are the pixel-day's shared terms (MakeCanopyDayTerms).
-void ComputeCarbonFluxes(int day, int landCoverCode, const VegetationParameters& params,
-                         CanopyFluxes& fluxes, CanopyState& state, const CanopyEnvironment& env,
-                         const int32_t* landCoverRanges, const CanopyDayTerms& terms,
+void ComputeCarbonFluxes(int day, const VegetationParameters& params, CanopyFluxes& fluxes,
+                         CanopyState& state, const CanopyEnvironment& env, int canopyClass,
+                         const CanopyDayTerms& terms,
                          CarbonFluxMemos& memos);
 
 }  // namespace ostrel

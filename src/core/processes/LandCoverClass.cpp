@@ -28,4 +28,10 @@ int landCoverClass(int code, const int32_t* landCoverRanges, std::initializer_li
     return kNoClass;
 }
 
+int CanopyClassOf(int code, const int32_t* landCoverRanges) {
+    return landCoverClass(code, landCoverRanges,
+                          {kConifer, kDeciduous, kMixed, kAgricultural, kPasture, kOpen, kWater,
+                           kUrban});
+}
+
 }  // namespace ostrel

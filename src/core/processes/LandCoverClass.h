@@ -20,4 +20,10 @@ bool InLandCoverRange(int code, VegClass vegClass, const int32_t* landCoverRange
 // The first class of `order` whose range holds `code`, or kNoClass.
 int landCoverClass(int code, const int32_t* landCoverRanges, std::initializer_list<VegClass> order);
 
+// The class the canopy step gives a code: the first of Conifer, Deciduous, Mixed, Agricultural,
+// Pasture, Open, Water, Urban whose range holds it, or kNoClass. The understory's leaf area
+// (which tells Conifer, Deciduous and Mixed from the rest) and the maintenance respiration
+// both read this one class, worked out once for each code the driver meets.
+int CanopyClassOf(int code, const int32_t* landCoverRanges);
+
 }  // namespace ostrel

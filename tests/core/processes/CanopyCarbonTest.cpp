@@ -41,7 +41,7 @@ void RunPhotosynthesis(const VegetationParameters& p, const CanopyEnvironment& e
 void RunCarbonFluxes(int day, int code, const VegetationParameters& p, CanopyFluxes& f,
                      CanopyState& s, const CanopyEnvironment& env) {
     CanopyMemos memos;
-    ComputeCarbonFluxes(day, code, p, f, s, env, kRanges,
+    ComputeCarbonFluxes(day, p, f, s, env, CanopyClassOf(code, kRanges),
                         MakeCanopyDayTerms(p, s, env, memos.penmanMonteithAir), memos.carbon);
 }
 

@@ -4,6 +4,7 @@
 
 #include "CanopyFixtures.h"
 #include "processes/CanopyRadiation.h"
+#include "processes/LandCoverClass.h"
 #include "common/FloatTolerance.h"
 
 namespace ostrel {
@@ -16,8 +17,8 @@ CanopyEnvironment Radiation(int day, double latitude, int code, double lai,
     VegetationParameters params = DefaultParameters(column);
     CanopyEnvironment env{};
     CanopyRadiationMemos memos;
-    ComputeCanopyRadiation(ComputeDaySun(day, latitude), code, lai, params, env, climate, kRanges,
-                           memos);
+    ComputeCanopyRadiation(ComputeDaySun(day, latitude), code, lai, params, env, climate,
+                           CanopyClassOf(code, kRanges), memos);
     return env;
 }
 

@@ -28,6 +28,10 @@ TEST(CanopyStep, ClassTestTakesTheFirstRangeInTheCallersOrder) {
     EXPECT_EQ(landCoverClass(kCodeNoClass, ranges,
                              {kConifer, kDeciduous, kMixed, kAgricultural, kPasture, kOpen, kWater, kUrban}),
               kNoClass);
+    // The step's own order: overlaps resolve as above, urban is reached, no range gives none.
+    EXPECT_EQ(CanopyClassOf(16, ranges), kAgricultural);
+    EXPECT_EQ(CanopyClassOf(44, ranges), kUrban);
+    EXPECT_EQ(CanopyClassOf(kCodeNoClass, ranges), kNoClass);
 }
 
 TEST(CanopyStep, LookupTakesTheColumnOfTheFixedRule) {
@@ -113,7 +117,8 @@ StepResult RunPixel(const Pixel& px, const Weather& w, int startDay, double lati
     CanopyWaterFluxes water{};
     CanopyMemos memos;
     RunCanopyStep(w.day, startDay, ComputeDaySun(w.day, latitude), px.lai, px.code, params,
-                  w.climate, state, water, work, settings.landCoverRanges, memos);
+                  w.climate, state, water, work, CanopyClassOf(px.code, settings.landCoverRanges),
+                  memos);
     return {state, water, work};
 }
 
