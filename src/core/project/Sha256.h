@@ -27,6 +27,13 @@ public:
     std::string HexDigest();
     // Bytes fed so far.
     std::uint64_t Size() const { return m_length; }
+    // For streams whose whole blocks are folded in elsewhere, several at once: counts `count`
+    // 64-byte blocks as fed and returns the state words, into which the caller then folds
+    // them. Only while no byte waits to fill a block (every Update so far fed whole blocks).
+    std::uint32_t* StateForBlocks(std::size_t count) {
+        m_length += 64 * std::uint64_t{count};
+        return m_state.data();
+    }
 
 private:
     // Folds `count` whole 64-byte blocks into the state.
