@@ -11,8 +11,8 @@ namespace ostrel {
 
 // Fold `count` whole 64-byte blocks into the eight state words: in portable code, and with
 // the processor's SHA instructions (x86-64), which digest several times faster; the second
-// returns false, having done nothing, where the processor lacks them. The digest uses the
-// second where it can; both give the same words.
+// returns false, having done nothing, where the processor lacks them (so a call with no blocks
+// only asks). The digest uses the second where it can; both give the same words.
 void Sha256CompressPortable(std::uint32_t state[8], const unsigned char* blocks,
                             std::size_t count);
 bool Sha256CompressWithShaInstructions(std::uint32_t state[8], const unsigned char* blocks,
