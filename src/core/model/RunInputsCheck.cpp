@@ -1,5 +1,6 @@
 #include "model/RunInputsCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "project/OutputCatalogue.h"
 #include "project/Sha256.h"
+#include "project/Sha256OfFiles.h"
 
 namespace ostrel {
 
@@ -20,13 +22,24 @@ void RecordInputs(RunContext& run, const std::vector<InputToRecord>& listed) {
     if (inputs.empty()) return;
     std::vector<FileDigest> digests(inputs.size());
     std::vector<char> read(inputs.size(), 0);
-    // Each task digests one whole file into its own slot: the record's order is the list's,
-    // whichever worker took which file.
-    run.workers.RunTasks(static_cast<int>(inputs.size()), [&](int, int task) {
-        const auto t = static_cast<std::size_t>(task);
-        digests[t].what = inputs[t].what;
-        digests[t].path = inputs[t].path;
-        read[t] = Sha256OfFile(inputs[t].path, digests[t].sha256, digests[t].size) ? 1 : 0;
+    // Each task digests a few whole files (one where that is fastest) into their own slots:
+    // the record's order is the list's, whichever worker took which files.
+    const auto together = static_cast<std::size_t>(Sha256FilesDigestedTogether());
+    const auto tasks = static_cast<int>((inputs.size() + together - 1) / together);
+    run.workers.RunTasks(tasks, [&](int, int task) {
+        const std::size_t first = static_cast<std::size_t>(task) * together;
+        const std::size_t end = std::min(inputs.size(), first + together);
+        std::vector<std::string> paths;
+        for (std::size_t t = first; t < end; ++t) paths.push_back(inputs[t].path);
+        std::vector<FileSha256> files = Sha256OfFiles(paths);
+        for (std::size_t t = first; t < end; ++t) {
+            FileSha256& file = files[t - first];
+            digests[t].what = inputs[t].what;
+            digests[t].path = inputs[t].path;
+            digests[t].size = file.size;
+            digests[t].sha256 = std::move(file.hex);
+            read[t] = file.read ? 1 : 0;
+        }
     });
     for (std::size_t t = 0; t < inputs.size(); ++t) {
         if (!read[t]) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "project/Sha256RoundConstants.h"
+
 #if defined(__x86_64__)
 #include <cpuid.h>
 #include <immintrin.h>
@@ -14,16 +16,6 @@
 namespace ostrel {
 
 namespace {
-
-constexpr std::uint32_t kRound[64] = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
 constexpr std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
@@ -63,14 +55,14 @@ void Sha256CompressPortable(std::uint32_t state[8], const unsigned char* blocks,
         std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
         std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
         for (int i = 0; i < 64; i += 8) {
-            Round(a, b, c, d, e, f, g, h, kRound[i] + w[i]);
-            Round(h, a, b, c, d, e, f, g, kRound[i + 1] + w[i + 1]);
-            Round(g, h, a, b, c, d, e, f, kRound[i + 2] + w[i + 2]);
-            Round(f, g, h, a, b, c, d, e, kRound[i + 3] + w[i + 3]);
-            Round(e, f, g, h, a, b, c, d, kRound[i + 4] + w[i + 4]);
-            Round(d, e, f, g, h, a, b, c, kRound[i + 5] + w[i + 5]);
-            Round(c, d, e, f, g, h, a, b, kRound[i + 6] + w[i + 6]);
-            Round(b, c, d, e, f, g, h, a, kRound[i + 7] + w[i + 7]);
+            Round(a, b, c, d, e, f, g, h, kSha256Round[i] + w[i]);
+            Round(h, a, b, c, d, e, f, g, kSha256Round[i + 1] + w[i + 1]);
+            Round(g, h, a, b, c, d, e, f, kSha256Round[i + 2] + w[i + 2]);
+            Round(f, g, h, a, b, c, d, e, kSha256Round[i + 3] + w[i + 3]);
+            Round(e, f, g, h, a, b, c, d, kSha256Round[i + 4] + w[i + 4]);
+            Round(d, e, f, g, h, a, b, c, kSha256Round[i + 5] + w[i + 5]);
+            Round(c, d, e, f, g, h, a, b, kSha256Round[i + 6] + w[i + 6]);
+            Round(b, c, d, e, f, g, h, a, kSha256Round[i + 7] + w[i + 7]);
         }
         state[0] += a; state[1] += b; state[2] += c; state[3] += d;
         state[4] += e; state[5] += f; state[6] += g; state[7] += h;
@@ -113,7 +105,7 @@ __attribute__((target("sha,sse4.1"))) void CompressWithShaInstructions(
                 w[r] = _mm_sha256msg2_epu32(t, w[r - 1]);
             }
             __m128i message = _mm_add_epi32(
-                w[r], _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * r])));
+                w[r], _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kSha256Round[4 * r])));
             cdgh = _mm_sha256rnds2_epu32(cdgh, abef, message);
             message = _mm_shuffle_epi32(message, 0x0E);
             abef = _mm_sha256rnds2_epu32(abef, cdgh, message);

@@ -11,8 +11,8 @@ namespace ostrel {
 
 // Fold `count` whole 64-byte blocks into the eight state words: in portable code, and with
 // the processor's SHA instructions (x86-64), which digest several times faster; the second
-// returns false, having done nothing, where the processor lacks them. The digest uses the
-// second where it can; both give the same words.
+// returns false, having done nothing, where the processor lacks them (so a call with no blocks
+// only asks). The digest uses the second where it can; both give the same words.
 void Sha256CompressPortable(std::uint32_t state[8], const unsigned char* blocks,
                             std::size_t count);
 bool Sha256CompressWithShaInstructions(std::uint32_t state[8], const unsigned char* blocks,
@@ -27,6 +27,13 @@ public:
     std::string HexDigest();
     // Bytes fed so far.
     std::uint64_t Size() const { return m_length; }
+    // For streams whose whole blocks are folded in elsewhere, several at once: counts `count`
+    // 64-byte blocks as fed and returns the state words, into which the caller then folds
+    // them. Only while no byte waits to fill a block (every Update so far fed whole blocks).
+    std::uint32_t* StateForBlocks(std::size_t count) {
+        m_length += 64 * std::uint64_t{count};
+        return m_state.data();
+    }
 
 private:
     // Folds `count` whole 64-byte blocks into the state.
