@@ -43,14 +43,34 @@ RateTerms MakeRateTerms(const QuadraticTerm& q, double b, double c) {
 // moss below a deep water table, or an understory with closing stomata) in dim light can
 // put a negative number under the root or into the logarithm: such a set has no real rate
 // and, like a degenerate one, counts as 0 rather than letting NaN into the production.
+// Makes the compiler finish computing `x` and `y` here, before the call that follows: left
+// to itself it moves such arithmetic past the call, and then every operand it needs must be
+// saved to memory and loaded back around the call. Emits no instruction.
+inline void KeepInRegister(double& x, double& y) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
+#if defined(__x86_64__)
+    asm("" : "+x"(x), "+x"(y));
+#else
+    asm("" : "+w"(x), "+w"(y));
+#endif
+#else
+    (void)x;
+    (void)y;
+#endif
+}
+
 double IntegrateRate(const RateTerms& r, double g) {
     if (!(r.valid && g != 0.0)) return 0.0;
     const double a = r.a, b = r.b, c = r.c, sa = r.sa, sc = r.sc;
     const double d = std::sqrt(a * (g * g) + b * g + c);
-    const double rate =
-        0.635 / g *
-        (sc * g + sa * (g * g) / 2.0 - ((2.0 * a * g + b) * d - b * sc) / (4.0 * a) +
-         r.e * (std::log(2.0 * sa * d + 2.0 * a * g + b) - r.logEnd));
+    // rate = 0.635 / g * (algebraic + e * (log(logArgument) - logEnd)), each part rounded as
+    // that one expression rounds it; the parts are taken before the logarithm so that only two
+    // of them stay live across its call.
+    double scale = 0.635 / g;
+    double algebraic = sc * g + sa * (g * g) / 2.0 - ((2.0 * a * g + b) * d - b * sc) / (4.0 * a);
+    const double logArgument = 2.0 * sa * d + 2.0 * a * g + b;
+    KeepInRegister(scale, algebraic);
+    const double rate = scale * (algebraic + r.e * (std::log(logArgument) - r.logEnd));
     return std::isfinite(rate) ? rate : 0.0;
 }
 

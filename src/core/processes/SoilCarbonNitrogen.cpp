@@ -76,33 +76,6 @@ void AdvancePixel(SoilState& st, uint8_t textureId,
     namespace cn = cn_ratio;
     namespace bp = biomass_pool;
 
-    // Start-of-day pools and ratios.
-    const double w0 = st.biomass[bp::kWood];
-    const double cr0 = st.biomass[bp::kCoarseRoot];
-    const double l0 = st.biomass[bp::kLeaf];
-    const double fr0 = st.biomass[bp::kFineRoot];
-    const double cd0 = st.soilCarbon[cp::kCd];
-    const double ssd0 = st.soilCarbon[cp::kSsd];
-    const double smd0 = st.soilCarbon[cp::kSmd];
-    const double fsd0 = st.soilCarbon[cp::kFsd];
-    const double fmd0 = st.soilCarbon[cp::kFmd];
-    const double sm0 = st.soilCarbon[cp::kSm];
-    const double m0 = st.soilCarbon[cp::kM];
-    const double s0 = st.soilCarbon[cp::kS];
-    const double p0 = st.soilCarbon[cp::kP];
-    const double cnCd = st.cnRatio[cn::kCd];
-    const double cnSsd = st.cnRatio[cn::kSsd];
-    const double cnSmd = st.cnRatio[cn::kSmd];
-    const double cnFsd = st.cnRatio[cn::kFsd];
-    const double cnFmd = st.cnRatio[cn::kFmd];
-    const double cnSm = st.cnRatio[cn::kSm];
-    const double cnM = st.cnRatio[cn::kM];
-    const double cnS = st.cnRatio[cn::kS];
-    const double cnP = st.cnRatio[cn::kP];
-    const double cnW = st.cnRatio[cn::kW];
-    const double cnFr = st.cnRatio[cn::kFr];
-    const double cnL = st.cnRatio[cn::kL];
-
     // Temperature factors. The air temperature is taken in whole degrees (truncated); on an
     // elevation void the climate raster holds its fill and the day counts as 0 degrees.
     const int ta = tmaxTenths == kClimateNoData ? 0 : tmaxTenths / 10;
@@ -133,6 +106,34 @@ void AdvancePixel(SoilState& st, uint8_t textureId,
     const double kCR = turnover[bp::kCoarseRoot];
     const double kL = turnover[bp::kLeaf];
     const double kFR = turnover[bp::kFineRoot];
+
+    // Start-of-day pools and ratios, read once the coefficients are known: read before the
+    // calls above, every one of them would be saved to memory and loaded back around them.
+    const double w0 = st.biomass[bp::kWood];
+    const double cr0 = st.biomass[bp::kCoarseRoot];
+    const double l0 = st.biomass[bp::kLeaf];
+    const double fr0 = st.biomass[bp::kFineRoot];
+    const double cd0 = st.soilCarbon[cp::kCd];
+    const double ssd0 = st.soilCarbon[cp::kSsd];
+    const double smd0 = st.soilCarbon[cp::kSmd];
+    const double fsd0 = st.soilCarbon[cp::kFsd];
+    const double fmd0 = st.soilCarbon[cp::kFmd];
+    const double sm0 = st.soilCarbon[cp::kSm];
+    const double m0 = st.soilCarbon[cp::kM];
+    const double s0 = st.soilCarbon[cp::kS];
+    const double p0 = st.soilCarbon[cp::kP];
+    const double cnCd = st.cnRatio[cn::kCd];
+    const double cnSsd = st.cnRatio[cn::kSsd];
+    const double cnSmd = st.cnRatio[cn::kSmd];
+    const double cnFsd = st.cnRatio[cn::kFsd];
+    const double cnFmd = st.cnRatio[cn::kFmd];
+    const double cnSm = st.cnRatio[cn::kSm];
+    const double cnM = st.cnRatio[cn::kM];
+    const double cnS = st.cnRatio[cn::kS];
+    const double cnP = st.cnRatio[cn::kP];
+    const double cnW = st.cnRatio[cn::kW];
+    const double cnFr = st.cnRatio[cn::kFr];
+    const double cnL = st.cnRatio[cn::kL];
 
     // Total loss coefficient of each pool: respiration first, then the flows in table order.
     const double kCdAll = k.cdCo2 + k.cdM + k.cdS;
