@@ -142,11 +142,10 @@ struct CanopyFluxes {
     double assimShadedSat;               // umol/m2/s
 };
 
-// Everything the canopy step works on besides its inputs: the working copy of the pixel's
-// canopy state, the day's environment and the fluxes. The driver reads
-// `fluxes.snowmelt`, `fluxes.radiationMelt` and `fluxes.temperatureMelt` after the step.
+// Everything the canopy step works on besides its inputs and the pixel's canopy state: the
+// day's environment and the fluxes. The driver reads `fluxes.snowmelt`,
+// `fluxes.radiationMelt` and `fluxes.temperatureMelt` after the step.
 struct CanopyWorkAreas {
-    CanopyState state;
     CanopyEnvironment env;
     CanopyFluxes fluxes;
 };

@@ -1,8 +1,8 @@
-// The canopy step: phase 1 of a simulated day for one active pixel. The pixel's canopy
-// state is copied into a working copy; radiation and meteorology come first, then the
-// canopy water routine (interception, snow, conductances, photosynthesis and respiration,
-// transpiration and evaporation, bookkeeping); the working copy is copied back and the
-// day's canopy water fluxes are written in mm. The step keeps nothing between calls.
+// The canopy step: phase 1 of a simulated day for one active pixel. Radiation and
+// meteorology come first, then the canopy water routine (interception, snow, conductances,
+// photosynthesis and respiration, transpiration and evaporation, bookkeeping) on the pixel's
+// canopy state; the day's canopy water fluxes are written in mm. The step keeps nothing
+// between calls.
 #include "processes/CanopyStep.h"
 
 #include "processes/CanopyRadiation.h"
@@ -42,20 +42,18 @@ void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int lan
                    VegetationParameters& params, const DailyClimate& climate, CanopyState& state,
                    CanopyWaterFluxes& water, CanopyWorkAreas& work, int canopyClass,
                    CanopyMemos& memos) {
-    // Every work record starts the pixel at 0; the working state is the pixel's, without the
-    // pond water, which the step neither reads nor changes.
+    // Every work record starts the pixel at 0. The step works on the pixel's state in place;
+    // the pond water, which the step neither reads nor changes, is 0 while it runs and is
+    // given back afterwards.
     work.env = CanopyEnvironment{};
     work.fluxes = CanopyFluxes{};
-    work.state = state;
-    work.state.pondWater = 0.0;
-    if (day == startDay) ClearFirstDayFields(work.state);
+    const double pondWater = state.pondWater;
+    state.pondWater = 0.0;
+    if (day == startDay) ClearFirstDayFields(state);
 
     ComputeCanopyRadiation(sun, landCoverCode, lai, params, work.env, climate, canopyClass,
                            memos.radiation);
-    ComputeCanopyWater(day, landCoverCode, params, work, canopyClass, memos);
-
-    const double pondWater = state.pondWater;
-    state = work.state;
+    ComputeCanopyWater(day, landCoverCode, params, state, work, canopyClass, memos);
     state.pondWater = pondWater;
 
     const CanopyFluxes& f = work.fluxes;

@@ -34,9 +34,8 @@ void BookCanopyDay(const CanopyFluxes& fluxes, CanopyState& state) {
 }
 
 void ComputeCanopyWater(int day, int landCoverCode, const VegetationParameters& params,
-                        CanopyWorkAreas& work, int canopyClass,
+                        CanopyState& state, CanopyWorkAreas& work, int canopyClass,
                         CanopyMemos& memos) {
-    CanopyState& state = work.state;
     CanopyFluxes& fluxes = work.fluxes;
     const CanopyEnvironment& env = work.env;
 

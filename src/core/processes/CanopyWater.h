@@ -9,9 +9,9 @@
 namespace ostrel {
 
 // Runs interception, snowpack, the conductances, the carbon fluxes, transpiration and
-// evaporation in that order on `work`, then books the day's results into `work.state`.
+// evaporation in that order on `state` and `work`, then books the day's results into `state`.
 void ComputeCanopyWater(int day, int landCoverCode, const VegetationParameters& params,
-                        CanopyWorkAreas& work, int canopyClass,
+                        CanopyState& state, CanopyWorkAreas& work, int canopyClass,
                         CanopyMemos& memos);
 
 // The end-of-step bookkeeping: snow water equivalent, water reaching the ground, excess

@@ -112,15 +112,14 @@ LeafDayTerms EvaluateLeafDayTerms(double tDay, double psOptTemp) {
     return d;
 }
 
-LeafVmax EvaluateLeafVmax(double fV, double rubiscoA, double rubiscoSqrtA, double rubiscoB,
-                          double rubiscoBRd, double vmax25, double nitrogenFactor) {
+LeafVmax EvaluateLeafVmax(double vm, double rubiscoA, double rubiscoB, double rubiscoBRd) {
     LeafVmax v;
-    v.vm = nitrogenFactor * vmax25 * fV;
-    v.rd = 0.015 * v.vm;
-    const double vm = v.vm, rd = v.rd;
+    v.vm = vm;
+    v.rd = 0.015 * vm;
+    const double rd = v.rd;
     const double bc = rubiscoB * vm + rubiscoBRd * rd;
     const double cc = (vm - rd) * (vm - rd);
-    v.rubisco = MakeRateTerms(QuadraticTerm{rubiscoA, rubiscoSqrtA}, bc, cc);
+    v.rubisco = MakeRateTerms(MakeQuadraticTerm(rubiscoA), bc, cc);
     return v;
 }
 
@@ -136,11 +135,12 @@ namespace {
 
 // The Rubisco terms depend on the day's temperature terms, Vmax and the nitrogen factor
 // alone, which neighbouring pixels mostly share: the root and the logarithm are taken again
-// only when one of them changes. The terms stay valid until the next call on `memo`.
+// only when one of them changes. The key is Vmax of the day and the three Rubisco
+// coefficients (the root of the first is taken from it again, to the same bits, on a miss).
+// The terms stay valid until the next call on `memo`.
 const LeafVmax& MakeLeafVmax(const LeafDayTerms& d, double vmax25, double nitrogenFactor,
                              LeafVmaxMemo& memo) {
-    return memo(d.fV, d.rubiscoA.a, d.rubiscoA.sa, d.rubiscoB, d.rubiscoBRd, vmax25,
-                nitrogenFactor);
+    return memo(nitrogenFactor * vmax25 * d.fV, d.rubiscoA.a, d.rubiscoB, d.rubiscoBRd);
 }
 
 // The electron-transport-limited rate of those leaves under one photon flux.

@@ -41,14 +41,14 @@ struct LeafDayTerms {
 LeafDayTerms EvaluateLeafDayTerms(double tDay, double psOptTemp);
 
 // The Rubisco-limited rate of leaves of one Vmax: the same for every light level. It depends
-// on the day terms fV, the Rubisco coefficients, Vmax at 25 deg C and the nitrogen factor.
+// on Vmax of the day (the nitrogen factor times Vmax at 25 deg C times the day term fV) and
+// the day's Rubisco coefficients, and on nothing else: the memo's key is these four numbers.
 struct LeafVmax {
     double vm;
     double rd;
     RateTerms rubisco;
 };
-LeafVmax EvaluateLeafVmax(double fV, double rubiscoA, double rubiscoSqrtA, double rubiscoB,
-                          double rubiscoBRd, double vmax25, double nitrogenFactor);
+LeafVmax EvaluateLeafVmax(double vm, double rubiscoA, double rubiscoB, double rubiscoBRd);
 
 // The fraction of the light above the canopy that reaches the understory and the moss.
 double UnderstoryLightTransmission(double laiSunlit, double laiShaded);
