@@ -58,13 +58,17 @@ double CapillarySuction(const SoilState& soil, double porosity) {
 }
 
 double CapillaryRise(const SoilState& soil, double porosity) {
+    return CapillaryRiseAtSuction(soil, CapillarySuction(soil, porosity));
+}
+
+double CapillaryRiseAtSuction(const SoilState& soil, double suction) {
     const double m = soil.k0DecayM;
     const double b = soil.soilB;
     const double kv = soil.ksVert;
     const double z = soil.waterTable;
 
     const double kz = (m == 0.0 || z <= 0.01) ? kv : kv * std::exp(-m * z);
-    const double psi = CapillarySuction(soil, porosity);
+    const double psi = suction;
     if (z <= 0.1) return 0.0;
     return kz * std::pow((psi / (z - psi)) * (1.0 + 1.5 / (3.0 * b + 1.0)), 3.0 * b + 2.0);
 }
@@ -155,8 +159,9 @@ void ComputeVerticalSoilWater(const SoilLine& line) {
                 // positive value and that limit is the rise.
                 const float limit = (fieldCap - sat) * depth;
                 const double z = depth;
-                const double r = CapillaryRise(soil, porosity);
-                if ((z > 0.1 && CapillarySuction(soil, porosity) >= z) || !std::isfinite(r)) {
+                const double suction = CapillarySuction(soil, porosity);
+                const double r = CapillaryRiseAtSuction(soil, suction);
+                if ((z > 0.1 && suction >= z) || !std::isfinite(r)) {
                     rise = limit;
                 } else {
                     rise = std::min(static_cast<float>(r), limit);

@@ -28,5 +28,7 @@ double CapillarySuction(const SoilState& soil, double porosity);
 // table within 0.1 m of the surface. Not finite, or meaningless, when the suction head reaches
 // the water-table depth; the caller then takes its own limit.
 double CapillaryRise(const SoilState& soil, double porosity);
+// The same rate for a suction head already known (CapillarySuction of the same state).
+double CapillaryRiseAtSuction(const SoilState& soil, double suction);
 
 }  // namespace ostrel
