@@ -19,8 +19,10 @@
 // count every inflow.
 #include "processes/LateralFlow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "project/SentinelValues.h"
 
@@ -89,9 +91,19 @@ namespace {
 
 // Transmissivities of three neighbouring columns of the window (rows line-1..line+1), rolled
 // along the line so that each cell's profile is evaluated once per line rather than once per
-// neighbour. Cells outside the grid hold 0.
+// neighbour. Cells outside the grid hold 0. They are laid out in neighbourhood order (cell k at
+// row offset kRowOffset[k], column offset kColOffset[k]), so `t` is the neighbourhood's row of
+// transmissivities as it is.
+constexpr bool NeighbourhoodIsInRowOrder() {
+    for (int k = 0; k < kNeighbourhoodCells; ++k)
+        if (3 * (kRowOffset[k] + 1) + kColOffset[k] + 1 != k) return false;
+    return true;
+}
+static_assert(NeighbourhoodIsInRowOrder());
+
 struct TransmissivityColumns {
-    double t[3][3];   // [row offset + 1][column offset + 1]
+    static constexpr int At(int row, int col) { return 3 * row + col; }
+    double t[kNeighbourhoodCells];  // [At(row offset + 1, column offset + 1)]
     int centre = -2;  // pixel whose neighbourhood is held
     TransmissivityMemo* memo = nullptr;
 
@@ -101,15 +113,15 @@ struct TransmissivityColumns {
         for (int row = 0; row < 3; ++row) {
             const int r = line + row - 1;
             const bool present = r >= 0 && r < grid.lines && c >= 0 && c < grid.pixels;
-            t[row][col] = present ? memo->Get(r, c, soilWindow[slot + row - 1][c]) : 0.0;
+            t[At(row, col)] = present ? memo->Get(r, c, soilWindow[slot + row - 1][c]) : 0.0;
         }
     }
     void MoveTo(int pixel, int line, int slot, const RunGrid& grid,
                 const SoilState* const soilWindow[kWindowSlots]) {
         if (centre == pixel - 1) {
             for (int row = 0; row < 3; ++row) {
-                t[row][0] = t[row][1];
-                t[row][1] = t[row][2];
+                t[At(row, 0)] = t[At(row, 1)];
+                t[At(row, 1)] = t[At(row, 2)];
             }
             Column(2, pixel, line, slot, grid, soilWindow);
         } else {
@@ -134,7 +146,7 @@ void ComputeLateralFlow(const RunGrid& grid, int line, const uint8_t* maskRow,
     memo.Fit(grid.pixels);
     TransmissivityColumns columns;
     columns.memo = &memo;
-    double transmissivity[kNeighbourhoodCells];
+    double centreEverywhere[kNeighbourhoodCells];
 
     for (int p = 0; p < grid.pixels; ++p) {
         const double hC = headElevation[slot][p];
@@ -148,15 +160,13 @@ void ComputeLateralFlow(const RunGrid& grid, int line, const uint8_t* maskRow,
         // The same nine values as GatherNeighbourhood + ComputeNeighbourFlows, without copying
         // the records.
         columns.MoveTo(p, line, slot, grid, soilWindow);
-        for (int k = 0; k < kNeighbourhoodCells; ++k) {
-            transmissivity[k] = columns.t[kRowOffset[k] + 1][kColOffset[k] + 1];
-        }
+        const double* transmissivity = columns.t;
         if (hC < 0.0) {
             // A water table above a negative elevation uses the centre's own transmissivity in
             // every direction.
-            for (int k = 0; k < kNeighbourhoodCells; ++k) {
-                if (k != kCentreCell) transmissivity[k] = transmissivity[kCentreCell];
-            }
+            std::fill(std::begin(centreEverywhere), std::end(centreEverywhere),
+                      columns.t[kCentreCell]);
+            transmissivity = centreEverywhere;
         }
 
         double inflow = 0.0;
