@@ -91,7 +91,8 @@ void PackSoilStateLines(int n, const float* const fieldRows[kSoilStateFields], S
     PackSoilStatePixels(i, n, fieldRows, records);
 }
 
-void UnpackSoilStateLine(int n, const SoilState* records, float* const fieldRows[kSoilStateFields]) {
+void UnpackSoilStateLine(int n, const SoilState* records,
+                         float* const fieldRows[kSoilStateFields]) {
     int i = 0;
 #if defined(__SSE2__)
     constexpr int kGrouped = kSoilStateFields / 4 * 4;

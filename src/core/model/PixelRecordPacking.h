@@ -30,10 +30,9 @@ void DecodeClimateLine(int n, const int16_t* radDirect, const int16_t* radDiffus
 void PackSoilStateLines(int n, const float* const fieldRows[kSoilStateFields], SoilState* records);
 void UnpackSoilStateLine(int n, const SoilState* records, float* const fieldRows[kSoilStateFields]);
 
-// Copies n records. A line's records are tens of kilobytes, which glibc's memcpy moves with `rep movsb`;
-// this copy moves 64 bytes per step in vector registers instead. The two take about the same
-// time, but instruction counts (callgrind, as the benchmarks use) see `rep movsb` as one
-// instruction per byte, which would make the copy look several times its cost.
+// Copies n records, 64 bytes per step in vector registers. glibc's memcpy moves a line of
+// records (tens of kilobytes) with `rep movsb`, which takes about the same time but which
+// instruction counts (callgrind, as the benchmarks use) see as one instruction per byte.
 void CopySoilStateLine(int n, const SoilState* from, SoilState* to);
 
 // The canopy-water values that travel through rasters: fields 1..7 and 9. rows[0..6] are

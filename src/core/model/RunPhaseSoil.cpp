@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "processes/LateralFlow.h"
 #include "model/PixelRecordPacking.h"
 #include "model/RunPhases.h"
+#include "processes/LateralFlow.h"
 #include "processes/SoilCarbonNitrogen.h"
 #include "processes/SoilTemperature.h"
 #include "processes/VerticalSoilWater.h"

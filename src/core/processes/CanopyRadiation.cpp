@@ -247,8 +247,7 @@ void ComputeCanopyRadiation(const DaySun& sun, int landCoverCode, double lai,
     env.cosMeanZenith = sun.cosMeanZenith;
 
     const double clumping = params.clumpingIndex;
-    const double laiUnder =
-        UnderstoryLeafArea(canopyClass, lai, memos.coniferUnderstory);
+    const double laiUnder = UnderstoryLeafArea(canopyClass, lai, memos.coniferUnderstory);
     env.laiUnderstory = laiUnder;
     // The exponentials are taken again only when the leaf areas, the clumping or the sun
     // change from the pixel before.

@@ -75,8 +75,7 @@ MaintenanceRespiration ComputeMaintenanceRespiration(int vegClass,
 
 void ComputeCarbonFluxes(int day, const VegetationParameters& params, CanopyFluxes& fluxes,
                          CanopyState& state, const CanopyEnvironment& env, int canopyClass,
-                         const CanopyDayTerms& terms,
-                         CarbonFluxMemos& memos) {
+                         const CanopyDayTerms& terms, CarbonFluxMemos& memos) {
     const double tRef = day < 170 && state.surfaceTemp <= 7.0 ? 35.0 : 12.0;
     const double q1 = (env.tDay - tRef) / 10.0;
     const double q2 = (env.tDay - (tRef - 5.0)) / 10.0;
@@ -96,8 +95,8 @@ void ComputeCarbonFluxes(int day, const VegetationParameters& params, CanopyFlux
     if (gpp < 0.0) gpp = 0.0;
     fluxes.gpp = gpp;
 
-    const MaintenanceRespiration resp =
-        ComputeMaintenanceRespiration(canopyClass, params, env, state, q1, q2, memos.respirationQ10);
+    const MaintenanceRespiration resp = ComputeMaintenanceRespiration(
+        canopyClass, params, env, state, q1, q2, memos.respirationQ10);
     fluxes.leafMaintResp = resp.leaf;
     fluxes.stemMaintResp = resp.stem;
     fluxes.rootMaintResp = resp.root;

@@ -45,7 +45,6 @@ MaintenanceRespiration ComputeMaintenanceRespiration(int vegClass,
 // `terms` are the pixel-day's shared terms (MakeCanopyDayTerms).
 void ComputeCarbonFluxes(int day, const VegetationParameters& params, CanopyFluxes& fluxes,
                          CanopyState& state, const CanopyEnvironment& env, int canopyClass,
-                         const CanopyDayTerms& terms,
-                         CarbonFluxMemos& memos);
+                         const CanopyDayTerms& terms, CarbonFluxMemos& memos);
 
 }  // namespace ostrel

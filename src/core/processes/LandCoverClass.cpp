@@ -29,9 +29,9 @@ int landCoverClass(int code, const int32_t* landCoverRanges, std::initializer_li
 }
 
 int CanopyClassOf(int code, const int32_t* landCoverRanges) {
-    return landCoverClass(code, landCoverRanges,
-                          {kConifer, kDeciduous, kMixed, kAgricultural, kPasture, kOpen, kWater,
-                           kUrban});
+    return landCoverClass(
+        code, landCoverRanges,
+        {kConifer, kDeciduous, kMixed, kAgricultural, kPasture, kOpen, kWater, kUrban});
 }
 
 }  // namespace ostrel

@@ -126,7 +126,7 @@ __attribute__((target("avx2"))) void CompressLanes(std::uint32_t* const states[]
         for (int l = 0; l < kSha256Lanes; ++l) from[l] += step[l];
         __m256i s[8];
         for (int k = 0; k < 8; ++k) s[k] = state[k];
-        // Unrolled, so that the ring's indices and the round constants are known when compiled.
+            // Unrolled, so that the ring's indices and the round constants are known when compiled.
 #pragma GCC unroll 8
         for (int i = 0; i < 64; i += 8) EightRounds(s, w, i);
         for (int k = 0; k < 8; ++k) state[k] = Add(state[k], s[k]);

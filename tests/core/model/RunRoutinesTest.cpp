@@ -72,7 +72,8 @@ TEST(RunRoutines, SoilStatePackUnpackRoundTripIsBitExact) {
                               std::numeric_limits<float>::infinity(),
                               std::numeric_limits<float>::denorm_min(), -99.0f, 1e-30f};
     for (int k = 0; k < kSoilStateFields; ++k)
-        for (int i = 0; i < n; ++i) rows[k][i] = (k + i) % 7 == 0 ? specials[i % 6] : k * 100.0f + i + 0.1f;
+        for (int i = 0; i < n; ++i)
+            rows[k][i] = (k + i) % 7 == 0 ? specials[i % 6] : k * 100.0f + i + 0.1f;
     const float* in[kSoilStateFields];
     for (int k = 0; k < kSoilStateFields; ++k) in[k] = rows[k].data();
     std::vector<SoilState> records(n);

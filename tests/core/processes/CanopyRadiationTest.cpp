@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "CanopyFixtures.h"
+#include "common/FloatTolerance.h"
 #include "processes/CanopyRadiation.h"
 #include "processes/LandCoverClass.h"
-#include "common/FloatTolerance.h"
 
 namespace ostrel {
 namespace {
