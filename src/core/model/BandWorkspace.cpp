@@ -22,6 +22,7 @@ void BandWorkspace::Allocate(int pixels, const std::vector<PhaseRaster>& canopyT
     c.energy.assign(row, EnergyFluxes{});
     c.snowState.assign(row, SnowState{});
     AssignAll(c.carbon, row);
+    c.inactivePixels.reserve(row);
 
     soilRasters.Allocate(soilTable, pixels);
     SoilBuffers& s = soil;

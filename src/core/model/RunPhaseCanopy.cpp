@@ -107,22 +107,26 @@ void ComputeCanopyLine(RunContext& run, BandWorkspace& workspace, const CanopyLi
 
 // Unpacks the worker's records into the line's output rows; carbon and evapotranspiration
 // leave the run in the project's output units.
-void PackCanopyOutputs(const RunContext& run, const BandWorkspace& workspace,
+void PackCanopyOutputs(const RunContext& run, BandWorkspace& workspace,
                        const CanopyLineView& view) {
-    const CanopyBuffers& buffers = workspace.canopy;
+    CanopyBuffers& buffers = workspace.canopy;
     const int n = run.grid.pixels;
     UnpackCanopyWaterLine(n, buffers.canopyWater.data(), view.canopyWater);
     UnpackEnergyLine(n, buffers.energy.data(), view.energy[0], view.energy[1], view.energy[2]);
     UnpackSnowLine(n, buffers.snowState.data(), view.snow[kSnowSwe], view.snow[kSnowDepth],
                    view.snow[kSnowDensity]);
+    // Every carbon row is scaled whole (a loop the compiler vectorises), then its inactive
+    // pixels, listed once for all the rows, take the fill.
+    std::vector<int>& inactive = buffers.inactivePixels;
+    inactive.clear();
+    for (int i = 0; i < n; ++i)
+        if (!IsActivePixel(view.landCover[i], view.mask[i])) inactive.push_back(i);
     const float factor = static_cast<float>(run.settings.nppFactor);
     for (int k = 0; k < kCarbonRows; ++k) {
         const float* row = buffers.carbon[k].data();
-        for (int i = 0; i < n; ++i) {
-            view.carbon[k][i] = IsActivePixel(view.landCover[i], view.mask[i])
-                                    ? factor * row[i]
-                                    : kInactiveCarbonFill;
-        }
+        float* out = view.carbon[k];
+        for (int i = 0; i < n; ++i) out[i] = factor * row[i];
+        for (int i : inactive) out[i] = kInactiveCarbonFill;
     }
 }
 
