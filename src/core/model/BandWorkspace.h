@@ -49,7 +49,7 @@ struct CanopyBuffers {
     std::vector<EnergyFluxes> energy;
     std::vector<SnowState> snowState;
     std::array<std::vector<float>, kCarbonRows> carbon;  // before the output scaling
-    std::vector<int> inactivePixels;  // of the current line, in pixel order
+    std::vector<int> inactivePixels;                     // of the current line, in pixel order
 };
 
 // Rows and windows of the soil phase. The windows hold lines of the day d-1 state in three

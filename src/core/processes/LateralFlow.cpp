@@ -89,11 +89,8 @@ void ComputeNeighbourFlows(int line, int pixel, const SoilState cells[kNeighbour
 
 namespace {
 
-// Transmissivities of three neighbouring columns of the window (rows line-1..line+1), rolled
-// along the line so that each cell's profile is evaluated once per line rather than once per
-// neighbour. Cells outside the grid hold 0. They are laid out in neighbourhood order (cell k at
-// row offset kRowOffset[k], column offset kColOffset[k]), so `t` is the neighbourhood's row of
-// transmissivities as it is.
+// Neighbourhood cell k lies at row offset kRowOffset[k] and column offset kColOffset[k],
+// the rows from the top and each row from the left.
 constexpr bool NeighbourhoodIsInRowOrder() {
     for (int k = 0; k < kNeighbourhoodCells; ++k)
         if (3 * (kRowOffset[k] + 1) + kColOffset[k] + 1 != k) return false;
@@ -101,6 +98,10 @@ constexpr bool NeighbourhoodIsInRowOrder() {
 }
 static_assert(NeighbourhoodIsInRowOrder());
 
+// Transmissivities of three neighbouring columns of the window (rows line-1..line+1), rolled
+// along the line so that each cell's profile is evaluated once per line rather than once per
+// neighbour. Cells outside the grid hold 0. They are laid out in neighbourhood order, so `t`
+// is the neighbourhood's row of transmissivities as it is.
 struct TransmissivityColumns {
     static constexpr int At(int row, int col) { return 3 * row + col; }
     double t[kNeighbourhoodCells];  // [At(row offset + 1, column offset + 1)]

@@ -38,11 +38,6 @@ RateTerms MakeRateTerms(const QuadraticTerm& q, double b, double c) {
     return r;
 }
 
-// Daily integral of the quadratic solution for A with coefficients a, b, c and
-// conductance g; 0 when the coefficient set is degenerate. A negative conductance (the
-// moss below a deep water table, or an understory with closing stomata) in dim light can
-// put a negative number under the root or into the logarithm: such a set has no real rate
-// and, like a degenerate one, counts as 0 rather than letting NaN into the production.
 // Makes the compiler finish computing `x` and `y` here, before the call that follows: left
 // to itself it moves such arithmetic past the call, and then every operand it needs must be
 // saved to memory and loaded back around the call. Emits no instruction.
@@ -59,6 +54,11 @@ inline void KeepInRegister(double& x, double& y) {
 #endif
 }
 
+// Daily integral of the quadratic solution for A with coefficients a, b, c and
+// conductance g; 0 when the coefficient set is degenerate. A negative conductance (the
+// moss below a deep water table, or an understory with closing stomata) in dim light can
+// put a negative number under the root or into the logarithm: such a set has no real rate
+// and, like a degenerate one, counts as 0 rather than letting NaN into the production.
 double IntegrateRate(const RateTerms& r, double g) {
     if (!(r.valid && g != 0.0)) return 0.0;
     const double a = r.a, b = r.b, c = r.c, sa = r.sa, sc = r.sc;
