@@ -198,13 +198,12 @@ RasterRowWriter& RasterRowWriter::operator=(RasterRowWriter&& other) noexcept {
     return *this;
 }
 
+namespace {
+
 // A float is NaN or infinite exactly when all its exponent bits are set. Testing the bits
-// (instead of std::isfinite) lets the compiler take several values per instruction: four with
-// the baseline SSE2, eight where the processor has AVX2 (a second copy chosen at load time).
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void RasterRowWriter::CountNonFinite(const float* values, std::size_t count) {
+// (instead of std::isfinite) lets the compiler take several values per instruction.
+[[gnu::always_inline]] inline std::uint32_t CountAllExponentBitsSet(const float* values,
+                                                                    std::size_t count) {
     constexpr std::uint32_t kExponent = 0x7f800000u;
     std::uint32_t found = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -212,7 +211,30 @@ void RasterRowWriter::CountNonFinite(const float* values, std::size_t count) {
         std::memcpy(&bits, values + i, sizeof bits);
         found += (bits & kExponent) == kExponent;
     }
-    m_nonFinite += found;
+    return found;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same count compiled for AVX2: eight values per instruction instead of four. Chosen at
+// the first call rather than by the loader (an ifunc), whose resolver runs before sanitizer
+// runtimes are ready.
+__attribute__((target("avx2"))) std::uint32_t CountAllExponentBitsSetAvx2(const float* values,
+                                                                          std::size_t count) {
+    return CountAllExponentBitsSet(values, count);
+}
+#endif
+
+}  // namespace
+
+void RasterRowWriter::CountNonFinite(const float* values, std::size_t count) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");  // the processor does not change
+    if (avx2) {
+        m_nonFinite += CountAllExponentBitsSetAvx2(values, count);
+        return;
+    }
+#endif
+    m_nonFinite += CountAllExponentBitsSet(values, count);
 }
 
 bool RasterRowWriter::OpenFile(const std::string& path, int flags) {
