@@ -105,6 +105,11 @@ std::optional<std::string> CfNetcdfFile::Create(const std::string& path,
         chunks[c++] = static_cast<size_t>(grid.pixels);
         ok(nc_def_var_chunking(ncid, varid, NC_CHUNKED, chunks));
         if (deflateLevel > 0) ok(nc_def_var_deflate(ncid, varid, 1, 1, deflateLevel));
+        // Each layer is one chunk, written whole, once, and a file is kept only when every
+        // layer is written: a chunk needs no fill values written first, and holding it in the
+        // library's chunk cache would only copy it once more on its way to the file.
+        ok(nc_def_var_fill(ncid, varid, NC_NOFILL, nullptr));
+        ok(nc_set_var_chunk_cache(ncid, varid, 0, 0, 0.0f));
         if (variable.fillValue) {
             const float fill = static_cast<float>(*variable.fillValue);
             ok(nc_put_att_float(ncid, varid, "_FillValue", NC_FLOAT, 1, &fill));

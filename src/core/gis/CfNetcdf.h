@@ -45,7 +45,8 @@ public:
                                       const std::optional<CfTimeAxis>& time,
                                       const std::string& crsWkt, int deflateLevel,
                                       const std::string& title, const std::string& history);
-    // Layer k of variable v: lines x pixels float32, top row first.
+    // Layer k of variable v: lines x pixels float32, top row first. The file is complete once
+    // every layer of every variable is written: layers are not filled beforehand.
     std::optional<std::string> WriteLayer(std::size_t v, std::size_t k,
                                           const std::vector<float>& values);
     std::optional<std::string> Close();
