@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-#include "processes/LandCoverClass.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel {
 namespace {

@@ -11,8 +11,8 @@
 
 #include <cmath>
 
-#include "processes/LandCoverClass.h"
 #include "processes/Photosynthesis.h"
+#include "project/ProjectSettings.h"
 
 namespace ostrel {
 namespace {
