@@ -15,7 +15,7 @@
 #include "CliCommands.h"
 #include "CompleteDaysLimit.h"
 #include "DailyOutput.h"
-#include "DeferredInterrupts.h"
+#include "StopSignals.h"
 #include "GraphPainter.h"
 #include "MapLegendImage.h"
 #include "OutputSeries.h"
@@ -198,12 +198,12 @@ void AddCompareCommand(CLI::App& app) {
                     "this PNG file");
     cmd->callback([options] {
         // Ctrl-C or SIGTERM lets the command finish the file it is writing.
-        DeferredInterrupts interrupts;
+        StopSignals interrupts;
         if (options->series)
             CompareSeries(*options);
         else
             CompareMaps(*options);
-        if (interrupts.Came()) throw CLI::RuntimeError(130);
+        if (interrupts.Take()) throw CLI::RuntimeError(130);
     });
 }
 

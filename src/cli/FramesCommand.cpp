@@ -14,7 +14,7 @@
 #include "CliCommands.h"
 #include "CompleteDaysLimit.h"
 #include "DailyOutput.h"
-#include "DeferredInterrupts.h"
+#include "StopSignals.h"
 #include "NumberLists.h"
 #include "PngFrames.h"
 #include "TerminalJobRunner.h"
@@ -36,7 +36,7 @@ struct FramesOptions {
 
 int RunFramesCommand(const FramesOptions& o) {
     // Ctrl-C or SIGTERM outside the job waits until the temporary files are gone.
-    DeferredInterrupts interrupts;
+    StopSignals interrupts;
     auto job = std::make_unique<Job>();
     job->jobKind = kJobAnimationFrames;
     if (!ReadProject("frames", o.project, job->settings)) return 1;
@@ -98,7 +98,7 @@ int RunFramesCommand(const FramesOptions& o) {
     const int written = job->ParametersAs<PngFramesParameters>()->written;
     DeleteColorFile(map.m_strColorFile);
     if (status != 0) return status;
-    if (interrupts.Came()) return 130;
+    if (interrupts.Take()) return 130;
     std::cerr << "frames: " << written << " frames of " << size.width << " x " << size.height
               << " in " << o.out << "\n";
     return 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CliCommands.h"
-#include "DeferredInterrupts.h"
+#include "StopSignals.h"
 #include "NumberLists.h"
 #include "PngFile.h"
 #include "QgisStyle.h"
@@ -138,7 +138,7 @@ void PrintLegend(const CMap& map) {
 void Render(RenderOptions o) {
     // Ctrl-C or SIGTERM waits until the colour file in the private temporary directory is
     // gone (the directory goes when the program ends normally).
-    DeferredInterrupts interrupts;
+    StopSignals interrupts;
     std::string title;
     if (!o.project.empty()) {
         if (o.output.empty()) Refuse("--project needs --output");
@@ -221,7 +221,7 @@ void Render(RenderOptions o) {
     }
 
     if (o.legend) PrintLegend(map);
-    if (interrupts.Came()) {
+    if (interrupts.Take()) {
         std::cerr << "render: stopped by the user after writing " << o.out << "\n";
         throw CLI::RuntimeError(130);
     }

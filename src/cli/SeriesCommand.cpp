@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CliCommands.h"
-#include "DeferredInterrupts.h"
+#include "StopSignals.h"
 #include "CompleteDaysLimit.h"
 #include "DailyOutput.h"
 #include "GraphPainter.h"
@@ -36,7 +36,7 @@ struct SeriesOptions {
 int RunSeriesCommand(const SeriesOptions& o) {
     // Ctrl-C or SIGTERM outside the job lets the command finish the file it is writing and
     // end as stopped, instead of dying in the middle of it.
-    DeferredInterrupts interrupts;
+    StopSignals interrupts;
     ProjectSettings s;
     if (!ReadProject("series", o.project, s)) return 1;
     if (!LimitToCompleteDays("series", s)) return 1;
@@ -121,7 +121,7 @@ int RunSeriesCommand(const SeriesOptions& o) {
         }
         std::cerr << "series: " << o.plot << " " << width << " x " << height << "\n";
     }
-    return interrupts.Came() ? 130 : 0;
+    return interrupts.Take() ? 130 : 0;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "TerminalJobRunner.h"
 
-#include <signal.h>
-#include <time.h>
+#include "StopSignals.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,45 +53,6 @@ private:
     int position_ = 0;
     long phase_ = 0;
     std::string finishStatus_;
-};
-
-// Blocks SIGINT and SIGTERM on this thread for the lifetime of the object (threads started
-// meanwhile inherit the mask, so the signal stays pending for sigtimedwait instead of killing
-// the process); any signal still pending at the end is consumed. SIGTERM counts as a Ctrl-C:
-// it is what a batch system or an MPI launcher sends to stop the ranks of a job.
-class InterruptCatcher {
-public:
-    InterruptCatcher() {
-        sigemptyset(&set_);
-        sigaddset(&set_, SIGINT);
-        sigaddset(&set_, SIGTERM);
-        sigaddset(&set_, kWakeSignal);
-        pthread_sigmask(SIG_BLOCK, &set_, &previous_);
-        waiter_ = pthread_self();
-    }
-    ~InterruptCatcher() {
-        timespec zero{0, 0};
-        while (sigtimedwait(&set_, nullptr, &zero) > 0) {
-        }
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    }
-    // Waits up to `timeout` for Ctrl-C (or SIGTERM); true when it came. Wake() ends the
-    // wait early with false.
-    bool Wait(std::chrono::milliseconds timeout) {
-        timespec ts{static_cast<time_t>(timeout.count() / 1000),
-                    static_cast<long>((timeout.count() % 1000) * 1000000)};
-        const int signal = sigtimedwait(&set_, nullptr, &ts);
-        return signal == SIGINT || signal == SIGTERM;
-    }
-    // Called by the worker when the job has finished, so that a short job's end is reported
-    // at once instead of at the next poll.
-    void Wake() { pthread_kill(waiter_, kWakeSignal); }
-
-private:
-    static constexpr int kWakeSignal = SIGUSR2;
-    sigset_t set_;
-    sigset_t previous_;
-    pthread_t waiter_;
 };
 
 std::string ProgressLine(const TerminalSink::Snapshot& s, double elapsed, double overall) {
@@ -148,7 +109,7 @@ int RunJobInTerminal(Job& job, JobWorker worker, const TerminalRunOptions& optio
     bool interrupted = false;
     const auto start = Clock::now();
     {
-        InterruptCatcher interrupts;
+        StopSignals interrupts;
         job.Begin();
         // A worker that throws or forgets to finish still ends the job as a failure, so the
         // terminal never waits forever and nothing is reported as a success.

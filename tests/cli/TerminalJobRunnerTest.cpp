@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "StopSignals.h"
 #include "TerminalJobRunner.h"
 
 namespace ostrel::cli {
@@ -83,7 +84,18 @@ TEST(TerminalJobRunner, ExitStatusAndMessages) {
     }
 }
 
+// A thread that existed before the job and does not block the signals (as a library's own
+// thread would) must not turn the stop into the signal's default action, a kill.
 TEST(TerminalJobRunner, InterruptAndTerminateStopTheJobWithStatus130) {
+    std::atomic<bool> foreignDone{false};
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    std::thread foreign([&foreignDone, stopSignals] {
+        pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
+        while (!foreignDone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
     for (int signal : {SIGINT, SIGTERM}) {
         g_signal = signal;
         Job job;
@@ -96,6 +108,30 @@ TEST(TerminalJobRunner, InterruptAndTerminateStopTheJobWithStatus130) {
         EXPECT_FALSE(job.ShouldContinue()) << signal;
         EXPECT_EQ(err.str(), "error: stopped by the user\n") << signal;
     }
+    foreignDone = true;
+    foreign.join();
+}
+
+// A command holds the signals while it works outside a job; one taken by another thread
+// still reaches it, and the default action is back once the command is done.
+TEST(StopSignals, SignalTakenByAnotherThreadIsHeldForTheCommand) {
+    {
+        StopSignals signals;
+        EXPECT_FALSE(signals.Take());
+        std::thread foreign([] {
+            sigset_t unblock;
+            sigemptyset(&unblock);
+            sigaddset(&unblock, SIGTERM);
+            pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+            kill(getpid(), SIGTERM);
+        });
+        foreign.join();
+        EXPECT_TRUE(signals.Take());
+        EXPECT_FALSE(signals.Take());
+    }
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST(TerminalJobRunner, OverallFractionAndDurations) {
