@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CliCommands.h"
@@ -18,13 +19,30 @@
 #include "TerminalJobRunner.h"
 #include "jobs/Job.h"
 #include "model/ModelRun.h"
+#include "project/WaterModel.h"
 
 namespace ostrel::cli {
 
 namespace {
 
+// The water model of the run: the one asked for on the command line, else the one kept
+// beside the project, else the default. Nothing (with the reason printed) when the kept
+// choice cannot be read.
+std::optional<WaterModel> ChooseWaterModel(const std::string& projectPath,
+                                           const std::string& asked) {
+    if (!asked.empty()) return ParseWaterModel(asked);
+    const KeptWaterModel kept = ReadKeptWaterModel(projectPath);
+    if (kept.error) {
+        std::cerr << "error: " << *kept.error << "\n";
+        return std::nullopt;
+    }
+    return kept.model.value_or(kDefaultWaterModel);
+}
+
 int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, int resumeDay,
-                    double balanceTolerance) {
+                    double balanceTolerance, const std::string& water) {
+    const auto waterModel = ChooseWaterModel(projectPath, water);
+    if (!waterModel) return 1;
     // Under an MPI launcher this process is one rank of a distributed run: rank 0 shows the
     // progress and the summary, every rank reports a failure.
     MpiSession mpi;
@@ -37,6 +55,7 @@ int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, 
     job->threads = threads;
     job->sidecars = sidecars;
     job->resumeDay = resumeDay;
+    job->waterModel = *waterModel;
     job->peers = mpi.Peers();
     if (!PrepareProjectJob(projectPath, *job)) {
         mpi.LeaveBeforeStart("cannot prepare the project " + projectPath + " (see this rank's error)");
@@ -59,7 +78,7 @@ int RunModelCommand(const std::string& projectPath, int threads, bool sidecars, 
     RunTotals totals;
     if (auto reason = ReadRunTotals(job->settings, totals))
         std::cerr << "warning: no per-class summary: " << *reason << "\n";
-    PrintRunSummary(std::cout, job->settings, seconds, totals, resumeDay);
+    PrintRunSummary(std::cout, job->settings, seconds, totals, resumeDay, job->waterModel);
     std::ifstream balance(WaterBalancePath(job->settings));
     if (auto days = balance ? ReadWaterBalanceCsv(balance) : std::nullopt)
         PrintWaterBalanceSummary(std::cout, std::cerr, *days, balanceTolerance);
@@ -109,8 +128,16 @@ void AddRunCommand(CLI::App& app) {
                         "Largest absolute daily residual of the water balance (mm/day) that "
                         "passes without a warning")
         ->check(CLI::NonNegativeNumber);
-    command->callback([project, threads, sidecars, resume, tolerance] {
-        const int status = RunModelCommand(*project, *threads, *sidecars, *resume, *tolerance);
+    auto water = std::make_shared<std::string>();
+    command->add_option("--water", *water,
+                        "Water rules: 'conserving' (every flux moves water between stores, "
+                        "the books close) or 'described' (the original rules, leaks included); "
+                        "default: the choice kept beside the project (P.qxps.water), else " +
+                            std::string(WaterModelName(kDefaultWaterModel)))
+        ->check(CLI::IsMember({"conserving", "described"}));
+    command->callback([project, threads, sidecars, resume, tolerance, water] {
+        const int status =
+            RunModelCommand(*project, *threads, *sidecars, *resume, *tolerance, *water);
         if (status != 0) throw CLI::RuntimeError(status);
     });
 }

@@ -110,7 +110,7 @@ std::optional<std::string> ReadRunTotals(const ProjectSettings& s, RunTotals& to
 }
 
 void PrintRunSummary(std::ostream& out, const ProjectSettings& s, double wallSeconds,
-                     const RunTotals& totals, int firstDay) {
+                     const RunTotals& totals, int firstDay, WaterModel water) {
     if (firstDay <= 0) firstDay = s.startDay;
     const long long days = static_cast<long long>(s.endDay) - firstDay + 1;
     const double pixelDays = static_cast<double>(s.lines) * s.pixels * days;
@@ -120,6 +120,7 @@ void PrintRunSummary(std::ostream& out, const ProjectSettings& s, double wallSec
                   days, days == 1 ? "" : "s", firstDay, s.endDay, s.lines, s.pixels, wallSeconds,
                   wallSeconds > 0 ? pixelDays / wallSeconds : 0.0);
     out << line;
+    out << "Water model: " << WaterModelName(water) << "\n";
     if (totals.names.empty()) return;
     out << "Mean annual totals per land-cover class (active pixels; carbon x nppFactor " << s.nppFactor
         << "):\n";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "project/ProjectSettings.h"
+#include "project/WaterModel.h"
 
 namespace ostrel::cli {
 
@@ -32,8 +33,10 @@ std::string LandCoverClassName(const ProjectSettings& settings, int code);
 std::optional<std::string> ReadRunTotals(const ProjectSettings& settings, RunTotals& totals);
 
 // `firstDay` is the first day this run simulated (a resumed run's day; 0: the project's
-// startDay); the day count and the speed cover the simulated days only.
+// startDay); the day count and the speed cover the simulated days only. The water model of
+// the run is named on a line of its own.
 void PrintRunSummary(std::ostream& out, const ProjectSettings& settings, double wallSeconds,
-                     const RunTotals& totals, int firstDay = 0);
+                     const RunTotals& totals, int firstDay = 0,
+                     WaterModel water = kDefaultWaterModel);
 
 }  // namespace ostrel::cli

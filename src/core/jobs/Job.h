@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "project/ProjectSettings.h"
+#include "project/WaterModel.h"
 
 namespace ostrel {
 class RunPeers;
@@ -73,6 +74,8 @@ public:
     // Model run and climate interpolation: write an ESRI .hdr (and .prj) beside every raster
     // left on disk, so that GIS tools open the outputs directly.
     bool sidecars = false;
+    // Model run: the water rules the run follows.
+    WaterModel waterModel = kDefaultWaterModel;
     // Model run: 0 runs from startDay; a day D continues from the state of day D - 1 that an
     // earlier run left on disk.
     int resumeDay = 0;

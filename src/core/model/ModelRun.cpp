@@ -145,6 +145,7 @@ void StartRunRecord(RunRecord& record, const Job& job, int ranks, std::vector<Fi
     record.firstDay = s.startDay;
     record.lastDay = s.endDay;
     record.resumeDay = job.resumeDay;
+    record.waterModel = WaterModelName(job.waterModel);
     for (FileDigest& digest : digests)
         if (std::none_of(record.inputs.begin(), record.inputs.end(),
                          [&](const FileDigest& f) { return f.path == digest.path; }))

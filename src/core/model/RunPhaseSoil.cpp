@@ -124,6 +124,7 @@ void ComputeSoilLine(RunContext& run, BandWorkspace& workspace, const SoilLineVi
     // takes the -777 base-flow fill as no base flow.
     SoilLine soilLine;
     soilLine.range = PixelRange{0, n};
+    soilLine.water = run.job.waterModel;
     soilLine.soil = buffers.current.data();
     soilLine.mask = view.mask;
     soilLine.landCover = view.landCover;

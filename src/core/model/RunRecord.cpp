@@ -130,6 +130,7 @@ std::string RunRecordJson(const RunRecord& r) {
     j += "  \"project_file\": " + (r.projectFile.empty() ? "null" : Quote(r.projectFile)) + ",\n";
     j += "  \"settings_sha256\": " + Quote(r.settingsSha256) + ",\n";
     j += "  \"settings\": " + (r.settingsJson.empty() ? "null" : Nested(r.settingsJson)) + ",\n";
+    j += "  \"water_model\": " + Quote(r.waterModel) + ",\n";
     j += "  \"days\": {\"first\": " + std::to_string(r.firstDay) +
          ", \"last\": " + std::to_string(r.lastDay) +
          ", \"resumed_from\": " + (r.resumeDay > 0 ? std::to_string(r.resumeDay) : "null") +

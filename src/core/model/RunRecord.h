@@ -57,6 +57,7 @@ struct RunRecord {
     int firstDay = 0;          // the project's start and end day
     int lastDay = 0;
     int resumeDay = 0;         // 0: the run started at firstDay
+    std::string waterModel;    // "conserving" or "described"
     int daysRun = 0;           // days this run completed
     std::vector<FileDigest> inputs;
     PhaseTimes phases;

@@ -5,6 +5,7 @@
 
 #include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
+#include "project/WaterModel.h"
 
 namespace ostrel {
 
@@ -13,6 +14,7 @@ namespace ostrel {
 // names the rows it uses; the others may be null.
 struct SoilLine {
     PixelRange range{0, 0};
+    WaterModel water = WaterModel::Described;  // the water rules of the run
     SoilState* soil = nullptr;
     const uint8_t* mask = nullptr;
     const uint8_t* landCover = nullptr;
