@@ -33,6 +33,8 @@ void BandWorkspace::Allocate(int pixels, const std::vector<PhaseRaster>& canopyT
     s.current.assign(row, SoilState{});
     s.staticFieldsOut.assign(row, 0.0f);
     s.canopyWater.assign(row, CanopyWaterFluxes{});
+    s.unmetDemand.assign(row, 0.0f);
+    s.lateralToActive.assign(row, 0.0f);
 }
 
 }  // namespace ostrel

@@ -66,6 +66,9 @@ struct SoilBuffers {
     std::vector<SoilState> current;
     std::vector<float> staticFieldsOut;  // where the static fields unpack to: not written
     std::vector<CanopyWaterFluxes> canopyWater;
+    // Per-pixel terms of the current line that only the water books read (m/day).
+    std::vector<float> unmetDemand;
+    std::vector<float> lateralToActive;
 };
 
 // The terms the processes keep from the pixel before (PureCallMemo and TransmissivityMemo):

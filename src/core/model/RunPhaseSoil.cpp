@@ -140,6 +140,9 @@ void ComputeSoilLine(RunContext& run, BandWorkspace& workspace, const SoilLineVi
     soilLine.capillaryRise = out[kCapillaryRiseRow];
     soilLine.percolation = out[kPercolationRow];
     soilLine.nep = out[kNepRow];
+    std::fill(buffers.unmetDemand.begin(), buffers.unmetDemand.end(), 0.0f);
+    std::fill(buffers.lateralToActive.begin(), buffers.lateralToActive.end(), 0.0f);
+    soilLine.unmetDemand = buffers.unmetDemand.data();
     ComputeSoilTemperature(soilLine, workspace.memos.surfaceOffset);
     // The lateral flow marks the pixels it has handled left to right and reads those
     // marks for the pixels after them.
@@ -172,7 +175,9 @@ void RunSoilBand(RunContext& run, BandWorkspace& workspace, int day, const LineB
         const SoilState* before =
             buffers.soilWindow.data() +
             static_cast<std::size_t>(buffers.slotStore[current]) * run.grid.pixels;
-        run.waterBalance.AddSoilLine(line, run.grid.pixels, view, before, buffers.current.data());
+        run.waterBalance.AddSoilLine(line, run.grid.pixels, view, before, buffers.current.data(),
+                                     SoilBookRows{buffers.unmetDemand.data(),
+                                                  buffers.lateralToActive.data()});
         run.carbonBalance.AddSoilLine(line, run.grid.pixels, view, before, buffers.current.data());
         UnpackSoilStateLine(run.grid.pixels, buffers.current.data(), fieldRows);
         files.WriteLine(run, line);

@@ -50,7 +50,8 @@ void WaterBalance::AddCanopyLine(int line, int pixels, const CanopyLineView& v) 
 }
 
 void WaterBalance::AddSoilLine(int line, int pixels, const SoilLineView& v,
-                               const SoilState* before, const SoilState* after) {
+                               const SoilState* before, const SoilState* after,
+                               const SoilBookRows&) {
     Line& slot = Slot(line);
     for (int i = 0; i < pixels; ++i) {
         if (!IsActivePixel(v.landCover[i], v.mask[i])) continue;

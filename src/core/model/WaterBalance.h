@@ -50,6 +50,13 @@ constexpr double kDefaultBalanceTolerance = 0.1;  // mm/day
 
 using WaterBalanceDay = BalanceDay<kWaterTerms>;
 
+// Terms of a soil line that no raster holds (m/day per pixel): the demand the column could
+// not meet, and the lateral outflow towards active cells (m of water over the pixel's area).
+struct SoilBookRows {
+    const float* unmetDemand = nullptr;
+    const float* lateralToActive = nullptr;
+};
+
 // The line sums are in mm (not yet divided by the pixel count); the canopy phase counts the
 // line's active pixels, the soil phase sees the same ones.
 class WaterBalance : public LineBalance<kWaterTerms> {
@@ -60,7 +67,7 @@ public:
     // The soil phase's share: runoff, base flow and the change of the soil's water stores
     // between the records of day d-1 and day d.
     void AddSoilLine(int line, int pixels, const SoilLineView& view, const SoilState* before,
-                     const SoilState* after);
+                     const SoilState* after, const SoilBookRows& rows = {});
     // Adds the day's lines in line order, appends the day and clears the slots.
     void CloseDay(int day);
 };

@@ -30,6 +30,9 @@ struct SoilLine {
     float* capillaryRise = nullptr;
     float* percolation = nullptr;
     float* nep = nullptr;
+    // Water the soil could not give (a loss the column could not meet, m/day); arrives
+    // cleared, the vertical soil water step only adds to it.
+    float* unmetDemand = nullptr;
 };
 
 }  // namespace ostrel
