@@ -35,6 +35,7 @@ void BandWorkspace::Allocate(int pixels, const std::vector<PhaseRaster>& canopyT
     s.canopyWater.assign(row, CanopyWaterFluxes{});
     s.unmetDemand.assign(row, 0.0f);
     s.lateralToActive.assign(row, 0.0f);
+    s.lateral.Allocate(pixels);
 }
 
 }  // namespace ostrel

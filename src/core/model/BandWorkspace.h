@@ -12,6 +12,7 @@
 
 #include "processes/LineWindow.h"
 #include "model/CanopyPhaseRasters.h"
+#include "model/LateralLines.h"
 #include "model/PhaseRasters.h"
 #include "model/PixelRecordPacking.h"
 #include "model/SoilPhaseRasters.h"
@@ -69,6 +70,7 @@ struct SoilBuffers {
     // Per-pixel terms of the current line that only the water books read (m/day).
     std::vector<float> unmetDemand;
     std::vector<float> lateralToActive;
+    LateralLines lateral;  // the lines around the current one, for the lateral flow
 };
 
 // The terms the processes keep from the pixel before (PureCallMemo and TransmissivityMemo):

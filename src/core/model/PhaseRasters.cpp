@@ -1,5 +1,6 @@
 #include "model/PhaseRasters.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "model/RunContext.h"
@@ -63,7 +64,8 @@ bool PhaseRasterFiles::Open(RunContext& run, int day) {
         if (r.access == RasterAccess::kRead) {
             run.OpenInput(m_readers[k], PhaseRasterPath(run, r, day), ElementSize(r),
                           WhatOf(r, day));
-            if (r.lines != RasterLines::kWindow) m_lineReads.push_back(static_cast<int>(k));
+            if (r.lines == RasterLines::kBand || r.lines == RasterLines::kBandAndLineAbove)
+                m_lineReads.push_back(static_cast<int>(k));
         } else if (!Skipped(run, r)) {
             run.OpenForUpdate(m_writers[k], PhaseRasterPath(run, r, day));
             m_openWrites.push_back(static_cast<int>(k));
@@ -75,13 +77,14 @@ bool PhaseRasterFiles::Open(RunContext& run, int day) {
 bool PhaseRasterFiles::SeekBand(RunContext& run, const LineBand& band) {
     const auto& table = *m_table;
     const int first = band.first, end = band.End();
-    const int above = first > 0 ? first - 1 : 0;
-    const int below = end < run.grid.lines ? end + 1 : end;
+    const int lines = run.grid.lines;
     for (std::size_t k = 0; k < table.size(); ++k) {
         if (table[k].access == RasterAccess::kRead) {
-            const bool wide = table[k].lines != RasterLines::kBand;
-            run.SeekLine(m_readers[k], wide ? above : first, ElementSize(table[k]),
-                         wide ? below : end);
+            const int reach = table[k].lines == RasterLines::kBand            ? 0
+                              : table[k].lines == RasterLines::kTwoLinesAround ? 2
+                                                                              : 1;
+            run.SeekLine(m_readers[k], std::max(0, first - reach), ElementSize(table[k]),
+                         std::min(lines, end + reach));
         }
         else if (m_writers[k].IsOpen())
             run.SeekLine(m_writers[k], band.first, ElementSize(table[k]));

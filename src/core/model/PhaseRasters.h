@@ -22,9 +22,10 @@ enum class RasterElement : uint8_t { kByte = 1, kInt16 = 2, kFloat32 = 4 };  // 
 enum class RasterDay : uint8_t { kStatic, kDayBefore, kDay };
 enum class RasterAccess : uint8_t { kRead, kWrite };
 // Which lines of a band a phase reads: the band's own, line by line (ReadLine); the same with
-// the line above the band first (the phase reads that one itself, with ReadEntry); or a window
-// of the line above the band to the line below it, read by the phase itself (ReadEntry).
-enum class RasterLines : uint8_t { kBand, kBandAndLineAbove, kWindow };
+// the line above the band first (the phase reads that one itself, with ReadEntry); a window
+// of the line above the band to the line below it, read by the phase itself (ReadEntry); or
+// the same two lines further each way, also read by the phase itself.
+enum class RasterLines : uint8_t { kBand, kBandAndLineAbove, kWindow, kTwoLinesAround };
 // The input rasters named in the settings (or derived, for the texture).
 enum class InputRaster : uint8_t { kNone, kTexture, kLandCover, kLai, kMask, kDem };
 
@@ -56,8 +57,9 @@ public:
     // run's state). Readers check the raster's size; writers open the file the day created.
     bool Open(RunContext& run, int day);
     // Puts every file at `band.first` (a reader of the line above or of a window at the line
-    // above it, where there is one); readers read ahead to the band's end (a window's reader to
-    // the line below it).
+    // above it, where there is one; one of the lines around two lines above it); readers read
+    // ahead to the band's end (a window's reader to the line below it, one of the lines
+    // around two lines below it).
     bool SeekBand(RunContext& run, const LineBand& band);
     // Reads line `line` of every read entry of the band's lines into its buffer; writes every
     // written entry's buffer as line `line`.

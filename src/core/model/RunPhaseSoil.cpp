@@ -14,6 +14,7 @@
 
 #include "model/PixelRecordPacking.h"
 #include "model/RunPhases.h"
+#include "processes/ConservingLateralFlow.h"
 #include "processes/LateralFlow.h"
 #include "processes/SoilCarbonNitrogen.h"
 #include "processes/SoilTemperature.h"
@@ -94,6 +95,7 @@ bool SeekBand(RunContext& run, PhaseRasterFiles& files, SoilBuffers& buffers,
     if (band.first > 0) files.ReadEntry(run, kSoilMask, band.first - 1, buffers.maskAbove.data());
     buffers.windowLine = {-1, -1, -1};
     buffers.slotStore = {0, 1, 2};
+    buffers.lateral.BeginBand(band);
     return !run.error;
 }
 
@@ -144,11 +146,27 @@ void ComputeSoilLine(RunContext& run, BandWorkspace& workspace, const SoilLineVi
     std::fill(buffers.lateralToActive.begin(), buffers.lateralToActive.end(), 0.0f);
     soilLine.unmetDemand = buffers.unmetDemand.data();
     ComputeSoilTemperature(soilLine, workspace.memos.surfaceOffset);
-    // The lateral flow marks the pixels it has handled left to right and reads those
-    // marks for the pixels after them.
-    ComputeLateralFlow(run.grid, line, view.mask, headSlots, flagSlots, soilSlots,
-                       out[kBaseflowRow], out[kInflowRow], out[kOutflowRow],
-                       workspace.memos.transmissivity);
+    const bool conserving = run.job.waterModel == WaterModel::Conserving;
+    TransmissivityMemo& memo = workspace.memos.transmissivity;
+    if (!buffers.lateral.Prepare(run, workspace.soilRasters, line, soilSlots, current, memo,
+                                 conserving))
+        return;
+    LateralNeighbourLines cells;
+    buffers.lateral.Cells(line, soilSlots, current, cells);
+    if (conserving) {
+        const double* caps[3];
+        buffers.lateral.Caps(line, caps);
+        ComputeConservingLateralFlow(run.grid, line, cells, caps, memo, out[kBaseflowRow],
+                                     out[kInflowRow], out[kOutflowRow],
+                                     buffers.lateralToActive.data());
+    } else {
+        // The lateral flow marks the pixels it has handled left to right and reads those
+        // marks for the pixels after them.
+        ComputeLateralFlow(run.grid, line, view.mask, headSlots, flagSlots, soilSlots,
+                           out[kBaseflowRow], out[kInflowRow], out[kOutflowRow], memo);
+        DescribedOutflowToActive(run.grid, line, cells, memo, out[kBaseflowRow],
+                                 buffers.lateralToActive.data());
+    }
     // Vertical soil water, then carbon and nitrogen: the carbon step of a pixel reads what
     // the water step has just left in that pixel.
     ComputeVerticalSoilWater(soilLine);

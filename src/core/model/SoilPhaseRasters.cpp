@@ -1,10 +1,15 @@
 #include "model/SoilPhaseRasters.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "model/RunContext.h"
 
 namespace ostrel {
+
+namespace {
+constexpr int kWaterTableField = offsetof(SoilState, waterTable) / sizeof(float);
+}  // namespace
 
 std::vector<PhaseRaster> SoilPhaseRasterTable() {
     using E = RasterElement;
@@ -41,6 +46,13 @@ std::vector<PhaseRaster> SoilPhaseRasterTable() {
         slot(kSoilFieldSlot[field], E::kFloat32, D::kDay, A::kWrite, "the soil state raster");
     for (int k = 0; k < kSoilOutRows; ++k)
         slot(kSoilOutSlot[k], E::kFloat32, D::kDay, A::kWrite, "the soil flux raster");
+    const L around = L::kTwoLinesAround;
+    input(InputRaster::kDem, E::kFloat32, "elevation raster", around);
+    slot(kSoilFieldSlot[kWaterTableField], E::kFloat32, D::kDayBefore, A::kRead,
+         "soil state raster of the previous day", around);
+    input(InputRaster::kMask, E::kByte, "watershed mask raster", around);
+    input(InputRaster::kLandCover, E::kByte, "land cover raster", around);
+    input(InputRaster::kTexture, E::kByte, "soil texture raster", around);
     return t;
 }
 

@@ -20,6 +20,10 @@ enum SoilOutRow : int {
 // Canopy-water rasters the soil phase reads back: all but the conductance.
 constexpr int kCanopyWaterReadBack = 7;
 
+// The rasters read around the current line (kSoilAround + these), for the lateral flow.
+constexpr int kAroundDem = 0, kAroundWaterTable = 1, kAroundMask = 2, kAroundLandCover = 3,
+              kAroundTexture = 4, kAroundRasters = 5;
+
 // The entries of the soil phase's table, group by group.
 enum SoilRaster : int {
     kSoilFieldsBefore,  // every field of the soil state by field index: static or day d-1
@@ -34,11 +38,15 @@ enum SoilRaster : int {
     kSoilCanopyWater,  // day d, CanopyWaterFluxes order
     kSoilStateOut = kSoilCanopyWater + kCanopyWaterReadBack,  // kDaySoilFields order
     kSoilFluxOut = kSoilStateOut + kSoilStateDayFields,       // SoilOutRow order
-    kSoilRasters = kSoilFluxOut + kSoilOutRows
+    // The lateral flow's lines around the current one (two lines each way): what makes a
+    // cell active and its water-table elevation and drainable porosity.
+    kSoilAround = kSoilFluxOut + kSoilOutRows,  // kAround... order
+    kSoilRasters = kSoilAround + kAroundRasters
 };
 
 // Every raster the soil phase reads and writes, in SoilRaster order. The state fields and the
-// DEM are read in three-line windows, the mask from the line above the band on.
+// DEM are read in three-line windows, the mask from the line above the band on, the rasters
+// around the line (model/LateralLines.h) from two lines above the band to two below it.
 std::vector<PhaseRaster> SoilPhaseRasterTable();
 
 // One line of the soil phase's rasters, by name.
