@@ -1,6 +1,6 @@
 // One active pixel's day of vertical soil water, as ComputeVerticalSoilWater hands it to the
 // water rules of the run: the soil's water retention, the day's water and the column's
-// outcome, in single precision.
+// outcome. Both rule sets compute in single precision.
 #pragma once
 
 #include "project/PixelRecords.h"
@@ -30,6 +30,7 @@ struct ColumnWater {
 struct ColumnDayResult {
     float rise = 0.0f;
     float percolation = 0.0f;
+    float unmetDemand = 0.0f;  // water the column could not give
 };
 
 // Percolation and capillary rise of the column as `soil` holds it (its unsatStorage and
@@ -46,5 +47,11 @@ ColumnRates ColumnRatesAt(const SoilState& soil, float saturation, const SoilRet
 // `soil`; adds surface runoff to `runoff`.
 ColumnDayResult DescribedColumnDay(SoilState& soil, const SoilRetention& soilClass,
                                    const ColumnWater& water, float& runoff);
+
+// The rules under which the column water U + porosity (Zmax - z) (+ any water standing
+// above the surface) changes by exactly the day's input, base flow and unmet demand less
+// its losses and runoff. Same in-out as DescribedColumnDay.
+ColumnDayResult ConservingColumnDay(SoilState& soil, const SoilRetention& soilClass,
+                                    const ColumnWater& water, float& runoff);
 
 }  // namespace ostrel

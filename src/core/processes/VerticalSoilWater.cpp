@@ -10,8 +10,9 @@
 // form used by Eagleson (1978): Kz ((psi / (z - psi)) (1 + 1.5 / (3b + 1)))^(3b + 2), with the
 // saturated conductivity decaying exponentially with depth as in the lateral flow.
 //
-// A pixel's day follows the rules of SoilColumnDay.h. The step computes in single precision;
-// the two rate functions compute in double.
+// The run's water model picks the rules of a pixel's day (SoilColumnDay.h): the original ones,
+// or those under which the column's water changes by its fluxes alone. The step computes in
+// single precision; the two rate functions compute in double.
 #include "processes/VerticalSoilWater.h"
 
 #include <algorithm>
@@ -113,6 +114,7 @@ void ComputeVerticalSoilWater(const SoilLine& line) {
     const CanopyWaterFluxes* canopyWaterRow = line.canopyWater;
     const uint8_t* landCoverRow = line.landCover;
     const uint8_t* maskRow = line.mask;
+    const bool conserving = line.water == WaterModel::Conserving;
     for (int p = range.begin; p < range.end; ++p) {
         SoilState& soil = soilRow[p];
         if (!IsActivePixel(landCoverRow[p], maskRow[p])) {
@@ -145,9 +147,12 @@ void ComputeVerticalSoilWater(const SoilLine& line) {
         // the row keeps its fill.
         water.baseflow = baseflowRow[p] == kBaseflowFill ? 0.0f : baseflowRow[p];
 
-        const ColumnDayResult day = DescribedColumnDay(soil, soilClass, water, runoffRow[p]);
+        const ColumnDayResult day = conserving
+                                        ? ConservingColumnDay(soil, soilClass, water, runoffRow[p])
+                                        : DescribedColumnDay(soil, soilClass, water, runoffRow[p]);
         capillaryRiseRow[p] = day.rise;
         percolationRow[p] = day.percolation;
+        if (conserving) line.unmetDemand[p] += day.unmetDemand;
     }
 }
 
