@@ -10,21 +10,22 @@
 // form used by Eagleson (1978): Kz ((psi / (z - psi)) (1 + 1.5 / (3b + 1)))^(3b + 2), with the
 // saturated conductivity decaying exponentially with depth as in the lateral flow.
 //
-// The step computes in single precision; the two rate functions compute in double.
+// The run's water model picks the rules of a pixel's day (SoilColumnDay.h): the original ones,
+// or those under which the column's water changes by its fluxes alone. The step computes in
+// single precision; the two rate functions compute in double.
 #include "processes/VerticalSoilWater.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "processes/SoilColumnDay.h"
 #include "project/SentinelValues.h"
 #include "project/SoilTextureClass.h"
 
 namespace ostrel {
 namespace {
 
-constexpr double kTimeStep = 1.0;           // day
-
-float PositivePart(float x) { return x > 0.0f ? x : 0.0f; }
+constexpr double kTimeStep = 1.0;  // day
 
 }  // namespace
 
@@ -73,6 +74,33 @@ double CapillaryRiseAtSuction(const SoilState& soil, double suction) {
     return kz * std::pow((psi / (z - psi)) * (1.0 + 1.5 / (3.0 * b + 1.0)), 3.0 * b + 2.0);
 }
 
+ColumnRates ColumnRatesAt(const SoilState& soil, float saturation,
+                          const SoilRetention& soilClass) {
+    const float porosity = soilClass.porosity;
+    const float fieldCap = soilClass.fieldCapacity;
+    const float depth = soil.waterTable;
+    ColumnRates rates;
+    if (saturation > soilClass.wiltingPoint) {
+        const double rate = PercolationRate(soil, porosity);
+        rates.percolation = (std::isnan(rate) || rate < 0.0) ? 0.0f : static_cast<float>(rate);
+    }
+    if (saturation < fieldCap) {
+        // The rise can at most bring the unsaturated zone to field capacity. Once the suction
+        // head reaches the water-table depth the flux formula has no finite positive value and
+        // that limit is the rise.
+        const float limit = (fieldCap - saturation) * depth;
+        const double z = depth;
+        const double suction = CapillarySuction(soil, porosity);
+        const double r = CapillaryRiseAtSuction(soil, suction);
+        if ((z > 0.1 && suction >= z) || !std::isfinite(r)) {
+            rates.rise = limit;
+        } else {
+            rates.rise = std::min(static_cast<float>(r), limit);
+        }
+    }
+    return rates;
+}
+
 void ComputeVerticalSoilWater(const SoilLine& line) {
     const PixelRange range = line.range;
     float* baseflowRow = line.baseflow;
@@ -86,6 +114,7 @@ void ComputeVerticalSoilWater(const SoilLine& line) {
     const CanopyWaterFluxes* canopyWaterRow = line.canopyWater;
     const uint8_t* landCoverRow = line.landCover;
     const uint8_t* maskRow = line.mask;
+    const bool conserving = line.water == WaterModel::Conserving;
     for (int p = range.begin; p < range.end; ++p) {
         SoilState& soil = soilRow[p];
         if (!IsActivePixel(landCoverRow[p], maskRow[p])) {
@@ -98,145 +127,32 @@ void ComputeVerticalSoilWater(const SoilLine& line) {
         }
 
         const SoilTextureRow& texture = soilTextures[TextureClassRow(textureRow[p])];
-        const float porosity = static_cast<float>(texture.porosity);
-        const float fieldCap = static_cast<float>(texture.fieldCapacity);
-        const float wilting = static_cast<float>(texture.wiltingPoint);
+        const SoilRetention soilClass{static_cast<float>(texture.porosity),
+                                      static_cast<float>(texture.fieldCapacity),
+                                      static_cast<float>(texture.wiltingPoint)};
 
         // Canopy fluxes arrive in mm/day.
         const CanopyWaterFluxes& flux = canopyWaterRow[p];
-        const float loss = (flux.transpUnsat + flux.transpSat + flux.understoryTransp +
-                            flux.mossTransp + flux.groundEvap) /
-                           1000.0f;
-        const float transpUnsat = flux.transpUnsat / 1000.0f;
-        const float transpSat = flux.transpSat / 1000.0f;
-        const float understory = flux.understoryTransp / 1000.0f;
-        const float groundEvap = flux.groundEvap / 1000.0f;
-
-        const float input = waterInputRow[p];
+        ColumnWater water{};
+        water.loss = (flux.transpUnsat + flux.transpSat + flux.understoryTransp +
+                      flux.mossTransp + flux.groundEvap) /
+                     1000.0f;
+        water.transpUnsat = flux.transpUnsat / 1000.0f;
+        water.transpSat = flux.transpSat / 1000.0f;
+        water.understory = flux.understoryTransp / 1000.0f;
+        water.moss = flux.mossTransp / 1000.0f;
+        water.groundEvap = flux.groundEvap / 1000.0f;
+        water.input = waterInputRow[p];
         // Where the lateral flow computed no exchange (an elevation void), no base flow arrives;
         // the row keeps its fill.
-        const float baseflow = baseflowRow[p] == kBaseflowFill ? 0.0f : baseflowRow[p];
+        water.baseflow = baseflowRow[p] == kBaseflowFill ? 0.0f : baseflowRow[p];
 
-        float deficit = soil.satDeficit;
-        float unsat = soil.unsatStorage;
-        float depth = soil.waterTable;
-        const float maxDepth = soil.maxDepthZ;
-        float rise = 0.0f;
-        float perc = 0.0f;
-
-        const float sat = (unsat == 0.0f || depth == 0.0f) ? 0.0f : unsat / (porosity * depth);
-
-        if (depth <= 0.0f) {
-            // Water table at or above the surface: standing water is not carried over; what the
-            // day leaves above the surface runs off.
-            depth = depth + PositivePart(-depth) - baseflow + loss - input;
-            if (depth < 0.0f) {
-                runoffRow[p] += -depth;
-                depth = 0.0f;
-            }
-            // A strong lateral outflow can lower the table by metres in one day; like every
-            // other update it is held at the bottom of the soil profile. Below it the
-            // transmissivity of the lateral flow turns negative and inflows become outflows.
-            depth = std::min(depth, maxDepth);
-            unsat = 0.0f;
-            deficit = 0.0f;
-        } else if (unsat > fieldCap * depth) {
-            // Wetter than field capacity: only the excess drains to the water table today.
-            const float excess = unsat - fieldCap * depth;
-            depth = PositivePart(depth - excess / (porosity - fieldCap));
-            unsat = PositivePart(fieldCap * depth);
-        } else {
-            deficit = PositivePart(porosity * depth - unsat);
-
-            if (sat > wilting) {
-                const double rate = PercolationRate(soil, porosity);
-                perc = (std::isnan(rate) || rate < 0.0) ? 0.0f : static_cast<float>(rate);
-            }
-
-            if (sat < fieldCap) {
-                // The rise can at most bring the unsaturated zone to field capacity. Once the
-                // suction head reaches the water-table depth the flux formula has no finite
-                // positive value and that limit is the rise.
-                const float limit = (fieldCap - sat) * depth;
-                const double z = depth;
-                const double suction = CapillarySuction(soil, porosity);
-                const double r = CapillaryRiseAtSuction(soil, suction);
-                if ((z > 0.1 && suction >= z) || !std::isfinite(r)) {
-                    rise = limit;
-                } else {
-                    rise = std::min(static_cast<float>(r), limit);
-                }
-            }
-
-            const float wiltingStorage = wilting * depth;
-            const float available = unsat >= wiltingStorage ? unsat - wiltingStorage : 0.0f;
-            const float net = (input + rise) - (transpUnsat + understory + groundEvap + perc);
-
-            // D: metres of water leaving the saturated zone (a positive D deepens the water
-            // table); q: what the unsaturated zone gains with the move.
-            bool moveTable = true;
-            bool finalLimits = true;
-            float drain = 0.0f;
-            float gain = 0.0f;
-            if (net > 0.0f && net > deficit) {
-                // The column saturates; the supply above the deficit is not routed anywhere.
-                depth = 0.0f;
-                unsat = 0.0f;
-                deficit = 0.0f;
-                moveTable = false;
-            } else if (net > 0.0f && net <= deficit) {
-                unsat = unsat + net;
-                drain = transpSat + rise - perc - baseflow;
-                gain = perc;
-            } else if (net <= 0.0f && available <= net) {
-                unsat = wiltingStorage;
-                drain = transpSat + rise + net - perc - baseflow;
-                gain = net;
-            } else if (net <= 0.0f && available > net) {
-                drain = transpSat + rise - perc - baseflow;
-                gain = net;
-            } else {
-                // A supply that is not a number matches no case: the state keeps its start.
-                moveTable = false;
-                finalLimits = false;
-            }
-
-            if (moveTable) {
-                if (drain < 0.0f) {
-                    const float dz = drain / (porosity - unsat / depth);
-                    const float depthBefore = depth;
-                    depth = depthBefore + dz;
-                    unsat = unsat * depth / depthBefore + gain;
-                } else {
-                    const float dz = drain / (porosity - fieldCap);
-                    depth = depth + dz;
-                    unsat = unsat + gain + (porosity - fieldCap) * dz;
-                }
-                unsat = PositivePart(unsat);
-                if (depth > 0.0f && unsat > fieldCap * depth) {
-                    depth = depth - (unsat - fieldCap * depth) / (porosity - fieldCap);
-                    unsat = fieldCap * depth;
-                }
-            }
-
-            if (finalLimits) {
-                if (depth <= 0.0f) {
-                    depth = 0.0f;
-                    unsat = 0.0f;
-                    deficit = 0.0f;
-                } else {
-                    deficit = PositivePart(porosity * depth - unsat);
-                    unsat = std::min(unsat, fieldCap * maxDepth);
-                    depth = std::min(depth, maxDepth);
-                }
-            }
-        }
-
-        soil.satDeficit = deficit;
-        soil.unsatStorage = unsat;
-        soil.waterTable = depth;
-        capillaryRiseRow[p] = rise;
-        percolationRow[p] = perc;
+        const ColumnDayResult day = conserving
+                                        ? ConservingColumnDay(soil, soilClass, water, runoffRow[p])
+                                        : DescribedColumnDay(soil, soilClass, water, runoffRow[p]);
+        capillaryRiseRow[p] = day.rise;
+        percolationRow[p] = day.percolation;
+        if (conserving) line.unmetDemand[p] += day.unmetDemand;
     }
 }
 

@@ -10,10 +10,11 @@
 
 namespace ostrel {
 
-// Uses the line's soil, mask, landCover, texture, soilTextures, waterInput, canopyWater,
-// baseflow, runoff, capillaryRise and percolation. `baseflow` is the lateral-flow row of the
-// line; its -777.0 fill (no exchange computed) counts as no base flow and is kept; inactive
-// pixels get -999.0 in it. `runoff` must arrive cleared: the step only adds to it.
+// Uses the line's water, soil, mask, landCover, texture, soilTextures, waterInput,
+// canopyWater, baseflow, runoff, capillaryRise and percolation, and under the conserving
+// water model unmetDemand. `baseflow` is the lateral-flow row of the line; its -777.0 fill (no
+// exchange computed) counts as no base flow and is kept; inactive pixels get -999.0 in it.
+// `runoff` and `unmetDemand` must arrive cleared: the step only adds to them.
 void ComputeVerticalSoilWater(const SoilLine& line);
 
 // Drainage rate (m/day) of the unsaturated zone into the saturated zone over one day; reads

@@ -10,6 +10,7 @@
 #include "processes/LineWindow.h"
 #include "processes/SoilTemperature.h"
 #include "processes/VerticalSoilWater.h"
+#include "project/SoilTextureClass.h"
 
 namespace ostrel {
 namespace {
@@ -69,14 +70,15 @@ struct Watershed {
 struct DayOutputs {
     std::vector<float> base = std::vector<float>(kCells), in = std::vector<float>(kCells),
                        out = std::vector<float>(kCells), runoff = std::vector<float>(kCells),
-                       rise = std::vector<float>(kCells), perc = std::vector<float>(kCells);
+                       rise = std::vector<float>(kCells), perc = std::vector<float>(kCells),
+                       unmet = std::vector<float>(kCells);
     std::vector<int32_t> flag = std::vector<int32_t>(kCells);
     double boundaryLow = 0.0, boundaryHigh = 0.0;
 };
 
 // One day of the soil phase: the windows are the rows of the day d-1 state (which is what the
 // driver's shifted three-line windows hold), the current row a copy that the routines update.
-DayOutputs RunDay(Watershed& w, int day) {
+DayOutputs RunDay(Watershed& w, int day, WaterModel water = WaterModel::Described) {
     DayOutputs o;
     std::vector<float> head(kCells);
     for (int i = 0; i < kCells; ++i) {
@@ -125,10 +127,11 @@ DayOutputs RunDay(Watershed& w, int day) {
                 f = UniformCanopyWater(-99.0f);
             }
             flux[p] = f;
-            o.base[i] = o.in[i] = o.out[i] = o.runoff[i] = 0.0f;
+            o.base[i] = o.in[i] = o.out[i] = o.runoff[i] = o.unmet[i] = 0.0f;
         }
         SoilState* current = &next[row];
         const SoilLine soilLine{.range = {0, kPixels},
+                                .water = water,
                                 .soil = current,
                                 .mask = &w.mask[row],
                                 .landCover = &w.landCover[row],
@@ -141,7 +144,8 @@ DayOutputs RunDay(Watershed& w, int day) {
                                 .baseflow = &o.base[row],
                                 .runoff = &o.runoff[row],
                                 .capillaryRise = &o.rise[row],
-                                .percolation = &o.perc[row]};
+                                .percolation = &o.perc[row],
+                                .unmetDemand = &o.unmet[row]};
         ComputeSoilTemperature(soilLine, offsetMemo);
         ComputeLateralFlow(w.grid, line, &w.mask[row], headWindow, flagWindow, soilWindow,
                            &o.base[row], &o.in[row], &o.out[row], transmissivityMemo);
@@ -200,6 +204,40 @@ TEST(SoilStepMultiDay, StateStaysPhysicalOverSixDays) {
         EXPECT_EQ(o.out[voidCell], -999.0f);
     }
     // The 0.08 m day saturates the shallow columns and some water leaves as runoff.
+    EXPECT_GT(totalRunoff, 0.0);
+}
+
+// Under the conserving rules each active column's water, U + porosity (Zmax - z), changes
+// by the day's input and base flow less its losses and runoff, plus the demand it could not
+// meet, day after day from the states the rules themselves leave.
+TEST(SoilStepMultiDay, ConservingColumnsKeepTheirWaterOverSixDays) {
+    Watershed w;
+    const float dayInput[] = {0.0f, 0.04f, 0.002f, 0.0f, 0.08f, 0.01f};  // as RunDay gives
+    double totalRunoff = 0.0;
+    for (int day = 0; day < 6; ++day) {
+        const std::vector<SoilState> before = w.state;
+        const DayOutputs o = RunDay(w, day, WaterModel::Conserving);
+        for (int i = 0; i < kCells; ++i) {
+            if (!w.Active(i)) continue;
+            SCOPED_TRACE(::testing::Message() << "day " << day << " cell " << i);
+            const double porosity =
+                static_cast<float>(w.textures[TextureClassRow(w.texture[i])].porosity);
+            const auto columnWater = [&](const SoilState& s) {
+                const double z = std::min(std::max(0.0f, s.waterTable), s.maxDepthZ);
+                return s.unsatStorage + porosity * (s.maxDepthZ - z) +
+                       std::max(0.0f, -s.waterTable);
+            };
+            const double baseflow = o.base[i] == -777.0f ? 0.0 : o.base[i];
+            const double losses = (1.5 + 0.5 * (i % 3) + 0.3 + 0.8) / 1000.0;
+            const double books = dayInput[day] + baseflow - losses - o.runoff[i] + o.unmet[i];
+            EXPECT_NEAR(columnWater(w.state[i]) - columnWater(before[i]), books, 1e-6);
+            EXPECT_GE(w.state[i].waterTable, 0.0f);
+            EXPECT_LE(w.state[i].waterTable, w.state[i].maxDepthZ);
+            EXPECT_GE(w.state[i].unsatStorage, 0.0f);
+            EXPECT_GE(o.unmet[i], 0.0f);
+            totalRunoff += o.runoff[i];
+        }
+    }
     EXPECT_GT(totalRunoff, 0.0);
 }
 
