@@ -74,11 +74,11 @@ const int kSnowSlot[kSnowRows] = {kSlotSnowSwe, kSlotSnowDepth, kSlotSnowDensity
 
 const int kEnergySlot[kEnergyRows] = {kSlotNetRadiation, kSlotSensibleHeat, kSlotLatentHeat};
 
-const int kCarbonSlot[kCarbonRows] = {kSlotGpp, kSlotNpp, kSlotRa, kSlotRh, kSlotEt, kSlotUt};
+const int kCarbonSlot[kCarbonRows] = {kSlotGpp, kSlotNpp, kSlotRa, kSlotEt, kSlotUt};
 
 const int kSoilOutSlot[kSoilOutRows] = {kSlotCapillaryRise, kSlotPercolation, kSlotRunoffTotal,
                                         kSlotBaseflow,      kSlotNep,         kSlotInflow,
-                                        kSlotOutflow};
+                                        kSlotOutflow,       kSlotRh};
 
 RunContext::RunContext(Job& j, const ProjectSettings& projectSettings)
     : job(j), settings(projectSettings), workers(ResolveWorkerCount(j.threads)), m_progress(j) {

@@ -41,7 +41,7 @@ void FillInactive(const CanopyLineView& view, CanopyBuffers& buffers, int i) {
     buffers.canopyWater[i] = UniformCanopyWater(kInactiveFill);
     buffers.energy[i] = EnergyFluxes{kInactiveFill, kInactiveFill, kInactiveFill};
     buffers.snowState[i] = SnowState{kInactiveFill, kInactiveFill, kInactiveFill};
-    for (int k = kGppRow; k <= kRhRow; ++k) buffers.carbon[k][i] = kInactiveFill;
+    for (int k = kGppRow; k <= kRaRow; ++k) buffers.carbon[k][i] = kInactiveFill;
     view.waterIn[i] = kInactiveFill;
     buffers.carbon[kEtRow][i] = kInactiveCarbonFill;
     buffers.carbon[kUtRow][i] = kInactiveCarbonFill;
@@ -56,7 +56,7 @@ void ComputeCanopyLine(RunContext& run, BandWorkspace& workspace, const CanopyLi
     const int n = run.grid.pixels;
     const DaySun sun = ComputeDaySun(day, LineLatitude(run.grid, line));
 
-    for (int k = kGppRow; k <= kRhRow; ++k)
+    for (int k = kGppRow; k <= kRaRow; ++k)
         std::fill(buffers.carbon[k].begin(), buffers.carbon[k].end(), 0.0f);
     std::fill(view.waterIn, view.waterIn + n, 0.0f);
     for (int i = 0; i < n; ++i) ClearCanopyState(i, buffers.canopyState.data());
@@ -90,7 +90,6 @@ void ComputeCanopyLine(RunContext& run, BandWorkspace& workspace, const CanopyLi
         buffers.carbon[kGppRow][i] = static_cast<float>(state.gpp);
         buffers.carbon[kNppRow][i] = static_cast<float>(state.npp);
         buffers.carbon[kRaRow][i] = static_cast<float>(state.ra);
-        buffers.carbon[kRhRow][i] = static_cast<float>(state.rh);
         const CanopyFluxes& fluxes = workspace.work.fluxes;
         buffers.energy[i] = EnergyFluxes{static_cast<float>(fluxes.snowmelt),
                                          static_cast<float>(fluxes.radiationMelt),
