@@ -280,7 +280,7 @@ void RunContext::FailWrite(const RasterRowWriter& writer, int line) {
 bool RunContext::Allocate() {
     try {
         workspaces.clear();
-        waterBalance.Allocate(grid.lines);
+        waterBalance.Allocate(settings);
         carbonBalance.Allocate(grid.lines);
         for (int k = 0; k < workers.Count(); ++k) {
             workspaces.push_back(std::make_unique<BandWorkspace>());
