@@ -1,12 +1,19 @@
-// waterbalance.csv and carbonbalance.csv of a model run against basin means worked out here,
-// independently, from the rasters the run wrote: every term of every day, on the sample's
-// summer month and on a winter case with snow. The run and the test add the same float32
-// values in double, in another order (differences of order 1e-12), and the files round to
-// nine decimals (5e-10): 1e-6 leaves room for both and still catches a pixel or a term
-// taken wrongly.
+// waterbalance.csv and carbonbalance.csv of model runs against basin means worked out here,
+// independently, from the rasters the runs wrote: every column of every day, under both water
+// rules, on the sample's summer month, on a winter case with snow and on late autumn days
+// (when the snowpack sublimates). The run and the test add the same float32 values in double,
+// in another order (differences of order 1e-12), and the files round to nine decimals
+// (5e-10): 1e-6 leaves room for both and still catches a pixel or a term taken wrongly.
+//
+// Four water columns come from no raster: the two sublimations (the canopy step's fluxes),
+// the demand the soil could not meet and the outflow towards active cells inside the lateral
+// loss. Their rasters bound them (what was intercepted, the whole lateral outflow, the soil's
+// losses), and the residual is worked out here from the rest and those columns as written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +29,8 @@
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 #include "project/ProjectSettings.h"
+#include "project/SentinelValues.h"
+#include "project/SoilTextureClass.h"
 
 namespace ostrel::cli {
 namespace {
@@ -30,27 +39,39 @@ namespace fs = std::filesystem;
 using ostrel::testing::ReadRaster;
 using ostrel::testing::Capture;
 
+constexpr double kTolerance = 1e-6;
+
 struct SampleRun {
     fs::path dir;
     ProjectSettings s{};
+    std::string water;
     std::string output;
 
-    std::string Path(const char (&field)[kPathSize]) const {
-        const fs::path path(PathField(field));
+    std::string Path(const std::string& field) const {
+        const fs::path path(field);
         return (path.is_absolute() ? path : dir / path).string();
     }
+    std::string Path(const char (&field)[kPathSize]) const { return Path(PathField(field)); }
     std::string DayFile(int slot, int day) const {
-        const fs::path path(BuildNumberedPath(PathField(s.outputPaths[slot]), day));
-        return (path.is_absolute() ? path : dir / path).string();
+        return Path(BuildNumberedPath(PathField(s.outputPaths[slot]), day));
     }
     template <typename T>
     std::vector<T> Day(int slot, int day) const { return ReadRaster<T>(DayFile(slot, day)); }
+    std::string Text(const std::string& name) const {
+        std::ifstream in(dir / "output" / name);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
 };
 
-// Writes the sample with `options`, interpolates its climate and runs it.
-SampleRun RunSample(const std::string& name, const std::string& options) {
+// Writes the sample with `options`, keeps every output of every day (from `startDay` on, when
+// given), interpolates its climate and runs it under the `water` rules.
+SampleRun RunSample(const std::string& name, const std::string& options, const std::string& water,
+                    int startDay = 0, int endDay = 0) {
     SampleRun run;
-    run.dir = testing::TestTempDir(name);
+    run.dir = testing::TestTempDir(name + "_" + water);
+    run.water = water;
     const std::string cli = OSTREL_CLI_PATH;
     const std::string in = "cd '" + run.dir.string() + "' && ";
     int status = 0;
@@ -62,19 +83,74 @@ SampleRun RunSample(const std::string& name, const std::string& options) {
     EXPECT_TRUE(ReadSettingsFile(project, run.s));
     int32_t* interval = &run.s.etInterval;
     for (int k = 0; k < kOutputIntervals; ++k) interval[k] = 1;
+    if (startDay > 0) {
+        run.s.startDay = startDay;
+        run.s.endDay = endDay;
+    }
     EXPECT_TRUE(WriteSettingsFile(project, run.s));
     text = Capture(in + cli + " climate sample.qxps", status);
     EXPECT_EQ(status, 0) << text;
-    run.output = Capture(in + cli + " run sample.qxps --balance-tolerance 1e9", status);
+    run.output = Capture(in + cli + " run sample.qxps --water " + water +
+                             " --balance-tolerance 1e9", status);
     EXPECT_EQ(status, 0) << run.output;
     return run;
 }
 
-// The basin means of one day, from the rasters alone.
-std::array<double, kWaterTerms> MeansFromRasters(const SampleRun& run, int day, long long& count) {
-    const auto landCover = ReadRaster<uint8_t>(run.Path(run.s.landCoverFile));
-    const auto mask = ReadRaster<uint8_t>(run.Path(run.s.watershedFile));
+// The static rasters a day's column water needs: the active pixels, the profile depth and the
+// porosity of every pixel's texture class row, as the vertical soil water step takes it.
+struct StaticRasters {
+    std::vector<uint8_t> landCover, mask;
+    std::vector<float> maxDepthZ, porosity;
+
+    explicit StaticRasters(const SampleRun& run) {
+        landCover = ReadRaster<uint8_t>(run.Path(run.s.landCoverFile));
+        mask = ReadRaster<uint8_t>(run.Path(run.s.watershedFile));
+        maxDepthZ = ReadRaster<float>(run.Path(run.s.outputPaths[kSlotMaxDepthZ]));
+        const std::string texturePath =
+            run.s.usePedotransfer ? BuildNumberedPath(PathField(run.s.sandFile), 1000)
+                                  : PathField(run.s.soilTextureFile);
+        const auto texture = ReadRaster<uint8_t>(run.Path(texturePath));
+        for (uint8_t id : texture)
+            porosity.push_back(
+                static_cast<float>(run.s.soilTextures[TextureClassRow(id)].porosity));
+    }
+    bool Active(std::size_t i) const { return mask[i] != 0 && landCover[i] != 0; }
+    bool Complete() const {
+        return landCover.size() == mask.size() && maxDepthZ.size() == mask.size() &&
+               porosity.size() == mask.size() && !mask.empty();
+    }
+};
+
+// The water a pixel's soil column holds (m), from its rasters.
+double ColumnWaterOf(double unsat, double z, double zMax, float porosity) {
+    return unsat + static_cast<double>(porosity) * (zMax - std::min(std::max(z, 0.0), zMax)) +
+           std::max(0.0, -z);
+}
+
+// The basin means of one day from the rasters alone; the columns no raster holds are left 0.
+// `bounds` gets the basin means that bound those columns: what was intercepted and not
+// evaporated, the whole lateral outflow less the counted inflow, the soil's losses.
+struct Bounds {
+    double interceptedLeft = 0, lateralOutflowLessInflow = 0, soilLosses = 0;
+};
+std::array<double, kWaterTerms> MeansFromRasters(const SampleRun& run, const StaticRasters& st,
+                                                 int day, long long& count, Bounds& bounds) {
+    std::array<double, kWaterTerms> sum{};
+    bounds = Bounds{};
+    count = 0;
     const auto precip = run.Day<int16_t>(kSlotPrecip, day);
+    const auto intercepted = run.Day<float>(kSlotCanopyIntercepted, day);
+    const auto inflow = run.Day<float>(kSlotInflow, day);
+    const auto outflow = run.Day<float>(kSlotOutflow, day);
+    const auto unsat = run.Day<float>(kSlotUnsatStorage, day);
+    const auto unsatBefore = run.Day<float>(kSlotUnsatStorage, day - 1);
+    const auto z = run.Day<float>(kSlotWaterTable, day);
+    const auto zBefore = run.Day<float>(kSlotWaterTable, day - 1);
+    for (const auto* r : {&intercepted, &inflow, &outflow, &unsat, &unsatBefore, &z, &zBefore})
+        if (r->size() != st.mask.size() || precip.size() != st.mask.size()) {
+            ADD_FAILURE() << "missing raster of day " << day << " or the day before";
+            return sum;
+        }
     struct Term { int term; int slot; double scale; bool change; };
     const Term terms[] = {
         {kWbInterceptionEvaporation, kSlotCanopyEvap, 1, false},
@@ -90,67 +166,95 @@ std::array<double, kWaterTerms> MeansFromRasters(const SampleRun& run, int day, 
         {kWbDeltaUnsat, kSlotUnsatStorage, 1000, true},
         {kWbDeltaSatDeficit, kSlotSatDeficit, 1000, true},
     };
-    std::array<double, kWaterTerms> sum{};
-    count = 0;
-    if (precip.size() != mask.size() || landCover.size() != mask.size()) {
-        ADD_FAILURE() << "missing input or precipitation raster of day " << day;
-        return sum;
+    const double area = static_cast<double>(run.s.horzResolution) * run.s.vertResolution;
+    for (std::size_t i = 0; i < st.mask.size(); ++i) {
+        if (!st.Active(i)) continue;
+        ++count;
+        if (precip[i] != kClimateNoData) sum[kWbPrecipitation] += 0.1 * precip[i];
+        sum[kWbDeltaColumnWater] +=
+            1000 * (ColumnWaterOf(unsat[i], z[i], st.maxDepthZ[i], st.porosity[i]) -
+                    ColumnWaterOf(unsatBefore[i], zBefore[i], st.maxDepthZ[i], st.porosity[i]));
+        const double in = inflow[i] == kInactiveSoilFill ? 0.0 : inflow[i] / area;
+        const double out = outflow[i] == kInactiveSoilFill ? 0.0 : outflow[i] / area;
+        sum[kWbLateralInternalLoss] -= 1000 * in;  // + the outflow towards active cells
+        bounds.lateralOutflowLessInflow += 1000 * (out - in);
+        bounds.interceptedLeft += intercepted[i];
     }
-    for (std::size_t i = 0; i < mask.size(); ++i)
-        if (mask[i] != 0 && landCover[i] != 0) {
-            ++count;
-            sum[kWbPrecipitation] += 0.1 * precip[i];
-        }
     for (const Term& t : terms) {
         const auto now = run.Day<float>(t.slot, day);
         const auto before = t.change ? run.Day<float>(t.slot, day - 1) : now;
-        if (now.size() != mask.size() || before.size() != mask.size()) {
+        if (now.size() != st.mask.size() || before.size() != st.mask.size()) {
             ADD_FAILURE() << "missing raster of slot " << t.slot << " around day " << day;
             return sum;
         }
-        for (std::size_t i = 0; i < mask.size(); ++i) {
-            if (mask[i] == 0 || landCover[i] == 0) continue;
+        for (std::size_t i = 0; i < st.mask.size(); ++i) {
+            if (!st.Active(i)) continue;
             double value = now[i];
-            if (t.slot == kSlotBaseflow && now[i] == -777.0f) value = 0;
+            if (t.slot == kSlotBaseflow && now[i] == kBaseflowFill) value = 0;
             if (t.change) value -= before[i];
             sum[t.term] += t.scale * value;
         }
     }
     for (double& value : sum) value /= static_cast<double>(count);
-    sum[kWbResidual] = sum[kWbPrecipitation] + sum[kWbBaseFlow] - sum[kWbInterceptionEvaporation] -
-                       sum[kWbTranspirationUnsat] - sum[kWbTranspirationSat] -
-                       sum[kWbUnderstoryTranspiration] - sum[kWbMossTranspiration] -
-                       sum[kWbSoilEvaporation] - sum[kWbSurfaceRunoff] - sum[kWbDeltaSwe] -
-                       sum[kWbDeltaPond] - sum[kWbDeltaUnsat] + sum[kWbDeltaSatDeficit];
+    bounds.interceptedLeft = bounds.interceptedLeft / count - sum[kWbInterceptionEvaporation];
+    bounds.lateralOutflowLessInflow /= count;
+    for (int k = kWbTranspirationUnsat; k <= kWbSoilEvaporation; ++k) bounds.soilLosses += sum[k];
     return sum;
 }
 
-void ExpectBalanceMatchesRasters(const SampleRun& run, int days) {
+// Every column of every day: the raster columns equal, the others within their bounds, and
+// the residual worked out from all of them.
+void ExpectWaterBalanceMatchesRasters(const SampleRun& run, int days) {
     std::ifstream csv(run.dir / "output" / kWaterBalanceFileName);
     ASSERT_TRUE(csv) << "no waterbalance.csv";
     const auto rows = ReadWaterBalanceCsv(csv);
     ASSERT_TRUE(rows);
     ASSERT_EQ(static_cast<int>(rows->size()), days);
     EXPECT_EQ(rows->front().day, run.s.startDay);
+    const StaticRasters st(run);
+    ASSERT_TRUE(st.Complete());
+    const int fromRows[] = {kWbInterceptionSublimation, kWbSnowSublimation, kWbUnmetDemand};
     for (const WaterBalanceDay& row : *rows) {
+        SCOPED_TRACE(run.water + " rules, day " + std::to_string(row.day));
         long long count = 0;
-        const auto expected = MeansFromRasters(run, row.day, count);
-        EXPECT_EQ(row.pixels, count) << "day " << row.day;
+        Bounds bounds;
+        auto expected = MeansFromRasters(run, st, row.day, count, bounds);
+        EXPECT_EQ(row.pixels, count);
+        const double lateralToActive = row.mean[kWbLateralInternalLoss] - expected[kWbLateralInternalLoss];
+        EXPECT_GE(lateralToActive, -kTolerance);
+        EXPECT_LE(row.mean[kWbLateralInternalLoss], bounds.lateralOutflowLessInflow + kTolerance);
+        EXPECT_GE(row.mean[kWbInterceptionSublimation], 0.0);
+        EXPECT_LE(row.mean[kWbInterceptionSublimation], bounds.interceptedLeft + kTolerance);
+        EXPECT_GE(row.mean[kWbSnowSublimation], 0.0);
+        EXPECT_GE(row.mean[kWbUnmetDemand], 0.0);
+        EXPECT_LE(row.mean[kWbUnmetDemand], bounds.soilLosses + kTolerance);
+        expected[kWbLateralInternalLoss] = row.mean[kWbLateralInternalLoss];
+        for (int k : fromRows) expected[k] = row.mean[k];
+        expected[kWbResidual] =
+            expected[kWbPrecipitation] + expected[kWbBaseFlow] -
+            (expected[kWbInterceptionEvaporation] + expected[kWbInterceptionSublimation] +
+             expected[kWbSnowSublimation] + expected[kWbTranspirationUnsat] +
+             expected[kWbTranspirationSat] + expected[kWbUnderstoryTranspiration] +
+             expected[kWbMossTranspiration] + expected[kWbSoilEvaporation]) -
+            expected[kWbSurfaceRunoff] - expected[kWbDeltaSwe] - expected[kWbDeltaPond] -
+            expected[kWbDeltaColumnWater];
         for (int k = 0; k < kWaterTerms; ++k)
-            EXPECT_NEAR(row.mean[k], expected[k], 1e-6) << kWaterTermNames[k] << ", day " << row.day;
+            EXPECT_NEAR(row.mean[k], expected[k], kTolerance) << kWaterTermNames[k];
     }
     EXPECT_NE(run.output.find("Water balance (waterbalance.csv): largest residual"),
               std::string::npos) << run.output;
 }
 
-// The carbon balance's basin means of one day, from the rasters alone: NPP, respiration as
-// NPP - NEP, and the change of every pool between the files of day d-1 and day d.
+// The carbon balance's basin means of one day, from the rasters alone: NPP, the heterotrophic
+// respiration of Daily_Rh, and the change of every pool between the files of day d-1 and d.
+// NEP is NPP - Rh at every active pixel (float32 apart, or the -999 floor).
 std::array<double, kCarbonTerms> CarbonMeansFromRasters(const SampleRun& run, int day,
                                                         long long& count) {
     const auto landCover = ReadRaster<uint8_t>(run.Path(run.s.landCoverFile));
     const auto mask = ReadRaster<uint8_t>(run.Path(run.s.watershedFile));
     const auto npp = run.Day<float>(kSlotNpp, day);
     const auto nep = run.Day<float>(kSlotNep, day);
+    const auto rh = run.Day<float>(kSlotRh, day);
     // The pool rasters in catalogue order, each with its column.
     struct Pool { int slot; int term; };
     const Pool pools[] = {
@@ -168,16 +272,24 @@ std::array<double, kCarbonTerms> CarbonMeansFromRasters(const SampleRun& run, in
     };
     std::array<double, kCarbonTerms> sum{};
     count = 0;
-    if (npp.size() != mask.size() || nep.size() != mask.size()) {
-        ADD_FAILURE() << "missing NPP or NEP raster of day " << day;
+    if (npp.size() != mask.size() || nep.size() != mask.size() || rh.size() != mask.size()) {
+        ADD_FAILURE() << "missing NPP, NEP or Rh raster of day " << day;
         return sum;
     }
-    for (std::size_t i = 0; i < mask.size(); ++i)
-        if (mask[i] != 0 && landCover[i] != 0) {
-            ++count;
-            sum[kCbNpp] += npp[i];
-            sum[kCbRespiration] += static_cast<double>(npp[i]) - nep[i];
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        if (mask[i] == 0 || landCover[i] == 0) {
+            EXPECT_EQ(rh[i], kInactiveCarbonFill) << "inactive pixel " << i;
+            continue;
         }
+        ++count;
+        sum[kCbNpp] += npp[i];
+        sum[kCbRespiration] += rh[i];
+        EXPECT_GE(rh[i], 0.0f) << "pixel " << i;
+        if (nep[i] != kInactiveCarbonFill) {
+            EXPECT_NEAR(nep[i], static_cast<double>(npp[i]) - rh[i],
+                        1e-6 * (1.0 + std::abs(npp[i]) + rh[i])) << "pixel " << i;
+        }
+    }
     for (const Pool& pool : pools) {
         const auto now = run.Day<float>(pool.slot, day);
         const auto before = run.Day<float>(pool.slot, day - 1);
@@ -205,11 +317,12 @@ void ExpectCarbonBalanceMatchesRasters(const SampleRun& run, int days) {
     EXPECT_EQ(rows->front().day, run.s.startDay);
     bool carbonMoves = false;
     for (const CarbonBalanceDay& row : *rows) {
+        SCOPED_TRACE(run.water + " rules, day " + std::to_string(row.day));
         long long count = 0;
         const auto expected = CarbonMeansFromRasters(run, row.day, count);
-        EXPECT_EQ(row.pixels, count) << "day " << row.day;
+        EXPECT_EQ(row.pixels, count);
         for (int k = 0; k < kCarbonTerms; ++k)
-            EXPECT_NEAR(row.mean[k], expected[k], 1e-6) << kCarbonTermNames[k] << ", day " << row.day;
+            EXPECT_NEAR(row.mean[k], expected[k], kTolerance) << kCarbonTermNames[k];
         carbonMoves |= row.mean[kCbRespiration] != 0 && row.mean[kCbDeltaSlow] != 0;
     }
     EXPECT_TRUE(carbonMoves) << "a case where no carbon moves checks nothing";
@@ -217,24 +330,54 @@ void ExpectCarbonBalanceMatchesRasters(const SampleRun& run, int days) {
               std::string::npos) << run.output;
 }
 
-TEST(DailyBalances, SummerSampleMatchesTheWrittenRasters) {
-    const SampleRun run = RunSample("wb_summer", "");
-    ExpectBalanceMatchesRasters(run, 31);
-    ExpectCarbonBalanceMatchesRasters(run, 31);
+// The largest value of a column over the days of the file.
+double LargestOf(const SampleRun& run, int term) {
+    std::ifstream csv(run.dir / "output" / kWaterBalanceFileName);
+    const auto rows = ReadWaterBalanceCsv(csv);  // kept: a loop over *temporary would dangle
+    double largest = 0;
+    if (rows)
+        for (const WaterBalanceDay& row : *rows) largest = std::max(largest, std::abs(row.mean[term]));
+    return largest;
 }
 
-TEST(DailyBalances, WinterWithSnowMatchesTheWrittenRasters) {
-    const SampleRun run = RunSample("wb_winter", "--full-year --days 12");
-    ExpectBalanceMatchesRasters(run, 12);
+class DailyBalances : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DailyBalances, SummerSampleMatchesTheWrittenRasters) {
+    const SampleRun run = RunSample("wb_summer", "", GetParam());
+    ExpectWaterBalanceMatchesRasters(run, 31);
+    ExpectCarbonBalanceMatchesRasters(run, 31);
+    // The conserving rules allocate the whole NPP of a class whose fractions do not add up to
+    // 1, and the run says so for each such class it holds (codes 1, 5, 6 and 7 at 1.01 on
+    // this grid; no pixel of code 4, 0.9191, whose warning would be wrong here).
+    const std::string record = run.Text("run.json");
+    const bool conserving = run.water == "conserving";
+    for (int code : {1, 5, 6, 7})
+        EXPECT_EQ(record.find("land cover " + std::to_string(code) +
+                              ": the NPP allocation fractions sum to 1.01") != std::string::npos,
+                  conserving) << record;
+    EXPECT_EQ(record.find("land cover 4:"), std::string::npos) << record;
+}
+
+TEST_P(DailyBalances, WinterWithSnowMatchesTheWrittenRasters) {
+    const SampleRun run = RunSample("wb_winter", "--full-year --days 12", GetParam());
+    ExpectWaterBalanceMatchesRasters(run, 12);
     ExpectCarbonBalanceMatchesRasters(run, 12);
     // The case has snow: its water equivalent changes on some day.
-    std::ifstream csv(run.dir / "output" / kWaterBalanceFileName);
-    bool snow = false;
-    const auto rows = ReadWaterBalanceCsv(csv);  // kept: a loop over *temporary would dangle
-    ASSERT_TRUE(rows);
-    for (const WaterBalanceDay& row : *rows) snow |= row.mean[kWbDeltaSwe] != 0;
-    EXPECT_TRUE(snow);
+    EXPECT_GT(LargestOf(run, kWbDeltaSwe), 0.0);
 }
+
+TEST_P(DailyBalances, LateAutumnMatchesTheWrittenRasters) {
+    const SampleRun run = RunSample("wb_autumn", "--full-year", GetParam(), 300, 305);
+    ExpectWaterBalanceMatchesRasters(run, 6);
+    ExpectCarbonBalanceMatchesRasters(run, 6);
+    // In autumn the described rules sublimate the snowpack whether or not there is snow.
+    if (run.water == std::string("described")) {
+        EXPECT_GT(LargestOf(run, kWbSnowSublimation), 0.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WaterRules, DailyBalances, ::testing::Values("described", "conserving"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(WaterBalance, TheSummaryWarnsAboveTheTolerance) {
     std::vector<WaterBalanceDay> days(3);

@@ -23,6 +23,8 @@ void BandWorkspace::Allocate(int pixels, const std::vector<PhaseRaster>& canopyT
     c.snowState.assign(row, SnowState{});
     AssignAll(c.carbon, row);
     c.inactivePixels.reserve(row);
+    c.interceptionSublimation.assign(row, 0.0f);
+    c.snowSublimation.assign(row, 0.0f);
 
     soilRasters.Allocate(soilTable, pixels);
     SoilBuffers& s = soil;

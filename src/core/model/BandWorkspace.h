@@ -51,6 +51,9 @@ struct CanopyBuffers {
     std::vector<SnowState> snowState;
     std::array<std::vector<float>, kCarbonRows> carbon;  // before the output scaling
     std::vector<int> inactivePixels;                     // of the current line, in pixel order
+    // Per-pixel terms of the current line that only the water books read (mm/day).
+    std::vector<float> interceptionSublimation;
+    std::vector<float> snowSublimation;
 };
 
 // Rows and windows of the soil phase. The windows hold lines of the day d-1 state in three

@@ -14,8 +14,9 @@ namespace ostrel {
 
 enum SnowRow : int { kSnowSwe, kSnowDepth, kSnowDensity, kSnowRows };
 
-// Phase-1 carbon and evapotranspiration rasters, written as nppFactor x value.
-enum CarbonRow : int { kGppRow, kNppRow, kRaRow, kRhRow, kEtRow, kUtRow, kCarbonRows };
+// Phase-1 carbon and evapotranspiration rasters, written as nppFactor x value. The
+// heterotrophic respiration is the soil phase's (SoilOutRow).
+enum CarbonRow : int { kGppRow, kNppRow, kRaRow, kEtRow, kUtRow, kCarbonRows };
 
 // Snowmelt terms written to NR, SensibleHeatFlux and LatentHeatFlux.
 constexpr int kEnergyRows = 3;

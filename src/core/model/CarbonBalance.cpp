@@ -29,7 +29,7 @@ void CarbonBalance::AddSoilLine(int line, int pixels, const SoilLineView& v,
         auto& s = slot.sum;
         const double npp = v.npp[i];
         s[kCbNpp] += npp;
-        s[kCbRespiration] += npp - static_cast<double>(v.out[kNepRow][i]);
+        s[kCbRespiration] += v.out[kRhRow][i];
         const SoilState& b = before[i];
         const SoilState& a = after[i];
         for (int k = 0; k < 4; ++k)

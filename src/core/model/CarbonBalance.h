@@ -21,7 +21,7 @@ namespace ostrel {
 // The columns of carbonbalance.csv after the day and the pixel count, in this order.
 enum CarbonTerm : int {
     kCbNpp,
-    kCbRespiration,        // heterotrophic: NPP - NEP of the pixel, as the rows carry them
+    kCbRespiration,        // heterotrophic, as the soil phase writes it to Daily_Rh
     kCbDeltaWood,
     kCbDeltaCoarseRoot,
     kCbDeltaLeaf,
@@ -44,8 +44,8 @@ using CarbonBalanceDay = BalanceDay<kCarbonTerms>;
 
 class CarbonBalance : public LineBalance<kCarbonTerms> {
 public:
-    // The soil phase's line: the NPP row it read, the NEP row it wrote and the pools of the
-    // records of day d-1 and day d.
+    // The soil phase's line: the NPP row it read, the respiration row it wrote and the pools
+    // of the records of day d-1 and day d.
     void AddSoilLine(int line, int pixels, const SoilLineView& view, const SoilState* before,
                      const SoilState* after);
     void CloseDay(int day);

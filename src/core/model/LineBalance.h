@@ -135,19 +135,24 @@ std::optional<std::vector<BalanceDay<Terms>>> ReadBalanceCsv(
 }
 
 // Rewrites the file at `path` with `days`; a resumed run (firstDay > 0) keeps the rows of
-// the days before `firstDay` that an earlier run wrote. The reason when it cannot be written.
+// the days before `firstDay` that an earlier run wrote. When the earlier file cannot be read
+// as this balance's (other columns, from an earlier version, or damaged), its rows are not
+// kept and `earlierRowsLost` (when given) is set. The reason when it cannot be written.
 template <int Terms>
 std::optional<std::string> WriteBalanceFile(const std::string& path,
                                             const std::array<const char*, Terms>& names,
                                             const std::vector<BalanceDay<Terms>>& days,
-                                            int firstDay) {
+                                            int firstDay, bool* earlierRowsLost = nullptr) {
     std::vector<BalanceDay<Terms>> rows;
     if (firstDay > 0) {
-        if (auto text = balance_detail::ReadText(path)) {
+        if (auto text = balance_detail::ReadText(path); text && !text->empty()) {
             std::istringstream earlier(*text);
-            if (auto kept = ReadBalanceCsv<Terms>(earlier, names))
+            if (auto kept = ReadBalanceCsv<Terms>(earlier, names)) {
                 for (const BalanceDay<Terms>& d : *kept)
                     if (d.day < firstDay) rows.push_back(d);
+            } else if (earlierRowsLost) {
+                *earlierRowsLost = true;
+            }
         }
     }
     rows.insert(rows.end(), days.begin(), days.end());

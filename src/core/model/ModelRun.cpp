@@ -22,6 +22,7 @@
 #include "model/RunRecord.h"
 #include "model/RunBalances.h"
 #include "bands/RunSidecars.h"
+#include "model/AllocationWarnings.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
 #include "jobs/JobClosing.h"
@@ -192,6 +193,7 @@ void RunDays(RunContext& run, const LineBand& band, PeerMeetings& meetings) {
                 integerRasters.push_back({"soil texture raster", PathField(s.soilTextureFile)});
             RecordInputs(run, integerRasters);
         }
+        WarnUnbalancedAllocation(run);
         for (int field : kStaticSoilFields)
             run.CheckInput(run.Template(kSoilFieldSlot[field]), sizeof(float), "static soil raster");
         CheckClimateOfAllDays(run, run.job.resumeDay ? run.job.resumeDay : s.startDay);

@@ -42,12 +42,20 @@ void CloseDayBalance(RunContext& run, int day, const PeerMeetings& meetings) {
     }
     run.waterBalance.CloseDay(day);
     run.carbonBalance.CloseDay(day);
-    if (auto failed =
-            WriteWaterBalanceFile(run.settings, run.waterBalance.Days(), run.job.resumeDay))
+    bool earlierRowsLost = false;
+    if (auto failed = WriteWaterBalanceFile(run.settings, run.waterBalance.Days(),
+                                            run.job.resumeDay, &earlierRowsLost))
         run.Fail("cannot write " + WaterBalancePath(run.settings) + ": " + *failed);
     else if (auto failed =
                  WriteCarbonBalanceFile(run.settings, run.carbonBalance.Days(), run.job.resumeDay))
         run.Fail("cannot write " + CarbonBalancePath(run.settings) + ": " + *failed);
+    // The earlier file is rewritten without its rows on the resumed run's first day, so this
+    // is said once.
+    if (earlierRowsLost)
+        run.job.Warn(WaterBalancePath(run.settings) +
+                     " of the earlier run does not have the columns of this version (or is "
+                     "damaged): the days before " + std::to_string(run.job.resumeDay) +
+                     " are not kept in it");
 }
 
 }  // namespace ostrel

@@ -74,11 +74,11 @@ const int kSnowSlot[kSnowRows] = {kSlotSnowSwe, kSlotSnowDepth, kSlotSnowDensity
 
 const int kEnergySlot[kEnergyRows] = {kSlotNetRadiation, kSlotSensibleHeat, kSlotLatentHeat};
 
-const int kCarbonSlot[kCarbonRows] = {kSlotGpp, kSlotNpp, kSlotRa, kSlotRh, kSlotEt, kSlotUt};
+const int kCarbonSlot[kCarbonRows] = {kSlotGpp, kSlotNpp, kSlotRa, kSlotEt, kSlotUt};
 
 const int kSoilOutSlot[kSoilOutRows] = {kSlotCapillaryRise, kSlotPercolation, kSlotRunoffTotal,
                                         kSlotBaseflow,      kSlotNep,         kSlotInflow,
-                                        kSlotOutflow};
+                                        kSlotOutflow,       kSlotRh};
 
 RunContext::RunContext(Job& j, const ProjectSettings& projectSettings)
     : job(j), settings(projectSettings), workers(ResolveWorkerCount(j.threads)), m_progress(j) {
@@ -280,7 +280,7 @@ void RunContext::FailWrite(const RasterRowWriter& writer, int line) {
 bool RunContext::Allocate() {
     try {
         workspaces.clear();
-        waterBalance.Allocate(grid.lines);
+        waterBalance.Allocate(settings);
         carbonBalance.Allocate(grid.lines);
         for (int k = 0; k < workers.Count(); ++k) {
             workspaces.push_back(std::make_unique<BandWorkspace>());

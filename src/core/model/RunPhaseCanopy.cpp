@@ -41,7 +41,7 @@ void FillInactive(const CanopyLineView& view, CanopyBuffers& buffers, int i) {
     buffers.canopyWater[i] = UniformCanopyWater(kInactiveFill);
     buffers.energy[i] = EnergyFluxes{kInactiveFill, kInactiveFill, kInactiveFill};
     buffers.snowState[i] = SnowState{kInactiveFill, kInactiveFill, kInactiveFill};
-    for (int k = kGppRow; k <= kRhRow; ++k) buffers.carbon[k][i] = kInactiveFill;
+    for (int k = kGppRow; k <= kRaRow; ++k) buffers.carbon[k][i] = kInactiveFill;
     view.waterIn[i] = kInactiveFill;
     buffers.carbon[kEtRow][i] = kInactiveCarbonFill;
     buffers.carbon[kUtRow][i] = kInactiveCarbonFill;
@@ -56,8 +56,11 @@ void ComputeCanopyLine(RunContext& run, BandWorkspace& workspace, const CanopyLi
     const int n = run.grid.pixels;
     const DaySun sun = ComputeDaySun(day, LineLatitude(run.grid, line));
 
-    for (int k = kGppRow; k <= kRhRow; ++k)
+    for (int k = kGppRow; k <= kRaRow; ++k)
         std::fill(buffers.carbon[k].begin(), buffers.carbon[k].end(), 0.0f);
+    std::fill(buffers.interceptionSublimation.begin(), buffers.interceptionSublimation.end(),
+              0.0f);
+    std::fill(buffers.snowSublimation.begin(), buffers.snowSublimation.end(), 0.0f);
     std::fill(view.waterIn, view.waterIn + n, 0.0f);
     for (int i = 0; i < n; ++i) ClearCanopyState(i, buffers.canopyState.data());
     for (int i = 0; i < n; ++i) LoadCanopyState(settings, view, buffers, i);
@@ -90,8 +93,12 @@ void ComputeCanopyLine(RunContext& run, BandWorkspace& workspace, const CanopyLi
         buffers.carbon[kGppRow][i] = static_cast<float>(state.gpp);
         buffers.carbon[kNppRow][i] = static_cast<float>(state.npp);
         buffers.carbon[kRaRow][i] = static_cast<float>(state.ra);
-        buffers.carbon[kRhRow][i] = static_cast<float>(state.rh);
         const CanopyFluxes& fluxes = workspace.work.fluxes;
+        // The two sublimations leave the water books through no raster: the books take them
+        // from the step's flux record, in mm like the canopy water rasters.
+        buffers.interceptionSublimation[i] =
+            static_cast<float>(fluxes.interceptedSublimation * 1000.0);
+        buffers.snowSublimation[i] = static_cast<float>(fluxes.snowSublimation * 1000.0);
         buffers.energy[i] = EnergyFluxes{static_cast<float>(fluxes.snowmelt),
                                          static_cast<float>(fluxes.radiationMelt),
                                          static_cast<float>(fluxes.temperatureMelt)};
@@ -145,7 +152,10 @@ void RunCanopyBand(RunContext& run, BandWorkspace& workspace, int day, const Lin
         if (!files.ReadLine(run, line)) break;
         ComputeCanopyLine(run, workspace, view, day, line, vegetationCode, canopyClass);
         PackCanopyOutputs(run, workspace, view);
-        run.waterBalance.AddCanopyLine(line, run.grid.pixels, view);
+        run.waterBalance.AddCanopyLine(
+            line, run.grid.pixels, view,
+            CanopyBookRows{workspace.canopy.interceptionSublimation.data(),
+                           workspace.canopy.snowSublimation.data()});
         files.WriteLine(run, line);
         run.LineDone();
     }

@@ -1,7 +1,7 @@
 // Phase 2 of a day over one band of lines: per line, with the lines above and below at hand
 // in three-line windows of the day d-1 state, soil temperature, lateral flow, vertical soil
 // water and soil carbon and nitrogen; writes the band's lines of the soil state of day d and
-// of the runoff and NEP rasters.
+// of the runoff, NEP and heterotrophic respiration rasters.
 //
 // A band needs nothing from the other bands of the same day: the windows hold only day d-1
 // state, and the one thing the lateral flow carries from line to line, the "processed" marks
@@ -118,7 +118,7 @@ void ComputeSoilLine(RunContext& run, BandWorkspace& workspace, const SoilLineVi
     PackCanopyWaterLine(n, view.canopyWater, buffers.canopyWater.data());
 
     float* const* out = view.out;
-    for (int k : {kBaseflowRow, kNepRow, kInflowRow, kOutflowRow, kRunoffRow})
+    for (int k : {kBaseflowRow, kNepRow, kInflowRow, kOutflowRow, kRunoffRow, kRhRow})
         std::fill(out[k], out[k] + n, 0.0f);
 
     // The soil steps read the day's maximum temperature as written (int16 tenths); they
@@ -142,6 +142,7 @@ void ComputeSoilLine(RunContext& run, BandWorkspace& workspace, const SoilLineVi
     soilLine.capillaryRise = out[kCapillaryRiseRow];
     soilLine.percolation = out[kPercolationRow];
     soilLine.nep = out[kNepRow];
+    soilLine.rh = out[kRhRow];
     std::fill(buffers.unmetDemand.begin(), buffers.unmetDemand.end(), 0.0f);
     std::fill(buffers.lateralToActive.begin(), buffers.lateralToActive.end(), 0.0f);
     soilLine.unmetDemand = buffers.unmetDemand.data();

@@ -11,10 +11,11 @@
 
 namespace ostrel {
 
-// Phase-2 outputs besides the soil state.
+// Phase-2 outputs besides the soil state; the heterotrophic respiration is written as the
+// soil carbon step computes it, in the unit of its pools (the NPP as written, x nppFactor).
 enum SoilOutRow : int {
     kCapillaryRiseRow, kPercolationRow, kRunoffRow, kBaseflowRow, kNepRow, kInflowRow,
-    kOutflowRow, kSoilOutRows
+    kOutflowRow, kRhRow, kSoilOutRows
 };
 
 // Canopy-water rasters the soil phase reads back: all but the conductance.

@@ -41,12 +41,13 @@ double NewCnRatio(double carbon, double nitrogen, double startOfDay) {
     return (ratio > 0.0 && std::isfinite(ratio)) ? ratio : startOfDay;
 }
 
-void FillInactivePixel(SoilState& st, float* nep) {
+void FillInactivePixel(SoilState& st, float* nep, float* rh) {
     for (float& v : st.soilCarbon) v = kInactiveCarbonFill;
     for (float& v : st.biomass) v = kInactiveCarbonFill;
     st.nitrogen = kInactiveCarbonFill;
     for (float& v : st.cnRatio) v = kInactiveCarbonFill;
     *nep = kInactiveCarbonFill;
+    *rh = kInactiveCarbonFill;
 }
 
 }  // namespace
@@ -70,8 +71,8 @@ namespace {
 // on one of these alone comes from `memos`.
 void AdvancePixel(SoilState& st, uint8_t textureId,
                   double waterInput, double npp, uint8_t landCover, int16_t tmaxTenths,
-                  float* nep, const SoilTextureRow* soilTextures,
-                  SoilCarbonNitrogenMemos& memos) {
+                  float* nep, float* rhOut, bool balancedAllocation,
+                  const SoilTextureRow* soilTextures, SoilCarbonNitrogenMemos& memos) {
     namespace cp = carbon_pool;
     namespace cn = cn_ratio;
     namespace bp = biomass_pool;
@@ -93,7 +94,9 @@ void AdvancePixel(SoilState& st, uint8_t textureId,
     const double e = fT * fW;
     const DecompositionCoefficients annualHere =
         memos.annualDecomposition(texture.silt, texture.clay);
-    const VegetationCarbonParameters& veg = memos.vegetationCarbon(landCover);
+    const VegetationCarbonParameters& veg = balancedAllocation
+                                                ? memos.balancedVegetationCarbon(landCover)
+                                                : memos.vegetationCarbon(landCover);
     const DecompositionCoefficients k = DailyDecompositionRates(annualHere, e, veg.scaling);
 
     const double aW = veg.allocation[bp::kWood];
@@ -188,6 +191,7 @@ void AdvancePixel(SoilState& st, uint8_t textureId,
     float nepValue = static_cast<float>(npp - rh);
     if (nepValue < kInactiveCarbonFill) nepValue = kInactiveCarbonFill;
     *nep = nepValue;
+    *rhOut = static_cast<float>(rh);
 
     // Nitrogen available for uptake: microbial supply, net mineralisation, deposition.
     const double supplyRate = static_cast<float>(0.15 / 365.0);
@@ -262,14 +266,19 @@ void ComputeSoilCarbonNitrogen(const SoilLine& line, SoilCarbonNitrogenMemos& me
     const int16_t* tmaxTenthsRow = line.tmaxTenths;
     const uint8_t* maskRow = line.mask;
     float* nepRow = line.nep;
+    float* rhRow = line.rh;
     const SoilTextureRow* soilTextures = line.soilTextures;
+    // Allocation fractions that do not add up to 1 create or destroy carbon: the conserving
+    // rules scale them to 1.
+    const bool balancedAllocation = line.water == WaterModel::Conserving;
     for (int p = range.begin; p < range.end; ++p) {
         if (!IsActivePixel(landCoverRow[p], maskRow[p])) {
-            FillInactivePixel(soilRow[p], &nepRow[p]);
+            FillInactivePixel(soilRow[p], &nepRow[p], &rhRow[p]);
             continue;
         }
-        AdvancePixel(soilRow[p], textureRow[p], waterInputRow[p], nppRow[p],
-                     landCoverRow[p], tmaxTenthsRow[p], &nepRow[p], soilTextures, memos);
+        AdvancePixel(soilRow[p], textureRow[p], waterInputRow[p], nppRow[p], landCoverRow[p],
+                     tmaxTenthsRow[p], &nepRow[p], &rhRow[p], balancedAllocation, soilTextures,
+                     memos);
     }
 }
 

@@ -32,17 +32,20 @@ struct SoilCarbonNitrogenMemos {
     PureCallMemo<&AnnualDecompositionRates> annualDecomposition;
     PureCallMemo<&NitrogenUptakeFactor> nitrogenUptake;
     PureCallMemo<&LookupVegetationCarbon> vegetationCarbon;
+    PureCallMemo<&LookupBalancedVegetationCarbon> balancedVegetationCarbon;
     PureCallMemo<&EvaluateSurfaceTemperatureTerms> surfaceTemperature;
 };
 
-// Advances every pixel of the line by one day; uses its soil, mask, landCover, texture,
-// soilTextures, waterInput, npp, tmaxTenths and nep. Reads the water table, unsaturated
-// storage and surface temperature that the soil temperature and soil water steps have just
-// left; updates the biomass, soil carbon, nitrogen uptake and C:N fields and writes the day's
-// NEP. Pixels whose mask byte or land-cover code is 0 get -999.0 in those 26 fields and in
-// NEP. `npp` is the day's Daily_NPP row as written (times nppFactor, -999.0 when inactive);
+// Advances every pixel of the line by one day; uses its water, soil, mask, landCover,
+// texture, soilTextures, waterInput, npp, tmaxTenths, nep and rh. Reads the water table,
+// unsaturated storage and surface temperature that the soil temperature and soil water steps
+// have just left; updates the biomass, soil carbon, nitrogen uptake and C:N fields and writes
+// the day's heterotrophic respiration and NEP = NPP - Rh. Pixels whose mask byte or land-cover
+// code is 0 get -999.0 in those 26 fields, in Rh and in NEP. `npp` is the day's Daily_NPP row
+// as written (times nppFactor, -999.0 when inactive), and Rh is in the same unit;
 // `waterInput` the day's Climate_WaterIn row (m); the maximum temperature's -9999 fill counts
-// as 0 degrees.
+// as 0 degrees. Under the conserving water rules a class whose allocation fractions do not
+// add up to 1 allocates its NPP with the fractions divided by their sum.
 void ComputeSoilCarbonNitrogen(const SoilLine& line, SoilCarbonNitrogenMemos& memos);
 
 }  // namespace ostrel

@@ -21,7 +21,8 @@ constexpr double kBelowGroundLignin = 0.24 / (0.0108 * 56.32 + 0.15);
 constexpr double kDebrisLignin = 0.35;
 
 // Allocation (wood, coarse root, leaf, fine root) and annual turnover of land-cover codes 1..5.
-// The allocation rows of codes 1 and 5 sum to 1.01 and that of code 4 to 0.9191: kept as given.
+// The allocation rows of codes 1 and 5 sum to 1.01 and that of code 4 to 0.9191: kept as given
+// (LookupBalancedVegetationCarbon scales them to 1).
 constexpr double kAllocation[5][4] = {
     {0.301, 0.1483, 0.2128, 0.3479},
     {0.4624, 0.119, 0.2226, 0.196},
@@ -85,6 +86,25 @@ VegetationCarbonParameters LookupVegetationCarbon(uint8_t landCover) {
         v.turnover[i] = (landCover == 7 || landCover == 9) ? 0.0 : kTurnover[row][i];
     }
     v.scaling = landCover == 5 ? CarbonRateScaling::kSlowedByCode5 : CarbonRateScaling::kAnnual;
+    return v;
+}
+
+double AllocationSum(uint8_t landCover) {
+    const VegetationCarbonParameters v = LookupVegetationCarbon(landCover);
+    return v.allocation[0] + v.allocation[1] + v.allocation[2] + v.allocation[3];
+}
+
+bool AllocationIsUnbalanced(uint8_t landCover) {
+    // Rows that add up to 1 in decimal may miss it by a few units in the last place.
+    return std::fabs(AllocationSum(landCover) - 1.0) > 1e-9;
+}
+
+VegetationCarbonParameters LookupBalancedVegetationCarbon(uint8_t landCover) {
+    VegetationCarbonParameters v = LookupVegetationCarbon(landCover);
+    if (AllocationIsUnbalanced(landCover)) {
+        const double sum = AllocationSum(landCover);
+        for (double& fraction : v.allocation) fraction /= sum;
+    }
     return v;
 }
 

@@ -83,6 +83,16 @@ struct VegetationCarbonParameters {
 // 10 and above take code 5's allocation and turnover at the plain annual scaling.
 VegetationCarbonParameters LookupVegetationCarbon(uint8_t landCover);
 
+// The sum of a code's allocation fractions as the table gives them (not 1 for every code).
+double AllocationSum(uint8_t landCover);
+// True when a code's allocation fractions do not add up to 1, so that allocating the day's
+// NPP with them would create or destroy carbon.
+bool AllocationIsUnbalanced(uint8_t landCover);
+
+// The same as LookupVegetationCarbon, with the allocation fractions divided by their sum where
+// they do not add up to 1, so that all of the NPP, and no more, enters the vegetation pools.
+VegetationCarbonParameters LookupBalancedVegetationCarbon(uint8_t landCover);
+
 // Daily turnover of the vegetation pools, in biomass_pool order: r / 365, or for code 5
 // r 0.25 E / 365 with an extra 0.75 on wood.
 void DailyVegetationTurnover(const VegetationCarbonParameters& veg, double e, double daily[4]);

@@ -30,6 +30,7 @@ struct SoilLine {
     float* capillaryRise = nullptr;
     float* percolation = nullptr;
     float* nep = nullptr;
+    float* rh = nullptr;  // heterotrophic respiration, in the unit of npp
     // Water the soil could not give (a loss the column could not meet, m/day); arrives
     // cleared, the vertical soil water step only adds to it.
     float* unmetDemand = nullptr;

@@ -121,7 +121,7 @@ OutputDescription DescribeOutput(int slot, const ProjectSettings& s) {
     case kSlotNpp: set("daily net primary production (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill, M::DailyMean, "net_primary_productivity_of_biomass_expressed_as_carbon"); break;
     case kSlotNep: set("daily net ecosystem production (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill, M::DailyMean); break;
     case kSlotRa: set("daily autotrophic respiration (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill, M::DailyMean, "plant_respiration_carbon_flux"); break;
-    case kSlotRh: set("daily heterotrophic respiration (carbon, always 0 from the canopy step)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill, M::DailyMean, "heterotrophic_respiration_carbon_flux"); break;
+    case kSlotRh: set("daily heterotrophic respiration of the soil pools (carbon)", ScaledUnits(s, "kg m-2 day-1"), kCarbonFill, M::DailyMean, "heterotrophic_respiration_carbon_flux"); break;
     case kSlotRunoffTotal: set("surface runoff", "m day-1", kCarbonFill, M::DailyMean); break;
     case kSlotBaseflow: set("base flow", "m day-1", kBaseflowFill, M::DailyMean); break;
     case kSlotInflow: set("lateral subsurface inflow", "m day-1", kCarbonFill, M::DailyMean); break;

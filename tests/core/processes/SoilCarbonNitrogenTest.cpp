@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "processes/SoilCarbonNitrogen.h"
@@ -52,7 +53,8 @@ SoilState ActiveState() {
 struct Line {
     explicit Line(int n)
         : state(n, ActiveState()), texture(n, 50), waterIn(n, 0.004f), npp(n, 3.0f),
-          landCover(n, 1), tmax(n, 200), mask(n, 99), nep(n, 0.0f), table(TextureTable()) {
+          landCover(n, 1), tmax(n, 200), mask(n, 99), nep(n, 0.0f), rh(n, 0.0f),
+          table(TextureTable()) {
         std::memset(&grid, 0, sizeof grid);
         grid.lines = 1;
         grid.pixels = n;
@@ -60,6 +62,7 @@ struct Line {
     }
     void Run() {
         ComputeSoilCarbonNitrogen({.range = {0, grid.pixels},
+                                   .water = water,
                                    .soil = state.data(),
                                    .mask = mask.data(),
                                    .landCover = landCover.data(),
@@ -68,9 +71,11 @@ struct Line {
                                    .tmaxTenths = tmax.data(),
                                    .waterInput = waterIn.data(),
                                    .npp = npp.data(),
-                                   .nep = nep.data()},
+                                   .nep = nep.data(),
+                                   .rh = rh.data()},
                                   memos);
     }
+    WaterModel water = WaterModel::Described;
     SoilCarbonNitrogenMemos memos;
     RunGrid grid;
     std::vector<SoilState> state;
@@ -79,7 +84,7 @@ struct Line {
     std::vector<uint8_t> landCover;
     std::vector<int16_t> tmax;
     std::vector<uint8_t> mask;
-    std::vector<float> nep;
+    std::vector<float> nep, rh;
     std::vector<SoilTextureRow> table;
 };
 
@@ -90,7 +95,7 @@ void ExpectSameCarbonState(const SoilState& a, const SoilState& b) {
     EXPECT_EQ(a.nitrogen, b.nitrogen);
 }
 
-TEST(SoilCarbonNitrogen, InactivePixelsGetTheFillInEveryCarbonFieldAndNep) {
+TEST(SoilCarbonNitrogen, InactivePixelsGetTheFillInEveryCarbonFieldRhAndNep) {
     Line line(3);
     line.mask = {0, 99, 1};
     line.landCover = {4, 0, 3};
@@ -102,6 +107,7 @@ TEST(SoilCarbonNitrogen, InactivePixelsGetTheFillInEveryCarbonFieldAndNep) {
         for (float v : s.cnRatio) EXPECT_EQ(v, -999.0f);
         EXPECT_EQ(s.nitrogen, -999.0f);
         EXPECT_EQ(line.nep[p], -999.0f);
+        EXPECT_EQ(line.rh[p], -999.0f);
         // The water and temperature fields belong to the other soil steps.
         EXPECT_EQ(s.waterTable, 1.0f);
         EXPECT_EQ(s.surfaceTemp, 12.0f);
@@ -140,8 +146,10 @@ TEST(SoilCarbonNitrogen, OneDayByHandForExactFactors) {
     EXPECT_FLOAT_EQ(s.soilCarbon[cp::kSsd], 0.04628228683);
     EXPECT_FLOAT_EQ(s.soilCarbon[cp::kSmd], 98.41024817);
     EXPECT_FLOAT_EQ(s.soilCarbon[cp::kSm], 0.6384740154);
-    // Rh is the metabolic litter's respiration alone, from the start-of-day pool.
-    EXPECT_FLOAT_EQ(line.nep[0], 9.026849315);  // 10 - 8.88 x 0.4 / 365 x 100
+    // Rh is the metabolic litter's respiration alone, from the start-of-day pool, and NEP is
+    // NPP - Rh.
+    EXPECT_FLOAT_EQ(line.rh[0], 0.9731506849);  // 8.88 x 0.4 / 365 x 100
+    EXPECT_FLOAT_EQ(line.nep[0], 9.026849315);
     // Empty pools receiving nothing, or with no nitrogen of their own, keep their ratio.
     EXPECT_EQ(s.cnRatio[cn::kP], 30.32f);
     EXPECT_EQ(s.cnRatio[cn::kS], 38.74f);
@@ -190,8 +198,46 @@ TEST(SoilCarbonNitrogen, NepIsFlooredAtTheFillValue) {
     line.state[1].soilCarbon[cp::kSmd] = 1.0e4f;  // Rh of a few hundred: no floor
     line.Run();
     EXPECT_EQ(line.nep[0], -999.0f);
+    EXPECT_GT(line.rh[0], 999.0f);  // the respiration itself is not floored
     EXPECT_LT(line.nep[1], -50.0f);
     EXPECT_GT(line.nep[1], -999.0f);
+    EXPECT_FLOAT_EQ(line.nep[1], -line.rh[1]);
+}
+
+// Under the conserving rules the allocation fractions of every class add up to 1, so the
+// vegetation pools gain the whole NPP: a class whose table row sums to s gains (1 - s) NPP
+// more than under the described rules, which keep the row as given.
+TEST(SoilCarbonNitrogen, ConservingRulesAllocateTheWholeNpp) {
+    struct Case {
+        uint8_t code;
+        double tableSum;
+    };
+    const Case cases[] = {{1, 1.01}, {2, 1.0}, {3, 1.0}, {4, 0.9191},
+                          {5, 1.01}, {6, 1.01}, {7, 1.01}, {12, 1.01}};
+    const int n = static_cast<int>(std::size(cases));
+    Line described(n), conserving(n);
+    conserving.water = WaterModel::Conserving;
+    for (int p = 0; p < n; ++p) described.landCover[p] = conserving.landCover[p] = cases[p].code;
+    described.Run();
+    conserving.Run();
+    const double npp = 3.0;
+    for (int p = 0; p < n; ++p) {
+        SCOPED_TRACE(static_cast<int>(cases[p].code));
+        double gained = 0.0;
+        for (int k = 0; k < 4; ++k)
+            gained += static_cast<double>(conserving.state[p].biomass[k]) -
+                      described.state[p].biomass[k];
+        // Pools of a few thousand g C/m2 are float32: 0.0005 in the last place.
+        EXPECT_NEAR(gained, (1.0 - cases[p].tableSum) * npp, 0.002);
+        const VegetationCarbonParameters v = LookupBalancedVegetationCarbon(cases[p].code);
+        EXPECT_NEAR(v.allocation[0] + v.allocation[1] + v.allocation[2] + v.allocation[3], 1.0,
+                    1e-15);
+        EXPECT_EQ(AllocationIsUnbalanced(cases[p].code), cases[p].tableSum != 1.0);
+    }
+    // Rows that already add up to 1 are used as they are, bit for bit.
+    for (uint8_t code : {2, 3})
+        EXPECT_EQ(0, std::memcmp(&described.state[code - 1], &conserving.state[code - 1],
+                                 sizeof(SoilState)));
 }
 
 TEST(SoilCarbonNitrogen, MicrobialRatiosAreTwelveAfterADay) {
