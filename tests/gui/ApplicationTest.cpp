@@ -1,9 +1,11 @@
 // The application as a user drives it: start-up state, the enable rules of the Run
-// commands through the wizard's outcomes, the jobs' effect on the state flags, the read-me,
-// and the main window's menus, tool bar and status bar.
+// commands through the wizard's outcomes, the jobs' effect on the state flags, the water
+// model the Run menu keeps beside the project, the read-me, and the main window's menus,
+// tool bar and status bar.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QPushButton>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "CloseNextProgress.h"
 #include "ModalScript.h"
 #include "ScriptedPlatform.h"
 #include "WizardFixture.h"
@@ -23,6 +26,7 @@
 #include "gui/app/CommandTable.h"
 #include "gui/platform/ReadmeFile.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include "gui/app/MainFrame.h"
 #include "gui/app/OstrelApp.h"
@@ -32,6 +36,7 @@
 #include "gui/project/ProjectSettingsDlg2.h"
 #include "gui/project/SettingsWizard.h"
 #include "project/OutputCatalogue.h"
+#include "project/WaterModel.h"
 
 namespace ostrel::gui::test {
 namespace {
@@ -245,6 +250,7 @@ int RecordingJob(Job& job) {
     g_lastJob.sidecars = job.sidecars;
     g_lastJob.resumeDay = job.resumeDay;
     g_lastJob.jobKind = job.jobKind;
+    g_lastJob.waterModel = job.waterModel;
     job.Finish(true);
     return 0;
 }
@@ -283,6 +289,185 @@ TEST_F(Application, SidecarsCheckBoxAndResumeReachTheJob) {
     EXPECT_EQ(g_lastJob.jobKind, kJobModelRun);
     EXPECT_FALSE(g_lastJob.sidecars);
     EXPECT_EQ(g_lastJob.resumeDay, app.Settings().startDay + 1);
+}
+
+// The water model that is not the default, so that reading or writing it shows.
+constexpr WaterModel kOtherWaterModel =
+    kDefaultWaterModel == WaterModel::Conserving ? WaterModel::Described : WaterModel::Conserving;
+
+QAction* WaterModelAction(COstrelApp& app, WaterModel model) {
+    return app.MainFrame()->Action(model == WaterModel::Conserving ? "waterConserving"
+                                                                   : "waterDescribed");
+}
+
+// The model the Run menu shows checked: "conserving", "described", "none" or "both".
+std::string CheckedWaterModel(COstrelApp& app) {
+    const bool conserving = WaterModelAction(app, WaterModel::Conserving)->isChecked();
+    const bool described = WaterModelAction(app, WaterModel::Described)->isChecked();
+    if (conserving == described) return conserving ? "both" : "none";
+    return conserving ? "conserving" : "described";
+}
+
+// The text of the side file beside `project`; "missing" when there is none.
+std::string SideFileText(const std::string& project) {
+    QFile side(QString::fromStdString(WaterModelSidePath(project)));
+    if (!side.open(QIODevice::ReadOnly)) return "missing";
+    return side.readAll().toStdString();
+}
+
+TEST_F(Application, WaterModelMenuShowsTheKeptChoiceOfTheOpenedProject) {
+    QAction* conserving = WaterModelAction(app, WaterModel::Conserving);
+    QAction* described = WaterModelAction(app, WaterModel::Described);
+    ASSERT_NE(conserving, nullptr);
+    ASSERT_NE(described, nullptr);
+    ASSERT_NE(conserving->actionGroup(), nullptr);
+    EXPECT_EQ(conserving->actionGroup(), described->actionGroup());
+    EXPECT_TRUE(conserving->actionGroup()->isExclusive());
+    EXPECT_TRUE(conserving->isEnabled() && described->isEnabled());
+    EXPECT_EQ(CheckedWaterModel(app), WaterModelName(kDefaultWaterModel));
+
+    ProjectOnDisk project;
+    const std::string kept = project.Path("kept.qxps");
+    const std::string plain = project.Path("plain.qxps");
+    const std::string unreadable = project.Path("unreadable.qxps");
+    for (const std::string& file : {kept, plain, unreadable})
+        ASSERT_TRUE(WriteSettingsFile(file, project.settings));
+    ASSERT_EQ(KeepWaterModel(kept, kOtherWaterModel), std::nullopt);
+    {
+        QFile side(QString::fromStdString(WaterModelSidePath(unreadable)));
+        ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+        side.write("leaky\n");
+    }
+
+    // The menu follows the project's side file at once, without a refresh.
+    ASSERT_TRUE(app.OpenProject(QString::fromStdString(kept)));
+    EXPECT_EQ(CheckedWaterModel(app), WaterModelName(kOtherWaterModel));
+    // No side file: the default, not the previous project's choice.
+    ASSERT_TRUE(app.OpenProject(QString::fromStdString(plain)));
+    EXPECT_EQ(CheckedWaterModel(app), WaterModelName(kDefaultWaterModel));
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("|").toStdString();
+
+    // A side file naming no water model: the user is told which file and what it holds,
+    // and the default is shown.
+    ASSERT_TRUE(app.OpenProject(QString::fromStdString(kept)));
+    ASSERT_TRUE(app.OpenProject(QString::fromStdString(unreadable)));
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].contains(
+        QString::fromStdString(WaterModelSidePath(unreadable))));
+    EXPECT_TRUE(platform.messages[0].contains("leaky"));
+    EXPECT_EQ(CheckedWaterModel(app), WaterModelName(kDefaultWaterModel));
+}
+
+TEST_F(Application, ChoosingAWaterModelWritesItBesideTheProject) {
+    ProjectOnDisk project;
+    const std::string file = project.Path("p.qxps");
+    ASSERT_TRUE(WriteSettingsFile(file, project.settings));
+    ASSERT_TRUE(app.OpenProject(QString::fromStdString(file)));
+
+    WaterModelAction(app, kOtherWaterModel)->trigger();
+    EXPECT_EQ(SideFileText(file), std::string(WaterModelName(kOtherWaterModel)) + "\n");
+    EXPECT_EQ(CheckedWaterModel(app), WaterModelName(kOtherWaterModel));
+    WaterModelAction(app, kDefaultWaterModel)->trigger();
+    EXPECT_EQ(SideFileText(file), std::string(WaterModelName(kDefaultWaterModel)) + "\n");
+    // The settings file itself is left as it was.
+    ProjectSettings onDisk = ZeroRecord();
+    ASSERT_TRUE(ReadSettingsFile(file, onDisk));
+    EXPECT_TRUE(SettingsEqual(onDisk, project.settings));
+    EXPECT_EQ(QFileInfo(QString::fromStdString(file)).size(), qint64(sizeof(ProjectSettings)));
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("|").toStdString();
+
+    // A side file that cannot be written: the user is told why, and the choice still holds
+    // for this session.
+    const QString side = QString::fromStdString(WaterModelSidePath(file));
+    ASSERT_TRUE(QFile::remove(side));
+    ASSERT_TRUE(QDir().mkpath(side));
+    WaterModelAction(app, kOtherWaterModel)->trigger();
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].startsWith("Cannot keep the water model"));
+    EXPECT_TRUE(platform.messages[0].contains(side));
+    EXPECT_EQ(app.GetWaterModel(), kOtherWaterModel);
+    EXPECT_EQ(CheckedWaterModel(app), WaterModelName(kOtherWaterModel));
+}
+
+TEST_F(Application, AProjectWithoutFileKeepsItsWaterModelUntilTheWizardSavesIt) {
+    ProjectOnDisk project;
+    app.SetProject(project.settings, "", COstrelApp::ProjectState::AllReady());
+    WaterModelAction(app, kOtherWaterModel)->trigger();
+    EXPECT_EQ(app.GetWaterModel(), kOtherWaterModel);
+    EXPECT_TRUE(QDir(project.dir.path()).entryList({"*.water"}).isEmpty());
+
+    const auto throughThePages = [](std::function<void(CProjectSettingsDlg1&)> first) {
+        g_pageScripts = {
+            [first](CProjectSettingsPage& page) {
+                auto& one = static_cast<CProjectSettingsDlg1&>(page);
+                if (first) first(one);
+                one.OnNext();
+            },
+            [](CProjectSettingsPage& page) { static_cast<CProjectSettingsDlg1A&>(page).OnNext(); },
+            [](CProjectSettingsPage& page) { static_cast<CProjectSettingsDlg2&>(page).OnFinish(); },
+        };
+    };
+    // Saved at the end of the wizard: the choice goes beside the new settings file.
+    const std::string saved = project.Path("saved.qxps");
+    throughThePages(nullptr);
+    platform.answers = {kYes};
+    platform.files = {QString::fromStdString(saved)};
+    app.OnProjectSettings();
+    EXPECT_EQ(platform.messages, QStringList{"Save Ostrel Project Settings?"});
+    EXPECT_EQ(app.SettingsPath(), saved);
+    EXPECT_EQ(SideFileText(saved), std::string(WaterModelName(kOtherWaterModel)) + "\n");
+    EXPECT_EQ(CheckedWaterModel(app), WaterModelName(kOtherWaterModel));
+
+    // Loading another project in the wizard brings that project's choice (none kept: the
+    // default).
+    const std::string other = project.Path("other.qxps");
+    ASSERT_TRUE(WriteSettingsFile(other, project.settings));
+    throughThePages([](CProjectSettingsDlg1& page) { page.OnLoadSettingsFile(); });
+    platform.files = {QString::fromStdString(other)};
+    app.OnProjectSettings();
+    EXPECT_EQ(app.SettingsPath(), other);
+    EXPECT_EQ(CheckedWaterModel(app), WaterModelName(kDefaultWaterModel));
+    EXPECT_EQ(SideFileText(other), "missing");
+
+    // A discarded project takes its choice with it; its side file stays on disk.
+    WaterModelAction(app, kOtherWaterModel)->trigger();
+    g_pageScripts = {[](CProjectSettingsPage& page) { page.OnCancel(); }};
+    platform.answers = {kNo, kYes};
+    app.OnProjectSettings();
+    EXPECT_FALSE(app.IsProjectDefined());
+    EXPECT_EQ(CheckedWaterModel(app), WaterModelName(kDefaultWaterModel));
+    EXPECT_EQ(SideFileText(other), std::string(WaterModelName(kOtherWaterModel)) + "\n");
+}
+
+TEST_F(Application, RunCommandsGiveTheJobTheChosenWaterModel) {
+    ProjectOnDisk project;
+    ProjectSettings settings = project.settings;
+    BuildOutputTemplates(settings);
+    CreateOutputDirectories(settings, true);
+    app.SetProject(settings, "", COstrelApp::ProjectState::AllReady());
+    app.SetJobWorkerOverride(&RecordingJob);
+    for (WaterModel model : {kOtherWaterModel, kDefaultWaterModel}) {
+        WaterModelAction(app, model)->trigger();
+        CloseNextProgress();
+        app.MainFrame()->Action("runModel")->trigger();
+        EXPECT_EQ(g_lastJob.jobKind, kJobModelRun);
+        EXPECT_EQ(g_lastJob.waterModel, model) << WaterModelName(model);
+    }
+    // A resumed run follows the same rules.
+    WaterModelAction(app, kOtherWaterModel)->trigger();
+    CloseNextProgress();
+    app.ResumeModelAt(settings.startDay + 1);
+    EXPECT_EQ(g_lastJob.resumeDay, settings.startDay + 1);
+    EXPECT_EQ(g_lastJob.waterModel, kOtherWaterModel);
+
+    // An opened project's kept choice reaches the job without the menu being touched.
+    const std::string file = project.Path("kept.qxps");
+    ASSERT_TRUE(WriteSettingsFile(file, settings));
+    ASSERT_EQ(KeepWaterModel(file, kDefaultWaterModel), std::nullopt);
+    ASSERT_TRUE(app.OpenProject(QString::fromStdString(file)));
+    CloseNextProgress();
+    app.MainFrame()->Action("runModel")->trigger();
+    EXPECT_EQ(g_lastJob.waterModel, kDefaultWaterModel);
 }
 
 TEST_F(Application, MainWindowCommandsToolBarAndStatusBar) {

@@ -1,9 +1,11 @@
-// Pictures of the main window, the wizard pages and a job at work, for the documentation.
+// Pictures of the main window, its Run menu, the wizard pages and a job at work, for the
+// documentation.
 // Runs only when OSTREL_SCREENSHOT_DIR names a directory (under a virtual X server).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,7 +42,9 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTemporaryDir>
 #include "project/DefaultTables.h"
+#include "project/WaterModel.h"
 
 namespace ostrel::gui::test {
 namespace {
@@ -208,6 +212,53 @@ TEST(Screenshots, Windows) {
         });
         dialog.exec();
     }
+}
+
+// The Run menu open on a saved project that keeps the conserving water model, the pointer
+// on that choice so that the status bar says what it means.
+TEST(Screenshots, RunMenu) {
+    if (ShotDir().isEmpty()) GTEST_SKIP() << "OSTREL_SCREENSHOT_DIR not set";
+    QDir().mkpath(ShotDir());
+    ScriptedPlatform platform;
+    QTemporaryDir dir;
+    const std::string project = dir.filePath("sample.qxps").toStdString();
+    ASSERT_TRUE(WriteSettingsFile(project, SampleProject()));
+    ASSERT_EQ(KeepWaterModel(project, WaterModel::Conserving), std::nullopt);
+
+    COstrelApp app;
+    ASSERT_TRUE(app.InitInstance({"ostrel"}, false));
+    ASSERT_TRUE(app.OpenProject(QString::fromStdString(project)));
+    COstrelMFrame& frame = *app.MainFrame();
+    frame.move(0, 0);
+    frame.resize(1000, 640);
+    frame.show();
+    auto settle = [] {
+        for (int i = 0; i < 30; ++i) QApplication::processEvents();
+    };
+    settle();
+    auto* run = frame.findChild<QMenu*>("Run");
+    ASSERT_NE(run, nullptr);
+    frame.menuBar()->setActiveAction(run->menuAction());
+    settle();
+    ASSERT_TRUE(run->isVisible());
+    run->setActiveAction(frame.Action("waterConserving"));
+    settle();
+    // The menu is a window of its own: drawn onto the main window where it opened, under a
+    // title bar naming the project (the virtual server runs no window manager to draw one).
+    const int caption = 24;
+    QPixmap picture(frame.size() + QSize(0, caption));
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, frame.width(), caption, QColor(40, 70, 120));
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(8, 0, frame.width() - 8, caption), Qt::AlignVCenter | Qt::AlignLeft,
+                     frame.windowTitle());
+    painter.drawPixmap(0, caption, frame.grab());
+    painter.drawPixmap(run->mapToGlobal(QPoint(0, caption)) - frame.mapToGlobal(QPoint(0, 0)),
+                       run->grab());
+    painter.end();
+    picture.save(QDir(ShotDir()).filePath("run-menu-water-model.png"));
+    run->close();
+    settle();
 }
 
 // The map windows on the sample project's run: needs OSTREL_SCREENSHOT_PROJECT naming a

@@ -251,6 +251,15 @@ const std::vector<CommandRow>& Rows() {
             "Copy the command line that runs the project on a cluster with MPI", "", Rule::Always,
             &COstrelApp::OnCopyDistributedRunCommand),
         Separator("&Run"),
+        // The water rules of the next model runs, kept beside the project's settings file:
+        // shown in the menu itself, so the rules a run will follow are seen before it starts.
+        Frame(Id::WaterConserving, "waterConserving", "&Run", "Water Model: C&onserving",
+              "Every flux moves water between stores, so a run's water books close (kept with "
+              "the project)"),
+        Frame(Id::WaterDescribed, "waterDescribed", "&Run", "Water Model: D&escribed",
+              "The original rules, to compare with earlier studies; the water books need not "
+              "close (kept with the project)"),
+        Separator("&Run"),
         Frame(Id::WriteSidecars, "runSidecars", "&Run", "Write .hdr &Sidecars",
               "Write an ESRI .hdr beside every raster the runs write, so that GIS tools open "
               "them directly"),

@@ -23,6 +23,8 @@ enum class CommandId : int {
     WriteSidecars = 33003,
     NoDataBackground = 33004,
     ZoomToFit = 33005,
+    WaterConserving = 33006,
+    WaterDescribed = 33007,
     OpenProject = 33020,
     ScalingModule = 32898,
     SinglePoint = 32906,
@@ -123,7 +125,7 @@ enum class CommandId : int {
 enum class CommandKind {
     App,        // a command of the application object
     View,       // a command of the active map view
-    Frame,      // handled by the main window itself (exit, panes, print set-up, check box)
+    Frame,      // handled by the main window itself (exit, panes, print set-up, check boxes)
     MapOpen,    // opens an input or output map (`COstrelApp::OnMapCommand`)
     Inert,      // shown, served by nothing: always disabled
     Popup,      // a pop-up menu: the row's label is its title

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -131,6 +132,16 @@ void COstrelMFrame::ConnectFrameCommand(CommandId id, QAction* action) {
             action->setCheckable(true);
             connect(action, &QAction::toggled, this, [this](bool on) { m_app.SetWriteSidecars(on); });
             break;
+        case CommandId::WaterConserving:
+        case CommandId::WaterDescribed: {
+            if (!m_waterModels) m_waterModels = new QActionGroup(this);  // exclusive
+            m_waterModels->addAction(action);
+            action->setCheckable(true);
+            const WaterModel model = id == CommandId::WaterConserving ? WaterModel::Conserving
+                                                                      : WaterModel::Described;
+            connect(action, &QAction::triggered, this, [this, model] { m_app.SetWaterModel(model); });
+            break;
+        }
         case CommandId::NoDataBackground:
             action->setCheckable(true);
             action->setChecked(m_app.IsNoDataBackground());
@@ -312,6 +323,10 @@ void COstrelMFrame::UpdateCommandUI() {
 
     for (const auto& [row, action] : m_commands)
         if (row->kind != CommandKind::Inert) action->setEnabled(IsEnabled(*row));
+    // The project's water model (the group unchecks the other).
+    CommandAction(m_app.GetWaterModel() == WaterModel::Conserving ? CommandId::WaterConserving
+                                                                  : CommandId::WaterDescribed)
+        ->setChecked(true);
     // A pop-up is greyed as a whole by its own rule.
     for (const auto& [row, menu] : m_popups) menu->menuAction()->setEnabled(IsEnabled(*row));
 }

@@ -11,6 +11,7 @@
 #include "gui/app/CommandTable.h"
 
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -69,6 +70,7 @@ private:
     std::vector<std::pair<const CommandRow*, QMenu*>> m_popups;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
+    QActionGroup* m_waterModels = nullptr;  // Run menu: one water model of the two
     QAction* m_recentSeparator = nullptr;
     QList<QAction*> m_recentActions;
     QToolBar* m_toolBar = nullptr;

@@ -29,6 +29,7 @@
 #include "gui/viewer/TimeSeriesCommand.h"
 #include "gui/platform/Platform.h"
 #include "gui/platform/ReadmeFile.h"
+#include "gui/project/ProjectWaterModel.h"
 #include "gui/project/SettingsWizard.h"
 #include "jobs/JobSettingsCheck.h"
 
@@ -155,6 +156,8 @@ void COstrelApp::RememberProject(const std::string& path) {
 void COstrelApp::SetProject(const ProjectSettings& settings, const std::string& path,
                             ProjectState state) {
     m_settings = settings;
+    if (!path.empty() && path != m_strSettingsPath)
+        m_waterModel = ReadProjectWaterModel(m_pMainFrame, path, false);
     m_strSettingsPath = path;
     SetProjectState(state);
 }
@@ -185,6 +188,7 @@ bool COstrelApp::OpenProject(const QString& path, bool quiet) {
     // As the wizard leaves a loaded project: defined, and every job may be offered.
     m_settings = loaded;
     m_strSettingsPath = info.absoluteFilePath().toStdString();
+    m_waterModel = ReadProjectWaterModel(m_pMainFrame, m_strSettingsPath, quiet);
     RememberProject(m_strSettingsPath);
     SetProjectState(ProjectState::AllReady());
     return true;
@@ -241,7 +245,7 @@ bool COstrelApp::InitInstance(const QStringList& arguments, bool show) {
 
 void COstrelApp::OnProjectSettings() {
     const int page = RunSettingsWizard(m_pMainFrame, m_settings, m_strSettingsPath,
-                                       m_strReadmePath);
+                                       m_waterModel, m_strReadmePath);
     const bool defined = page != -1;
     // A project saved or loaded in the wizard is the one to reopen; a cleared one is not.
     RememberProject(defined ? m_strSettingsPath : std::string());
@@ -274,6 +278,7 @@ int COstrelApp::RunJob(int32_t kind, int resumeDay) {
     dialog.job().jobKind = kind;
     dialog.job().sidecars = m_bWriteSidecars;
     dialog.job().resumeDay = resumeDay;
+    dialog.job().waterModel = m_waterModel;
     dialog.job().projectFile = m_strSettingsPath;  // for the run's record; empty when unsaved
     if (m_workerOverride) dialog.SetWorker(m_workerOverride);
     return dialog.exec();
@@ -289,6 +294,14 @@ void COstrelApp::OnRunModel() {
     if (!CanRunModel()) return;
     if (RunJob(kJobModelRun) == 0) return;
     SetProjectState({m_state.defined, m_state.climateReady, true});
+}
+
+void COstrelApp::SetWaterModel(WaterModel model) {
+    m_waterModel = model;
+    // A project without a settings file keeps it until it is saved. When the side file
+    // cannot be written the choice still holds for this session; the user has been told.
+    if (!m_strSettingsPath.empty()) KeepProjectWaterModel(m_pMainFrame, m_strSettingsPath, model);
+    emit StateChanged();
 }
 
 void COstrelApp::OnResumeModel() {

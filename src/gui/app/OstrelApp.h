@@ -17,6 +17,7 @@
 #include "gui/app/RawFileStructures.h"
 #include "jobs/Job.h"
 #include "project/ProjectSettings.h"
+#include "project/WaterModel.h"
 #include "viewer/DeviceBitmap.h"
 #include "viewer/Map.h"
 
@@ -71,8 +72,9 @@ public:
     bool IsClimateReady() const { return m_state.climateReady; }
     bool IsModelReady() const { return m_state.modelReady; }
     // Makes `settings` (from the settings file `path`, empty for none) the current project
-    // in `state`; menus and tool bar re-evaluate. The recent projects are left as they are
-    // (OpenProject is what a user's choice of file goes through).
+    // in `state`; menus and tool bar re-evaluate. Another settings file brings the water
+    // model kept beside it. The recent projects are left as they are (OpenProject is what a
+    // user's choice of file goes through).
     void SetProject(const ProjectSettings& settings, const std::string& path, ProjectState state);
     // The project's stages changed (a job finished, the settings were dropped).
     void SetProjectState(ProjectState state);
@@ -119,6 +121,11 @@ public:
     bool IsNoDataBackground() const { return m_bNoDataBackground; }
     void SetNoDataBackground(bool on);
     static RgbQuad NoDataBackgroundColor();
+    // Run menu: the water rules the model runs follow. The choice belongs to the project:
+    // kept beside its settings file (read when the project is opened or loaded, written when
+    // it changes), or in memory until a project without a file is saved.
+    WaterModel GetWaterModel() const { return m_waterModel; }
+    void SetWaterModel(WaterModel model);
     void OnResumeModel();       // asks for the day, then ResumeModelAt
     void ResumeModelAt(int day);
     // Run menu: copies the command line that runs the saved project on a cluster with MPI.
@@ -234,6 +241,7 @@ private:
     ProjectSettings m_settings;
     std::string m_strSettingsPath;
     ProjectState m_state;
+    WaterModel m_waterModel = kDefaultWaterModel;
     QString m_strReadmePath;
 
     QStringList m_recentFiles;

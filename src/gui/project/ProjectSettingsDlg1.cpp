@@ -18,6 +18,7 @@
 
 #include "gui/platform/Platform.h"
 #include "gui/project/DialogText.h"
+#include "gui/project/ProjectWaterModel.h"
 #include "project/DefaultTables.h"
 #include "project/SettingsChecks.h"
 #include "project/SettingsLabels.h"
@@ -468,6 +469,7 @@ void CProjectSettingsDlg1::OnLoadSettingsFile() {
     }
     if (m_pSettings) *m_pSettings = loaded;
     m_strSettingsPath = path->toStdString();
+    if (m_pWaterModel) *m_pWaterModel = ReadProjectWaterModel(this, m_strSettingsPath, false);
     const int page = m_nPage;
     m_nPage = 1;
     OnInitDialog();

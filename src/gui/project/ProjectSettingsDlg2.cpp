@@ -14,6 +14,7 @@
 
 #include "gui/platform/Platform.h"
 #include "gui/project/DialogText.h"
+#include "gui/project/ProjectWaterModel.h"
 #include "project/DefaultTables.h"
 #include "project/SettingsChecks.h"
 #include "project/SettingsLabels.h"
@@ -270,6 +271,9 @@ bool CProjectSettingsDlg2::SaveSettings() {
         return false;
     }
     m_strSettingsPath = path->toStdString();
+    // The water model goes beside the settings file; one the user chose before the project
+    // had a file is kept from now on.
+    if (m_pWaterModel) KeepProjectWaterModel(this, m_strSettingsPath, *m_pWaterModel);
     return true;
 }
 

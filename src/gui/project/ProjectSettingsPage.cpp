@@ -109,6 +109,7 @@ void CProjectSettingsPage::OnCancel() {
             return;
         m_strSettingsPath.clear();
         if (m_pSettings) std::memset(static_cast<void*>(m_pSettings), 0, sizeof *m_pSettings);
+        if (m_pWaterModel) *m_pWaterModel = kDefaultWaterModel;
         Leave(-1);
     }
 }

@@ -1,12 +1,14 @@
 // What the three pages of the project settings wizard share: the application record they
 // edit in place, the page number through which they tell the wizard loop where to go next,
-// the current settings file path, the read-me, and the "Cancel" question.
+// the current settings file path and the water model kept beside it, the read-me, and the
+// "Cancel" question.
 #pragma once
 
 #include <QDialog>
 #include <string>
 
 #include "project/ProjectSettings.h"
+#include "project/WaterModel.h"
 
 class QLayout;
 class QLineEdit;
@@ -28,6 +30,9 @@ public:
     ProjectSettings* m_pSettings = nullptr;  // the application record
     int m_nPage = 1;                         // 1, 2, 3; 0 or 4 ends defined; -1 discarded
     std::string m_strSettingsPath;           // the current settings file path
+    // The project's water model: read beside a loaded settings file, written beside a saved
+    // one. Null when a page runs without it.
+    WaterModel* m_pWaterModel = nullptr;
     QString m_strReadmePath;                 // opened by "Any Notes?"
 
     // Fills the page from the record; run each time the page opens.

@@ -13,13 +13,14 @@ PageHook g_pageHook = nullptr;
 void SetWizardPageHook(PageHook hook) { g_pageHook = hook; }
 
 int RunSettingsWizard(QWidget* parent, ProjectSettings& settings, std::string& path,
-                      const QString& readmePath) {
+                      WaterModel& waterModel, const QString& readmePath) {
     CProjectSettingsDlg1 page1(parent);
     CProjectSettingsDlg1A page2(parent);
     CProjectSettingsDlg2 page3(parent);
     CProjectSettingsPage* pages[3] = {&page1, &page2, &page3};
     for (CProjectSettingsPage* page : pages) {
         page->m_pSettings = &settings;
+        page->m_pWaterModel = &waterModel;
         page->m_strReadmePath = readmePath;
     }
     std::string pathCopy = path;

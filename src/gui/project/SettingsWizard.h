@@ -6,6 +6,7 @@
 #include <string>
 
 #include "project/ProjectSettings.h"
+#include "project/WaterModel.h"
 
 class QWidget;
 
@@ -13,11 +14,12 @@ namespace ostrel::gui {
 
 class CProjectSettingsPage;
 
-// Runs the page loop on `settings` (edited in place) and the current settings file path
-// `path`. Returns the final page number: -1 when the user discarded the project, 0 or 4
-// when the project is defined.
+// Runs the page loop on `settings` (edited in place), the current settings file path `path`
+// and the water model kept beside it (read with a loaded file, written with a saved one,
+// back to the default when the project is discarded). Returns the final page number: -1
+// when the user discarded the project, 0 or 4 when the project is defined.
 int RunSettingsWizard(QWidget* parent, ProjectSettings& settings, std::string& path,
-                      const QString& readmePath);
+                      WaterModel& waterModel, const QString& readmePath);
 
 // Called with each page just before it is shown (tests drive the pages through it).
 using PageHook = void (*)(CProjectSettingsPage& page);
