@@ -235,7 +235,8 @@ void ExpectWaterBalanceMatchesRasters(const SampleRun& run, int days) {
             (expected[kWbInterceptionEvaporation] + expected[kWbInterceptionSublimation] +
              expected[kWbSnowSublimation] + expected[kWbTranspirationUnsat] +
              expected[kWbTranspirationSat] + expected[kWbUnderstoryTranspiration] +
-             expected[kWbMossTranspiration] + expected[kWbSoilEvaporation]) -
+             expected[kWbMossTranspiration] + expected[kWbSoilEvaporation] -
+             expected[kWbUnmetDemand]) -
             expected[kWbSurfaceRunoff] - expected[kWbDeltaSwe] - expected[kWbDeltaPond] -
             expected[kWbDeltaColumnWater];
         for (int k = 0; k < kWaterTerms; ++k)

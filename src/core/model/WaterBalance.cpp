@@ -115,7 +115,9 @@ void WaterBalance::AddSoilLine(int line, int pixels, const SoilLineView& v,
 
 double WaterResidual(const std::array<double, kWaterTerms>& m) {
     const double in = m[kWbPrecipitation] + m[kWbBaseFlow];
-    double out = 0.0;
+    // The canopy rasters give what the plants and the ground asked for; where the soil column
+    // could not give all of it, the part it could not give never left.
+    double out = -m[kWbUnmetDemand];
     for (int k = kWbInterceptionEvaporation; k <= kWbSurfaceRunoff; ++k) out += m[k];
     const double stored = m[kWbDeltaSwe] + m[kWbDeltaPond] + m[kWbDeltaColumnWater];
     return in - out - stored;

@@ -146,10 +146,10 @@ TEST(WaterBalance, ALineOfPixelsInEveryColumn) {
         {kWbDeltaSatDeficit, 1.953125},
         {kWbLateralInternalLoss, 3.0 - 1.0},  // outflow towards active cells, less inflow
         {kWbUnmetDemand, 0.5},
-        // 5.2 - 2 - (0.4 + 0.05 + 0.1 + 1 + 0.5 + 0.3 + 0.2) - 1 - 2 - 1 - 15.625: the
-        // information columns (unsaturated storage, deficit, lateral loss, unmet demand)
-        // stay out of it.
-        {kWbResidual, -18.975},
+        // 5.2 - 2 - (0.4 + 0.05 + 0.1 + 1 + 0.5 + 0.3 + 0.2 - 0.5) - 1 - 2 - 1 - 15.625: the
+        // losses count only what the soil could give; the information columns (unsaturated
+        // storage, deficit, lateral loss) stay out of it.
+        {kWbResidual, -18.475},
     };
     // float32 rows: a few 1e-7 mm off the decimal figures.
     for (const Expected& e : expected)
