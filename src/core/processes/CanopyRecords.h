@@ -108,6 +108,8 @@ struct CanopyFluxes {
     double interception;
     double groundEvaporation;
     double snowSublimation;
+    // Water pressed out of the pack by warm compaction (conserving water model only, else 0).
+    double compactionWater;
     double overstoryTranspirationRate;  // m/s
     double overstoryTranspiration;
     double understoryConductanceUnsat;   // m/s, understory roots in the unsaturated zone

@@ -35,7 +35,7 @@ void BookCanopyDay(const CanopyFluxes& fluxes, CanopyState& state) {
 
 void ComputeCanopyWater(int day, int landCoverCode, const VegetationParameters& params,
                         CanopyState& state, CanopyWorkAreas& work, int canopyClass,
-                        CanopyMemos& memos) {
+                        CanopyMemos& memos, WaterModel water) {
     CanopyFluxes& fluxes = work.fluxes;
     const CanopyEnvironment& env = work.env;
 
@@ -44,7 +44,7 @@ void ComputeCanopyWater(int day, int landCoverCode, const VegetationParameters& 
     const CanopyDayTerms terms = MakeCanopyDayTerms(params, state, env, memos.penmanMonteithAir);
 
     ComputeInterception(params, fluxes, env, terms.air);
-    ComputeSnowpack(day, params, fluxes, state, env);
+    ComputeSnowpack(day, params, fluxes, state, env, water);
     ComputeAeroConductance(fluxes, env);
     ComputeStomatalConductance(day, landCoverCode, params, fluxes, state, env,
                                memos.stomatalTemperature);

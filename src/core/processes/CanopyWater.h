@@ -5,6 +5,7 @@
 
 #include "processes/CanopyMemos.h"
 #include "processes/CanopyRecords.h"
+#include "project/WaterModel.h"
 
 namespace ostrel {
 
@@ -12,7 +13,7 @@ namespace ostrel {
 // evaporation in that order on `state` and `work`, then books the day's results into `state`.
 void ComputeCanopyWater(int day, int landCoverCode, const VegetationParameters& params,
                         CanopyState& state, CanopyWorkAreas& work, int canopyClass,
-                        CanopyMemos& memos);
+                        CanopyMemos& memos, WaterModel water);
 
 // The end-of-step bookkeeping: snow water equivalent, water reaching the ground, excess
 // water, transpiration, canopy evaporation and the carbon fluxes of the canopy state.

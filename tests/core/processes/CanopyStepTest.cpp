@@ -110,16 +110,17 @@ std::array<Value, sizeof(Record) / sizeof(Value)> ValuesOf(const Record& r) {
 }
 
 StepResult RunPixel(const Pixel& px, const Weather& w, int startDay, double latitude,
-                    CanopyState state, CanopyWorkAreas& work) {
+                    CanopyState state, CanopyWorkAreas& work,
+                    WaterModel water = WaterModel::Described) {
     const ProjectSettings settings = MakeVegetationSettings();
     VegetationParameters params{};
     LookupClassParameters(params, px.code, settings);
-    CanopyWaterFluxes water{};
+    CanopyWaterFluxes fluxes{};
     CanopyMemos memos;
     RunCanopyStep(w.day, startDay, ComputeDaySun(w.day, latitude), px.lai, px.code, params,
-                  w.climate, state, water, work, CanopyClassOf(px.code, settings.landCoverRanges),
-                  memos);
-    return {state, water, work};
+                  w.climate, state, fluxes, work, CanopyClassOf(px.code, settings.landCoverRanges),
+                  memos, water);
+    return {state, fluxes, work};
 }
 
 TEST(CanopyStep, WholePixelsKeepTheStepsInvariants) {
