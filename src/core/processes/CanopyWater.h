@@ -17,6 +17,9 @@ void ComputeCanopyWater(int day, int landCoverCode, const VegetationParameters& 
 
 // The end-of-step bookkeeping: snow water equivalent, water reaching the ground, excess
 // water, transpiration, canopy evaporation and the carbon fluxes of the canopy state.
-void BookCanopyDay(const CanopyFluxes& fluxes, CanopyState& state);
+// Under the conserving water model the pack takes the day's snow first, then loses the
+// sublimation and melt it can give; `fluxes.snowSublimation`, `snowmelt`, `radiationMelt`
+// and `temperatureMelt` are then the amounts actually taken from it.
+void BookCanopyDay(CanopyFluxes& fluxes, CanopyState& state, WaterModel water);
 
 }  // namespace ostrel

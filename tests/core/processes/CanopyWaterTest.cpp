@@ -7,6 +7,7 @@
 #include "common/FloatTolerance.h"
 #include "processes/AerodynamicConductance.h"
 #include "processes/CanopyDayTerms.h"
+#include "processes/CanopyWater.h"
 #include "processes/Evapotranspiration.h"
 #include "processes/Interception.h"
 #include "processes/PenmanMonteith.h"
@@ -250,6 +251,97 @@ TEST(CanopySnowpack, MeltAndSublimationInTheSeasonalWindows) {
         s.snowSwe = 1e-5;
         ComputeSnowpack(day, params, f, s, env, WaterModel::Described);
         EXPECT_DOUBLE_EQ(f.snowSublimation, day == 120 ? 1e-5 : below) << day;
+    }
+}
+
+// One pixel-day of fluxes as the sub-steps leave them, and what each water model books.
+struct BookCase {
+    const char* what;
+    struct {
+        double swe, rainFall, rainLeft, snowFall, snowLeft;
+        double melt, radiationMelt, temperatureMelt, sublimation, compaction;
+    } day;
+    struct { double swe, waterInput; } described;
+    struct {
+        double swe, waterInput;
+        double melt, radiationMelt, temperatureMelt, sublimation;  // as taken from the pack
+    } conserving;
+};
+
+TEST(CanopyBookkeeping, SnowAndWaterInputUnderBothWaterModels) {
+    // Rain on snow at 5 deg C with 1 mm of intercepted rain: 5 x 0.001 x 4180 x 2.5 / 350000.
+    const double rainMelt = 1.4928571428571428e-4;
+    const BookCase cases[] = {
+        // Melt from nothing reaches the ground only in the described model.
+        {"summer melt without snow",
+         {0.0, 0.002, 0.0005, 0.0, 0.0, 0.005, 0.0015, 0.0035, 0.0, 0.0},
+         {0.0, 0.0075},
+         {0.0, 0.0025, 0.0, 0.0, 0.0, 0.0}},
+        {"rain on snow in spring",
+         {0.05, 0.006, 0.001, 0.0, 0.0, rainMelt, 0.0, 0.0, 0.0, 0.0},
+         {0.05, 0.007 + rainMelt},
+         {0.05 - rainMelt, 0.007 + rainMelt, rainMelt, 0.0, 0.0, 0.0}},
+        {"warm day melting part of the pack",
+         {0.01, 0.0, 0.0, 0.0, 0.0, 0.004, 0.001, 0.003, 0.0, 0.0},
+         {0.01, 0.004},
+         {0.006, 0.004, 0.004, 0.001, 0.003, 0.0}},
+        // The described pack gets the intercepted snow but not the throughfall, and the
+        // intercepted snow reaches the ground as well.
+        {"winter snowfall",
+         {0.05, 0.0, 0.0, 0.004, 0.001, 0.0, 0.0, 0.0, 0.0, 0.0},
+         {0.051, 0.001},
+         {0.055, 0.0, 0.0, 0.0, 0.0, 0.0}},
+        // 1.5 mm in the pack after the snowfall: 1 mm sublimates, then 0.5 of the 2 mm melt
+        // can go, a quarter of it by radiation.
+        {"sublimation and melt beyond a thin pack",
+         {0.001, 0.0, 0.0, 0.0005, 0.0, 0.002, 0.0005, 0.0015, 0.001, 0.0},
+         {0.001, 0.002},
+         {0.0, 0.0005, 0.0005, 0.000125, 0.000375, 0.001}},
+        {"compaction water",
+         {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.004},
+         {0.0, 0.0},
+         {0.0, 0.004, 0.0, 0.0, 0.0, 0.0}},
+        // The unbounded autumn formula can turn negative: no water condenses onto the pack.
+        {"negative autumn sublimation",
+         {0.03, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, -0.0002, 0.0},
+         {0.03, 0.0},
+         {0.03, 0.0, 0.0, 0.0, 0.0, 0.0}},
+    };
+    for (const BookCase& c : cases) {
+        for (const WaterModel water : {WaterModel::Described, WaterModel::Conserving}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << WaterModelName(water));
+            CanopyFluxes f{};
+            f.rainThroughfall = c.day.rainFall;
+            f.interceptedRainLeft = c.day.rainLeft;
+            f.snowThroughfall = c.day.snowFall;
+            f.interceptedSnowLeft = c.day.snowLeft;
+            f.snowmelt = c.day.melt;
+            f.radiationMelt = c.day.radiationMelt;
+            f.temperatureMelt = c.day.temperatureMelt;
+            f.snowSublimation = c.day.sublimation;
+            f.compactionWater = c.day.compaction;
+            CanopyState s = MakePixelState();
+            s.snowSwe = c.day.swe;
+            BookCanopyDay(f, s, water);
+
+            if (water == WaterModel::Described) {
+                EXPECT_TRUE(IsClose(s.snowSwe, c.described.swe, 0.0, 1e-15));
+                EXPECT_TRUE(IsClose(s.waterInput, c.described.waterInput, 0.0, 1e-15));
+                EXPECT_EQ(f.snowmelt, c.day.melt);  // stored as computed
+                EXPECT_EQ(f.snowSublimation, c.day.sublimation);
+                continue;
+            }
+            const auto& expected = c.conserving;
+            EXPECT_TRUE(IsClose(s.snowSwe, expected.swe, 0.0, 1e-15));
+            EXPECT_TRUE(IsClose(s.waterInput, expected.waterInput, 0.0, 1e-15));
+            EXPECT_TRUE(IsClose(f.snowmelt, expected.melt, 0.0, 1e-15));
+            EXPECT_TRUE(IsClose(f.radiationMelt, expected.radiationMelt, 0.0, 1e-15));
+            EXPECT_TRUE(IsClose(f.temperatureMelt, expected.temperatureMelt, 0.0, 1e-15));
+            EXPECT_TRUE(IsClose(f.snowSublimation, expected.sublimation, 0.0, 1e-15));
+            // What the pack held and received is what it holds now and gave away.
+            EXPECT_TRUE(IsClose(c.day.swe + c.day.snowFall + c.day.snowLeft,
+                                s.snowSwe + f.snowSublimation + f.snowmelt, 0.0, 1e-15));
+        }
     }
 }
 
