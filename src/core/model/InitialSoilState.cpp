@@ -28,7 +28,7 @@ void InitSoilStateLine(const RunGrid& grid, const uint8_t* textureRow, const flo
                        const float* soilTempRow, const float* const carbonRows[kSoilCarbonPools],
                        const float* const biomassRows[kBiomassPools], const float* soilDepthRow,
                        const SoilTextureRow* soilTextures, const uint8_t* maskRow,
-                       SoilState* records) {
+                       SoilState* records, WaterModel water) {
     for (int i = 0; i < grid.pixels; ++i) {
         SoilState& s = records[i];
         std::memset(&s, 0, sizeof s);
@@ -52,6 +52,10 @@ void InitSoilStateLine(const RunGrid& grid, const uint8_t* textureRow, const flo
             s.maxDepthZ = soilDepthRow[i] > kSoilDepthNoData ? soilDepthRow[i]
                                                      : static_cast<float>(row.soilDepth);
             s.waterTable = waterTableRow[i];
+            // The water table lies within the soil profile: one below its bottom would give
+            // the first day's lateral flow a negative transmissivity.
+            if (water == WaterModel::Conserving && s.waterTable > s.maxDepthZ)
+                s.waterTable = s.maxDepthZ;
             s.surfaceTemp = soilTempRow[i];
             for (int c = 0; c < kSoilCarbonPools; ++c) s.soilCarbon[c] = carbonRows[c][i];
             for (int b = 0; b < kBiomassPools; ++b) s.biomass[b] = biomassRows[b][i];

@@ -92,7 +92,7 @@ void BuildInitialStateLines(RunContext& run, const LineBand& band) {
         InitSoilStateLine(run.grid, textureRow.data(), waterTableRow.data(),
                           soilTempRow.data(), carbonRows, biomassRows,
                           soilDepthRow.data(), s.soilTextures, maskRow.data(),
-                          soil.data());
+                          soil.data(), run.job.waterModel);
         UnpackSoilStateLine(run.grid.pixels, soil.data(), fieldRows);
 
         for (std::size_t k = 0; k < staticOut.size(); ++k)

@@ -89,7 +89,7 @@ void ComputeCanopyLine(RunContext& run, BandWorkspace& workspace, const CanopyLi
         }
         RunCanopyStep(day, settings.startDay, sun, buffers.lai[i], code, workspace.vegetation,
                       buffers.dailyClimate[i], state, buffers.canopyWater[i], workspace.work,
-                      canopyClass, workspace.memos.canopy);
+                      canopyClass, workspace.memos.canopy, run.job.waterModel);
         buffers.carbon[kGppRow][i] = static_cast<float>(state.gpp);
         buffers.carbon[kNppRow][i] = static_cast<float>(state.npp);
         buffers.carbon[kRaRow][i] = static_cast<float>(state.ra);

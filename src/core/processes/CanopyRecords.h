@@ -98,7 +98,7 @@ struct CanopyEnvironment {
 struct CanopyFluxes {
     double rainThroughfall;
     double snowThroughfall;
-    double snowmelt;  // the day's total snowmelt, metres of water
+    double snowmelt;  // the day's total snowmelt, metres of water (see BookCanopyDay)
     double interceptedEvaporation;
     double interceptedSublimation;
     double interceptedRainLeft;
@@ -107,7 +107,10 @@ struct CanopyFluxes {
     double temperatureMelt;  // temperature-driven part of the snowmelt
     double interception;
     double groundEvaporation;
-    double snowSublimation;
+    double snowSublimation;  // from the snowpack (see BookCanopyDay)
+    // Water pressed out of the pack by warm compaction; it reaches the ground with the
+    // day's water input (conserving water model only, else 0).
+    double compactionWater;
     double overstoryTranspirationRate;  // m/s
     double overstoryTranspiration;
     double understoryConductanceUnsat;   // m/s, understory roots in the unsaturated zone

@@ -41,7 +41,7 @@ void LookupClassParameters(VegetationParameters& params, int landCoverCode,
 void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int landCoverCode,
                    VegetationParameters& params, const DailyClimate& climate, CanopyState& state,
                    CanopyWaterFluxes& water, CanopyWorkAreas& work, int canopyClass,
-                   CanopyMemos& memos) {
+                   CanopyMemos& memos, WaterModel waterModel) {
     // Every work record starts the pixel at 0. The step works on the pixel's state in place;
     // the pond water, which the step neither reads nor changes, is 0 while it runs and is
     // given back afterwards.
@@ -53,7 +53,7 @@ void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int lan
 
     ComputeCanopyRadiation(sun, landCoverCode, lai, params, work.env, climate, canopyClass,
                            memos.radiation);
-    ComputeCanopyWater(day, landCoverCode, params, state, work, canopyClass, memos);
+    ComputeCanopyWater(day, landCoverCode, params, state, work, canopyClass, memos, waterModel);
     state.pondWater = pondWater;
 
     const CanopyFluxes& f = work.fluxes;

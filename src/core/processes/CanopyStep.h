@@ -9,6 +9,7 @@
 #include "processes/CanopyRecords.h"
 #include "project/PixelRecords.h"
 #include "project/ProjectSettings.h"
+#include "project/WaterModel.h"
 
 namespace ostrel {
 
@@ -22,10 +23,11 @@ void LookupClassParameters(VegetationParameters& params, int landCoverCode,
 // day and the line's latitude, which the driver works out once per line). Reads and updates
 // `state`, writes `water` and the work areas (whose `fluxes.snowmelt`, `radiationMelt`,
 // `temperatureMelt` the driver stores). `canopyClass` is the code's class (CanopyClassOf of the
-// project's ranges); `memos` are the calling worker's (they change no result).
+// project's ranges); `memos` are the calling worker's (they change no result). `waterModel`
+// chooses the snow rules and what reaches the ground.
 void RunCanopyStep(int day, int startDay, const DaySun& sun, double lai, int landCoverCode,
                    VegetationParameters& params, const DailyClimate& climate, CanopyState& state,
                    CanopyWaterFluxes& water, CanopyWorkAreas& work, int canopyClass,
-                   CanopyMemos& memos);
+                   CanopyMemos& memos, WaterModel waterModel);
 
 }  // namespace ostrel

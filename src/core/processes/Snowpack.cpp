@@ -10,11 +10,16 @@
 // snow pulling the density towards 110 (winter) or 35 (late autumn) kg/m3, and slow
 // settling otherwise. The depth is stored at single precision.
 //
+// Under the conserving water model the pack keeps on day 1 what it held the day before,
+// and the water that warm compaction presses out (never more than the pack) is handed to
+// the bookkeeping as compaction water for the ground instead of vanishing.
+//
 // Background: temperature-index (degree-day) melt with a radiation term as reviewed by Hock
 // (2003, J. Hydrol. 282: 104-115); the heat of rain on snow as in U.S. Army Corps of Engineers
 // (1956), Snow Hydrology; densification after Anderson (1976), NOAA Tech. Rep. NWS 19.
 #include "processes/Snowpack.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ostrel {
@@ -25,11 +30,18 @@ double NewSnowDensity(double tDay) {
     return tDay > -15.0 ? 50.0 + 1.75 * std::pow(tDay + 15.0, 1.5) : 50.0;
 }
 
+// Water equivalent (m) that warm compaction presses out of a pack settled to `density`.
+double CompactionLoss(double density) {
+    return (0.043 * density - 0.00012 * (density * density)) / 200.0;
+}
+
 }  // namespace
 
 void ComputeSnowpack(int day, const VegetationParameters& params, CanopyFluxes& fluxes,
-                     CanopyState& state, const CanopyEnvironment& env) {
+                     CanopyState& state, const CanopyEnvironment& env, WaterModel water) {
     const double absorptivity = kSnowAbsorptivity;
+    const bool conserving = water == WaterModel::Conserving;
+    fluxes.compactionWater = 0.0;
 
     if (day >= 81 && day <= 176) {
         if (fluxes.interceptedRainLeft > 0.0) {
@@ -64,7 +76,8 @@ void ComputeSnowpack(int day, const VegetationParameters& params, CanopyFluxes& 
     const bool freshSnow =
         freshSnowWater > 0.0 && freshSnowWater / NewSnowDensity(env.tDay) > 0.0;
 
-    if (day == 1) {  // the snowpack of the new year starts at 0.072 m over a depth of 0.6 m
+    // The described snowpack of the new year starts at 0.072 m over a depth of 0.6 m.
+    if (day == 1 && !conserving) {
         state.snowSwe = 0.072;
         state.snowDensity = state.snowSwe / 0.6 * 1000.0;
     }
@@ -78,9 +91,14 @@ void ComputeSnowpack(int day, const VegetationParameters& params, CanopyFluxes& 
     }
     if (!freshSnow && env.tDay > 6.0) {  // warm compaction: the pack settles and loses water
         state.snowDensity = rho + 0.95 * h + 0.4 * (fluxes.snowmelt + fluxes.snowSublimation);
-        state.snowSwe = state.snowSwe -
-                        (0.043 * state.snowDensity - 0.00012 * (state.snowDensity * state.snowDensity)) /
-                            200.0;
+        if (conserving) {
+            const double loss = std::max(0.0, std::min(CompactionLoss(state.snowDensity),
+                                                       state.snowSwe));
+            state.snowSwe -= loss;
+            fluxes.compactionWater = loss;
+        } else {
+            state.snowSwe = state.snowSwe - CompactionLoss(state.snowDensity);
+        }
     } else if (day >= 90 && day <= 300) {
         // density unchanged
     } else if (freshSnow && day < 90) {

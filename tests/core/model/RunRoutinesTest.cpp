@@ -180,6 +180,7 @@ struct InitLine {
     float biomass[kBiomassPools][n];
     float soilDepth[n] = {1.2f};
     uint8_t mask[n] = {99};
+    WaterModel water = WaterModel::Described;
     SoilState out[n];
 
     InitLine() {
@@ -203,7 +204,8 @@ struct InitLine {
         const float* b[kBiomassPools];
         for (int k = 0; k < kSoilCarbonPools; ++k) c[k] = carbon[k];
         for (int k = 0; k < kBiomassPools; ++k) b[k] = biomass[k];
-        InitSoilStateLine(grid, texture, waterTable, soilTemp, c, b, soilDepth, table, mask, out);
+        InitSoilStateLine(grid, texture, waterTable, soilTemp, c, b, soilDepth, table, mask, out,
+                          water);
         return out[0];
     }
 };
@@ -266,6 +268,39 @@ TEST(InitialSoilState, FallbackForMaskZeroOrDeepWaterTable) {
     InitLine t;
     t.waterTable[0] = -10.0f;  // exactly -10 is still a water table
     EXPECT_EQ(t.Run().waterTable, -10.0f);
+}
+
+TEST(InitialSoilState, ConservingWaterTableStaysWithinTheProfile) {
+    // Profile depth 1.2 m from the raster, 4.7 m from the table row when the raster has no
+    // value. The storage and deficit come from the part above min(depth, water table) in
+    // both models.
+    const struct {
+        const char* what;
+        float waterTable, soilDepth;
+        float described, conserving, z;
+    } cases[] = {
+        {"below the profile", 2.5f, 1.2f, 2.5f, 1.2f, 1.2f},
+        {"at the bottom", 1.2f, 1.2f, 1.2f, 1.2f, 1.2f},
+        {"within the profile", 0.5f, 1.2f, 0.5f, 0.5f, 0.5f},
+        {"above the surface", -0.3f, 1.2f, -0.3f, -0.3f, -0.3f},
+        {"below the table row's depth", 5.0f, -9999.0f, 5.0f, 4.7f, 4.7f},
+    };
+    for (const auto& c : cases) {
+        for (const WaterModel water : {WaterModel::Described, WaterModel::Conserving}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << WaterModelName(water));
+            InitLine t;
+            t.water = water;
+            t.waterTable[0] = c.waterTable;
+            t.soilDepth[0] = c.soilDepth;
+            const SoilState& s = t.Run();
+            EXPECT_EQ(s.waterTable, water == WaterModel::Conserving ? c.conserving : c.described);
+            const SoilTextureRow& row = t.table[4];
+            const float unsat = c.z > 0.0f ? float(row.fieldCapacity * c.z) : 0.0f;
+            EXPECT_EQ(s.unsatStorage, unsat);
+            EXPECT_EQ(s.satDeficit,
+                      c.z > 0.0f ? float(std::min(row.porosity, 1.0) * c.z - unsat) : c.z);
+        }
+    }
 }
 
 TEST(InitialSoilState, UnmatchedTextureLeavesZeros) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CanopyFixtures.h"
+#include "common/FloatTolerance.h"
 #include "processes/CanopyStep.h"
 #include "processes/LandCoverClass.h"
 
@@ -110,16 +111,17 @@ std::array<Value, sizeof(Record) / sizeof(Value)> ValuesOf(const Record& r) {
 }
 
 StepResult RunPixel(const Pixel& px, const Weather& w, int startDay, double latitude,
-                    CanopyState state, CanopyWorkAreas& work) {
+                    CanopyState state, CanopyWorkAreas& work,
+                    WaterModel water = WaterModel::Described) {
     const ProjectSettings settings = MakeVegetationSettings();
     VegetationParameters params{};
     LookupClassParameters(params, px.code, settings);
-    CanopyWaterFluxes water{};
+    CanopyWaterFluxes fluxes{};
     CanopyMemos memos;
     RunCanopyStep(w.day, startDay, ComputeDaySun(w.day, latitude), px.lai, px.code, params,
-                  w.climate, state, water, work, CanopyClassOf(px.code, settings.landCoverRanges),
-                  memos);
-    return {state, water, work};
+                  w.climate, state, fluxes, work, CanopyClassOf(px.code, settings.landCoverRanges),
+                  memos, water);
+    return {state, fluxes, work};
 }
 
 TEST(CanopyStep, WholePixelsKeepTheStepsInvariants) {
@@ -232,6 +234,56 @@ TEST(CanopyStep, BookkeepingOfSnowAndWaterInput) {
     EXPECT_DOUBLE_EQ(melt.state.excessWater, 0.5 - 0.3);
     EXPECT_DOUBLE_EQ(melt.state.transpiration, melt.work.fluxes.overstoryTranspiration +
                                                    melt.work.fluxes.understoryTranspiration);
+}
+
+TEST(CanopyStep, ConservingStepMovesEverySnowAmountIntoAnotherStore) {
+    CanopyState thin = MakePixelState();  // half a millimetre of snow
+    thin.snowSwe = 0.0005;
+    thin.snowDepth = 0.002;
+    CanopyState bare = MakePixelState();
+    bare.snowSwe = 0.0;
+    bare.snowDepth = 0.0;
+    bare.snowDensity = 0.0;
+    const struct { const char* name; CanopyState state; } packs[] = {
+        {"5 cm pack", MakePixelState()}, {"thin pack", thin}, {"no snow", bare}};
+
+    CanopyWorkAreas work{};
+    for (const Pixel& px : {kPixels[0], kPixels[1], kPixels[4]}) {
+        for (const Weather& w : kWeathers) {
+            for (const auto& pack : packs) {
+                SCOPED_TRACE(::testing::Message()
+                             << px.name << ", " << w.name << ", " << pack.name);
+                const StepResult r =
+                    RunPixel(px, w, 1, 45.0, pack.state, work, WaterModel::Conserving);
+                const CanopyFluxes& f = r.work.fluxes;
+                const CanopyState& s = r.state;
+                // The pack: what it held and received is what it holds now, gave to the air
+                // and gave to the ground (melt and compaction water).
+                EXPECT_TRUE(IsClose(pack.state.snowSwe + f.snowThroughfall + f.interceptedSnowLeft,
+                                    s.snowSwe + f.snowSublimation + f.snowmelt +
+                                        f.compactionWater,
+                                    0.0, 1e-15));
+                EXPECT_DOUBLE_EQ(s.waterInput, f.rainThroughfall + f.interceptedRainLeft +
+                                                   f.snowmelt + f.compactionWater);
+                EXPECT_GE(s.snowSwe, 0.0);
+                EXPECT_GE(f.snowmelt, 0.0);
+                EXPECT_GE(f.snowSublimation, 0.0);
+                EXPECT_GE(f.compactionWater, 0.0);
+                // The stored parts of the melt shrink with the melt taken.
+                if (f.interceptedRainLeft == 0.0) {
+                    EXPECT_TRUE(IsClose(f.radiationMelt + f.temperatureMelt, f.snowmelt, 1e-14));
+                }
+            }
+        }
+    }
+
+    // A warm spring day over bare ground: the described step sends melt to the ground
+    // (BookkeepingOfSnowAndWaterInput), the conserving one has nothing to melt.
+    const StepResult melt =
+        RunPixel(kPixels[0], kWeathers[3], 1, 45.0, bare, work, WaterModel::Conserving);
+    EXPECT_EQ(melt.work.fluxes.snowmelt, 0.0);
+    EXPECT_EQ(melt.work.fluxes.radiationMelt, 0.0);
+    EXPECT_EQ(melt.state.waterInput, 0.0);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "CanopyFixtures.h"
 #include "common/FloatTolerance.h"
 #include "processes/AerodynamicConductance.h"
 #include "processes/CanopyDayTerms.h"
+#include "processes/CanopyWater.h"
 #include "processes/Evapotranspiration.h"
 #include "processes/Interception.h"
 #include "processes/PenmanMonteith.h"
@@ -129,6 +131,7 @@ TEST(CanopyInterception, EvaporatesOnWarmDaysAndSublimatesAtOrBelowZero) {
     EXPECT_EQ(f.interceptedRainLeft, 0.0);
 }
 
+// One pack on one day, with what each water model makes of it.
 struct SnowCase {
     const char* what;
     int day;
@@ -136,39 +139,69 @@ struct SnowCase {
     double snowFall;  // snow throughfall of the day
     double rainLeft;  // intercepted rain left
     double swe, density, depth;
-    double expectSwe, expectDensity;
+    double describedSwe, describedDensity;
+    double conservingSwe, conservingDensity;
+    double compactionWater;  // conserving model; the described one keeps none
 };
 
 TEST(CanopySnowpack, DensityAndWaterEquivalentByCase) {
+    const double settled = 300.0 - 0.95 * 0.2;  // settles to 300 under warm compaction
     const SnowCase cases[] = {
-        // Warm compaction to a density of 300 loses (12.9 - 10.8) / 200 = 0.0105 m.
-        {"warm compaction", 200, 10.0, 0.0, 0.0, 0.1, 300.0 - 0.95 * 0.2, 0.2, 0.1 - 0.0105, 300.0},
-        {"settling in summer", 200, 4.0, 0.0, 0.0, 0.1, 250.0, 0.4, 0.1, 250.0},
-        {"fresh snow in winter", 40, -5.0, 0.004, 0.0, 0.1, 200.0, 0.5, 0.1, 155.0},
-        {"fresh snow in late autumn", 340, -5.0, 0.004, 0.0, 0.1, 200.0, 0.5, 0.1, 117.5},
-        {"fresh snow in summer", 150, -1.0, 0.004, 0.0, 0.1, 200.0, 0.5, 0.1, 200.0},
-        {"cold settling in winter", 40, -5.0, 0.0, 0.0, 0.1, 200.0, 0.5, 0.1, 200.6},
-        {"no snow at all", 40, -5.0, 0.0, 0.0, 0.0, 200.0, 0.0, 0.0, 0.0},
-        {"day 1 without snow", 1, -5.0, 0.0, 0.0, 0.3, 200.0, 0.0, 0.072, 0.0},
-        {"day 1 with a pack", 1, -5.0, 0.0, 0.0, 0.3, 200.0, 0.5, 0.072, 120.0 + 1.2 * 0.5},
+        // Warm compaction to a density of 300 presses out (12.9 - 10.8) / 200 = 0.0105 m:
+        // gone in the described model, water for the ground in the conserving one.
+        {"warm compaction", 200, 10.0, 0.0, 0.0, 0.1, settled, 0.2, 0.1 - 0.0105, 300.0,
+         0.1 - 0.0105, 300.0, 0.0105},
+        // A pack of 0.004 m cannot give 0.0105 m: the described pack goes below 0, the
+        // conserving one gives what it holds.
+        {"warm compaction of a thin pack", 200, 10.0, 0.0, 0.0, 0.004, settled, 0.2,
+         0.004 - 0.0105, 300.0, 0.0, 300.0, 0.004},
+        // At 400 kg/m3 the loss is (17.2 - 19.2) / 200 = -0.01 m: the described pack gains
+        // water from nowhere, the conserving one loses none.
+        {"warm compaction of a dense pack", 200, 10.0, 0.0, 0.0, 0.1, 400.0 - 0.95 * 0.2, 0.2,
+         0.11, 400.0, 0.1, 400.0, 0.0},
+        {"settling in summer", 200, 4.0, 0.0, 0.0, 0.1, 250.0, 0.4, 0.1, 250.0, 0.1, 250.0, 0.0},
+        {"fresh snow in winter", 40, -5.0, 0.004, 0.0, 0.1, 200.0, 0.5, 0.1, 155.0, 0.1, 155.0,
+         0.0},
+        {"fresh snow in late autumn", 340, -5.0, 0.004, 0.0, 0.1, 200.0, 0.5, 0.1, 117.5, 0.1,
+         117.5, 0.0},
+        {"fresh snow in summer", 150, -1.0, 0.004, 0.0, 0.1, 200.0, 0.5, 0.1, 200.0, 0.1, 200.0,
+         0.0},
+        {"cold settling in winter", 40, -5.0, 0.0, 0.0, 0.1, 200.0, 0.5, 0.1, 200.6, 0.1, 200.6,
+         0.0},
+        {"no snow at all", 40, -5.0, 0.0, 0.0, 0.0, 200.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+        // The described pack restarts at 0.072 m and 120 kg/m3 on day 1; the conserving one
+        // keeps what it held.
+        {"day 1 without snow depth", 1, -5.0, 0.0, 0.0, 0.3, 200.0, 0.0, 0.072, 0.0, 0.3, 0.0,
+         0.0},
+        {"day 1 with a pack", 1, -5.0, 0.0, 0.0, 0.3, 200.0, 0.5, 0.072, 120.0 + 1.2 * 0.5, 0.3,
+         200.0 + 1.2 * 0.5, 0.0},
     };
     for (const SnowCase& c : cases) {
-        VegetationParameters params = DefaultParameters(kConifer);
-        CanopyEnvironment env = MildDay();
-        env.tDay = c.tDay;
-        CanopyFluxes f{};
-        f.snowThroughfall = c.snowFall;
-        f.interceptedRainLeft = c.rainLeft;
-        CanopyState s{};
-        s.snowSwe = c.swe;
-        s.snowDensity = c.density;
-        s.snowDepth = c.depth;
-        ComputeSnowpack(c.day, params, f, s, env);
-        EXPECT_TRUE(IsClose(s.snowSwe, c.expectSwe, 0.0, 1e-12)) << c.what;
-        EXPECT_TRUE(IsClose(s.snowDensity, c.expectDensity, 0.0, 1e-9)) << c.what;
-        const double depth =
-            c.expectDensity > 0.0 ? static_cast<float>(s.snowSwe * 1000.0 / s.snowDensity) : 0.0;
-        EXPECT_EQ(s.snowDepth, depth) << c.what;  // rounded to single precision
+        for (const WaterModel water : {WaterModel::Described, WaterModel::Conserving}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << WaterModelName(water));
+            const bool conserving = water == WaterModel::Conserving;
+            VegetationParameters params = DefaultParameters(kConifer);
+            CanopyEnvironment env = MildDay();
+            env.tDay = c.tDay;
+            CanopyFluxes f{};
+            f.snowThroughfall = c.snowFall;
+            f.interceptedRainLeft = c.rainLeft;
+            CanopyState s{};
+            s.snowSwe = c.swe;
+            s.snowDensity = c.density;
+            s.snowDepth = c.depth;
+            ComputeSnowpack(c.day, params, f, s, env, water);
+            const double swe = conserving ? c.conservingSwe : c.describedSwe;
+            const double density = conserving ? c.conservingDensity : c.describedDensity;
+            EXPECT_TRUE(IsClose(s.snowSwe, swe, 0.0, 1e-12));
+            EXPECT_TRUE(IsClose(s.snowDensity, density, 0.0, 1e-9));
+            const double pressedOut = conserving ? c.compactionWater : 0.0;
+            EXPECT_TRUE(IsClose(f.compactionWater, pressedOut, 0.0, 1e-12));
+            // The depth at single precision, never below 0.
+            const float depth =
+                density > 0.0 ? static_cast<float>(s.snowSwe * 1000.0 / s.snowDensity) : 0.0f;
+            EXPECT_EQ(s.snowDepth, static_cast<double>(std::max(depth, 0.0f)));
+        }
     }
 }
 
@@ -187,21 +220,27 @@ TEST(CanopySnowpack, MeltAndSublimationInTheSeasonalWindows) {
         {300, 5.0, 0.0, 0.0, 0.0, below},                               // autumn sublimation
         {80, 5.0, 0.0, 0.0, 0.0, 0.0},
     };
+    // The terms are the same under both water models: the conserving one limits them to
+    // the pack only when it books the day.
     for (const Case& c : cases) {
-        CanopyEnvironment env = MildDay();
-        env.tDay = c.tDay;
-        CanopyFluxes f{};
-        f.interceptedRainLeft = c.rainLeft;
-        CanopyState s{};
-        s.snowSwe = 0.05;
-        ComputeSnowpack(c.day, params, f, s, env);
-        EXPECT_DOUBLE_EQ(f.snowmelt, c.melt) << "day " << c.day;
-        EXPECT_DOUBLE_EQ(f.radiationMelt, c.radMelt) << "day " << c.day;
-        if (c.rainLeft == 0.0)  // rain-on-snow melt has neither a radiation nor a temperature part
-            EXPECT_DOUBLE_EQ(f.snowmelt, f.radiationMelt + f.temperatureMelt) << "day " << c.day;
-        else
-            EXPECT_EQ(f.temperatureMelt, 0.0);
-        EXPECT_DOUBLE_EQ(f.snowSublimation, c.subl) << "day " << c.day;
+        for (const WaterModel water : {WaterModel::Described, WaterModel::Conserving}) {
+            SCOPED_TRACE(::testing::Message() << "day " << c.day << ", " << WaterModelName(water));
+            CanopyEnvironment env = MildDay();
+            env.tDay = c.tDay;
+            CanopyFluxes f{};
+            f.interceptedRainLeft = c.rainLeft;
+            CanopyState s{};
+            s.snowSwe = 0.05;
+            ComputeSnowpack(c.day, params, f, s, env, water);
+            EXPECT_DOUBLE_EQ(f.snowmelt, c.melt);
+            EXPECT_DOUBLE_EQ(f.radiationMelt, c.radMelt);
+            // Rain-on-snow melt has neither a radiation nor a temperature part.
+            if (c.rainLeft == 0.0)
+                EXPECT_DOUBLE_EQ(f.snowmelt, f.radiationMelt + f.temperatureMelt);
+            else
+                EXPECT_EQ(f.temperatureMelt, 0.0);
+            EXPECT_DOUBLE_EQ(f.snowSublimation, c.subl);
+        }
     }
     // Spring sublimation is at most the snow water equivalent; autumn has no bound.
     CanopyEnvironment env = MildDay();
@@ -210,8 +249,99 @@ TEST(CanopySnowpack, MeltAndSublimationInTheSeasonalWindows) {
         CanopyFluxes f{};
         CanopyState s{};
         s.snowSwe = 1e-5;
-        ComputeSnowpack(day, params, f, s, env);
+        ComputeSnowpack(day, params, f, s, env, WaterModel::Described);
         EXPECT_DOUBLE_EQ(f.snowSublimation, day == 120 ? 1e-5 : below) << day;
+    }
+}
+
+// One pixel-day of fluxes as the sub-steps leave them, and what each water model books.
+struct BookCase {
+    const char* what;
+    struct {
+        double swe, rainFall, rainLeft, snowFall, snowLeft;
+        double melt, radiationMelt, temperatureMelt, sublimation, compaction;
+    } day;
+    struct { double swe, waterInput; } described;
+    struct {
+        double swe, waterInput;
+        double melt, radiationMelt, temperatureMelt, sublimation;  // as taken from the pack
+    } conserving;
+};
+
+TEST(CanopyBookkeeping, SnowAndWaterInputUnderBothWaterModels) {
+    // Rain on snow at 5 deg C with 1 mm of intercepted rain: 5 x 0.001 x 4180 x 2.5 / 350000.
+    const double rainMelt = 1.4928571428571428e-4;
+    const BookCase cases[] = {
+        // Melt from nothing reaches the ground only in the described model.
+        {"summer melt without snow",
+         {0.0, 0.002, 0.0005, 0.0, 0.0, 0.005, 0.0015, 0.0035, 0.0, 0.0},
+         {0.0, 0.0075},
+         {0.0, 0.0025, 0.0, 0.0, 0.0, 0.0}},
+        {"rain on snow in spring",
+         {0.05, 0.006, 0.001, 0.0, 0.0, rainMelt, 0.0, 0.0, 0.0, 0.0},
+         {0.05, 0.007 + rainMelt},
+         {0.05 - rainMelt, 0.007 + rainMelt, rainMelt, 0.0, 0.0, 0.0}},
+        {"warm day melting part of the pack",
+         {0.01, 0.0, 0.0, 0.0, 0.0, 0.004, 0.001, 0.003, 0.0, 0.0},
+         {0.01, 0.004},
+         {0.006, 0.004, 0.004, 0.001, 0.003, 0.0}},
+        // The described pack gets the intercepted snow but not the throughfall, and the
+        // intercepted snow reaches the ground as well.
+        {"winter snowfall",
+         {0.05, 0.0, 0.0, 0.004, 0.001, 0.0, 0.0, 0.0, 0.0, 0.0},
+         {0.051, 0.001},
+         {0.055, 0.0, 0.0, 0.0, 0.0, 0.0}},
+        // 1.5 mm in the pack after the snowfall: 1 mm sublimates, then 0.5 of the 2 mm melt
+        // can go, a quarter of it by radiation.
+        {"sublimation and melt beyond a thin pack",
+         {0.001, 0.0, 0.0, 0.0005, 0.0, 0.002, 0.0005, 0.0015, 0.001, 0.0},
+         {0.001, 0.002},
+         {0.0, 0.0005, 0.0005, 0.000125, 0.000375, 0.001}},
+        {"compaction water",
+         {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.004},
+         {0.0, 0.0},
+         {0.0, 0.004, 0.0, 0.0, 0.0, 0.0}},
+        // The unbounded autumn formula can turn negative: no water condenses onto the pack.
+        {"negative autumn sublimation",
+         {0.03, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, -0.0002, 0.0},
+         {0.03, 0.0},
+         {0.03, 0.0, 0.0, 0.0, 0.0, 0.0}},
+    };
+    for (const BookCase& c : cases) {
+        for (const WaterModel water : {WaterModel::Described, WaterModel::Conserving}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << WaterModelName(water));
+            CanopyFluxes f{};
+            f.rainThroughfall = c.day.rainFall;
+            f.interceptedRainLeft = c.day.rainLeft;
+            f.snowThroughfall = c.day.snowFall;
+            f.interceptedSnowLeft = c.day.snowLeft;
+            f.snowmelt = c.day.melt;
+            f.radiationMelt = c.day.radiationMelt;
+            f.temperatureMelt = c.day.temperatureMelt;
+            f.snowSublimation = c.day.sublimation;
+            f.compactionWater = c.day.compaction;
+            CanopyState s = MakePixelState();
+            s.snowSwe = c.day.swe;
+            BookCanopyDay(f, s, water);
+
+            if (water == WaterModel::Described) {
+                EXPECT_TRUE(IsClose(s.snowSwe, c.described.swe, 0.0, 1e-15));
+                EXPECT_TRUE(IsClose(s.waterInput, c.described.waterInput, 0.0, 1e-15));
+                EXPECT_EQ(f.snowmelt, c.day.melt);  // stored as computed
+                EXPECT_EQ(f.snowSublimation, c.day.sublimation);
+                continue;
+            }
+            const auto& expected = c.conserving;
+            EXPECT_TRUE(IsClose(s.snowSwe, expected.swe, 0.0, 1e-15));
+            EXPECT_TRUE(IsClose(s.waterInput, expected.waterInput, 0.0, 1e-15));
+            EXPECT_TRUE(IsClose(f.snowmelt, expected.melt, 0.0, 1e-15));
+            EXPECT_TRUE(IsClose(f.radiationMelt, expected.radiationMelt, 0.0, 1e-15));
+            EXPECT_TRUE(IsClose(f.temperatureMelt, expected.temperatureMelt, 0.0, 1e-15));
+            EXPECT_TRUE(IsClose(f.snowSublimation, expected.sublimation, 0.0, 1e-15));
+            // What the pack held and received is what it holds now and gave away.
+            EXPECT_TRUE(IsClose(c.day.swe + c.day.snowFall + c.day.snowLeft,
+                                s.snowSwe + f.snowSublimation + f.snowmelt, 0.0, 1e-15));
+        }
     }
 }
 
