@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Golden regression of whole runs: two small fixed sample projects (four summer days with the
 # soil textures derived and every annual total; four winter days from January 1, with snow)
-# go through the climate interpolation and the model run with one and with two threads; the
-# SHA-256 of every file they hold must equal tests/data/golden-run.sha256. A change that moves
-# any output by one bit fails here even when every unit test still passes.
+# go through the climate interpolation and the model run with one and with two threads, under
+# one set of water rules; the SHA-256 of every file they hold must equal the recorded ones
+# (tests/data/golden-run.sha256 for the described rules, golden-run-conserving.sha256 for the
+# conserving ones). A change that moves any output by one bit fails here even when every unit
+# test still passes.
 #
-# The file changes only on purpose, with the reason in the commit message:
-#   check-golden-run.sh OSTREL_CLI tests/data/golden-run.sha256 --update
+# The files change only on purpose, with the reason in the commit message:
+#   check-golden-run.sh OSTREL_CLI tests/data/golden-run.sha256 described --update
 set -euo pipefail
 
 CLI=$1
 GOLDEN=$2
-UPDATE=${3:-}
+WATER=$3
+UPDATE=${4:-}
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -24,7 +27,7 @@ project() {  # project <name> <sample options...>
 
 run() {  # run <name> <threads>
     "$CLI" climate "$WORK/$1/sample.qxps" >/dev/null
-    "$CLI" run --threads "$2" "$WORK/$1/sample.qxps" >/dev/null
+    "$CLI" run --threads "$2" --water "$WATER" "$WORK/$1/sample.qxps" >/dev/null
 }
 
 # Every file of the projects by path relative to $WORK/<threads>/ (the settings files hold
