@@ -47,28 +47,33 @@ fail() {
     exit 1
 }
 
-sample alone
-"$CLI" climate "$WORK/alone/sample.qxps" >/dev/null
-"$CLI" run --threads 1 "$WORK/alone/sample.qxps" >/dev/null
-hashes alone >"$WORK/alone.sha"
-[[ $(wc -l <"$WORK/alone.sha") -gt 100 ]] || fail "the run alone wrote too few files"
-grep -q 'sand1000.bin' "$WORK/alone.sha" || fail "no derived texture raster"
-grep -q 'Daily_NEP.bin.total' "$WORK/alone.sha" || fail "no annual total"
+# Under each set of water rules: the conserving lateral flow reads two lines around a band.
+for water in conserving described; do
+    sample "alone-$water"
+    "$CLI" climate "$WORK/alone-$water/sample.qxps" >/dev/null
+    "$CLI" run --threads 1 --water "$water" "$WORK/alone-$water/sample.qxps" >/dev/null
+    hashes "alone-$water" >"$WORK/alone.sha"
+    [[ $(wc -l <"$WORK/alone.sha") -gt 100 ]] || fail "the run alone wrote too few files"
+    grep -q 'sand1000.bin' "$WORK/alone.sha" || fail "no derived texture raster"
+    grep -q 'Daily_NEP.bin.total' "$WORK/alone.sha" || fail "no annual total"
 
-for ranks in 1 2 3; do
-    # Threads inside the ranks too: the split of a band over threads changes nothing either.
-    threads=$((ranks == 2 ? 2 : 1))
-    sample "np$ranks"
-    timeout "$BOUND" "$MPIRUN" -np "$ranks" "$CLI" climate "$WORK/np$ranks/sample.qxps" \
-        >"$WORK/np$ranks.log" 2>&1 || { cat "$WORK/np$ranks.log"; fail "climate on $ranks ranks"; }
-    timeout "$BOUND" "$MPIRUN" -np "$ranks" "$CLI" run --threads "$threads" \
-        "$WORK/np$ranks/sample.qxps" >>"$WORK/np$ranks.log" 2>&1 ||
-        { cat "$WORK/np$ranks.log"; fail "run on $ranks ranks"; }
-    hashes "np$ranks" >"$WORK/np$ranks.sha"
-    diff "$WORK/alone.sha" "$WORK/np$ranks.sha" >&2 || fail "$ranks ranks wrote other files"
-    # Rank 0 alone prints the summary.
-    [[ $(grep -c '^Simulated ' "$WORK/np$ranks.log") -eq 1 ]] || fail "$ranks ranks: one summary expected"
-    echo "$ranks ranks: $(wc -l <"$WORK/np$ranks.sha") files identical with the run alone"
+    for ranks in 1 2 3; do
+        # Threads inside the ranks too: the split of a band over threads changes nothing either.
+        threads=$((ranks == 2 ? 2 : 1))
+        sample "np$ranks"
+        timeout "$BOUND" "$MPIRUN" -np "$ranks" "$CLI" climate "$WORK/np$ranks/sample.qxps" \
+            >"$WORK/np$ranks.log" 2>&1 || { cat "$WORK/np$ranks.log"; fail "climate on $ranks ranks"; }
+        timeout "$BOUND" "$MPIRUN" -np "$ranks" "$CLI" run --threads "$threads" --water "$water" \
+            "$WORK/np$ranks/sample.qxps" >>"$WORK/np$ranks.log" 2>&1 ||
+            { cat "$WORK/np$ranks.log"; fail "run on $ranks ranks"; }
+        hashes "np$ranks" >"$WORK/np$ranks.sha"
+        diff "$WORK/alone.sha" "$WORK/np$ranks.sha" >&2 || fail "$ranks ranks wrote other files ($water)"
+        # Rank 0 alone prints the summary.
+        [[ $(grep -c '^Simulated ' "$WORK/np$ranks.log") -eq 1 ]] || fail "$ranks ranks: one summary expected"
+        echo "$water, $ranks ranks: $(wc -l <"$WORK/np$ranks.sha") files identical with the run alone"
+        # The failure checks below take the last projects; the others make room for them.
+        [[ $water == described ]] || rm -rf "$WORK/np$ranks"
+    done
 done
 
 # A climate raster missing for the second day: every rank fails with rank 0's reason (rank 0
