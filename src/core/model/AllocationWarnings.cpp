@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "io/RasterRows.h"
+#include "model/RunContext.h"
 #include "processes/SoilCarbonParameters.h"
 #include "project/PathRoutines.h"
 #include "project/PixelRecords.h"
@@ -26,20 +27,15 @@ void WarnUnbalancedAllocation(RunContext& run) {
     const std::string landCoverPath = PathField(s.landCoverFile);
     const std::string maskPath = PathField(s.watershedFile);
     RasterRowReader landCover, mask;
-    if (!landCover.Open(landCoverPath) || !mask.Open(maskPath)) {
-        run.Fail("cannot open the land cover and watershed mask rasters to check the "
-                 "allocation of their classes");
+    if (!run.OpenInput(landCover, landCoverPath, 1, "land cover raster") ||
+        !run.OpenInput(mask, maskPath, 1, "watershed mask raster"))
         return;
-    }
     const auto pixels = static_cast<std::size_t>(s.pixels);
     std::vector<uint8_t> codes(pixels), inside(pixels);
     std::array<bool, 256> present{};
     for (int line = 0; line < s.lines; ++line) {
-        if (!landCover.ReadRow(codes.data(), pixels) || !mask.ReadRow(inside.data(), pixels)) {
-            run.Fail("cannot read line " + std::to_string(line + 1) +
-                     " of the land cover or watershed mask raster");
+        if (!run.ReadLine(landCover, codes.data(), line) || !run.ReadLine(mask, inside.data(), line))
             return;
-        }
         for (std::size_t i = 0; i < pixels; ++i)
             if (IsActivePixel(codes[i], inside[i])) present[codes[i]] = true;
     }

@@ -16,7 +16,7 @@ enum class WaterModel : int {
     Described,
 };
 
-constexpr WaterModel kDefaultWaterModel = WaterModel::Described;
+constexpr WaterModel kDefaultWaterModel = WaterModel::Conserving;
 
 // "conserving" or "described": the word of the command line, the side file and run.json.
 const char* WaterModelName(WaterModel model);

@@ -151,7 +151,11 @@ TEST(ModelRun, WritesTheFileTreeWithFillsAtInactivePixels) {
         "Running Ecophysiology and Photosynthesis (day 2 of 2)",
         "Now Hydrological and Biogeochemical Part (day 2 of 2)..",
     };
-    EXPECT_EQ(sink.texts, expectedTexts);
+    // The classes whose allocation the conserving rules rebalance are named in warnings
+    // (tested with the soil carbon step); the run's own texts come in this order.
+    std::vector<std::string> texts = sink.texts;
+    std::erase_if(texts, [](const std::string& t) { return t.rfind("Warning: land cover ", 0) == 0; });
+    EXPECT_EQ(texts, expectedTexts);
     // Three lines per pass: the initial state's pass fills the bar on its own (33, 66, 100);
     // then each phase of a day covers its quarter of the two days, starting where it begins,
     // so the percentage agrees with "day N of 2" beside it; then Finish's full bar.
@@ -559,7 +563,8 @@ TEST(ModelRun, NonFiniteOutputsAreReportedNeverSilent) {
         job.bandLines = 1;
         job.Begin();
         ASSERT_EQ(RunModelThread(job), 0) << job.FailureReason();
-        const auto warnings = job.Warnings();
+        auto warnings = job.Warnings();
+        std::erase_if(warnings, [](const std::string& w) { return w.rfind("land cover ", 0) == 0; });
         reports.push_back(warnings.empty() ? "" : warnings[0]);
         EXPECT_LE(warnings.size(), 1u);
     }
