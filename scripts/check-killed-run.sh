@@ -44,7 +44,7 @@ fail() {
 # A grid on which a day takes a noticeable time, and days enough that a kill delayed by a
 # busy machine still lands inside one before the last.
 sample() {
-    "$CLI" sample "$WORK/$1" --lines 300 --pixels 400 --days 10 >/dev/null
+    "$CLI" sample "$WORK/$1" --lines 300 --pixels 400 --days 20 >/dev/null
     "$CLI" climate "$WORK/$1/sample.qxps" >/dev/null
 }
 
