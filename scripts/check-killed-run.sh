@@ -44,7 +44,7 @@ fail() {
 # A grid on which a day takes a noticeable time, and days enough that a kill delayed by a
 # busy machine still lands inside one before the last.
 sample() {
-    "$CLI" sample "$WORK/$1" --lines 300 --pixels 400 --days 10 >/dev/null
+    "$CLI" sample "$WORK/$1" --lines 300 --pixels 400 --days 20 >/dev/null
     "$CLI" climate "$WORK/$1/sample.qxps" >/dev/null
 }
 
@@ -58,6 +58,29 @@ hashes() {
 
 through() {
     sed -n 's/^complete-through-day //p' "$WORK/$1/output/ostrel-completed-days.txt" 2>/dev/null || true
+}
+
+# The wait for the moment to kill starts no process: a day lasts a fraction of a second, and
+# on a loaded machine starting one can take longer than that.
+shopt -s extglob
+# The last complete day in the record of project $1, into THROUGH (empty without a record).
+read_through() {
+    THROUGH=
+    local line
+    while IFS= read -r line; do
+        [[ $line == "complete-through-day "* ]] && THROUGH=${line#complete-through-day }
+    done <"$WORK/$1/output/ostrel-completed-days.txt" 2>/dev/null || true
+}
+# True when the model run of project $1 has created the files of day $2, which it does as the
+# day begins (the climate rasters, made beforehand for every day, do not count).
+day_begun() {
+    compgen -G "$WORK/$1/output/!(climate)/*$2.bin" >/dev/null
+}
+# Waits 10 ms: a read with a timeout from a FIFO that nobody writes.
+mkfifo "$WORK/tick"
+exec {TICK}<>"$WORK/tick"
+tick() {
+    read -r -t 0.01 -u "$TICK" _ || true
 }
 
 sample whole
@@ -76,21 +99,21 @@ for attempt in 1 2 3 4 5; do
     find "$WORK/killed/output" -type f ! -path "$WORK/killed/output/climate/*" -exec rm -f {} +
     setsid "$MPIRUN" -np 2 "$CLI" run --threads 1 "$WORK/killed/sample.qxps" >"$WORK/run.log" 2>&1 &
     RUN_PID=$!
-    # Wait until the first day is complete, then a little into the next one.
-    for _ in $(seq 1 6000); do
-        day=$(through killed)
-        [[ -n "$day" && "$day" -ge "$first" ]] && break
-        kill -0 "$RUN_PID" 2>/dev/null || break
-        sleep 0.01
+    # Wait until a day is complete and the next one has begun: the kill then lands inside
+    # that next day unless the machine delays it past the day's end.
+    deadline=$((SECONDS + BOUND))
+    while kill -0 "$RUN_PID" 2>/dev/null; do
+        read_through killed
+        [[ -n "$THROUGH" && "$THROUGH" -ge "$first" ]] && day_begun killed $((THROUGH + 1)) && break
+        ((SECONDS < deadline)) || fail "the run did not complete its first day in $BOUND s"
+        tick
     done
-    sleep 0.1
     kill_run
     wait "$RUN_PID" 2>/dev/null || true
     RUN_PID=
     day=$(through killed)
     # The stopped day must not be the last one, so that the day after it can be refused.
-    if [[ -n "$day" && "$day" -lt $((last - 1)) ]] &&
-        ls "$WORK"/killed/output/*/*"$((day + 1))".bin >/dev/null 2>&1; then
+    if [[ -n "$day" && "$day" -lt $((last - 1)) ]] && day_begun killed $((day + 1)); then
         stopped=$((day + 1))
         break
     fi

@@ -197,8 +197,10 @@ void AddCompareCommand(CLI::App& app) {
                     "Draw the difference map (or, with --series, the daily difference) into "
                     "this PNG file");
     cmd->callback([options] {
-        // Ctrl-C or SIGTERM lets the command finish the file it is writing.
+        // Ctrl-C or SIGTERM lets the command finish the file it is writing and remove its
+        // private temporary directory.
         StopSignals interrupts;
+        SessionTempDirectoryScope sessionFiles;
         if (options->series)
             CompareSeries(*options);
         else

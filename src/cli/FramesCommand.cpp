@@ -37,6 +37,7 @@ struct FramesOptions {
 int RunFramesCommand(const FramesOptions& o) {
     // Ctrl-C or SIGTERM outside the job waits until the temporary files are gone.
     StopSignals interrupts;
+    SessionTempDirectoryScope sessionFiles;
     auto job = std::make_unique<Job>();
     job->jobKind = kJobAnimationFrames;
     if (!ReadProject("frames", o.project, job->settings)) return 1;

@@ -136,9 +136,10 @@ void PrintLegend(const CMap& map) {
 }
 
 void Render(RenderOptions o) {
-    // Ctrl-C or SIGTERM waits until the colour file in the private temporary directory is
-    // gone (the directory goes when the program ends normally).
+    // Ctrl-C or SIGTERM waits until the private temporary directory with the colour file is
+    // gone.
     StopSignals interrupts;
+    SessionTempDirectoryScope sessionFiles;
     std::string title;
     if (!o.project.empty()) {
         if (o.output.empty()) Refuse("--project needs --output");

@@ -141,16 +141,20 @@ TEST_F(WriteTargets, FixedTargetsAreCheckedToo) {
 }
 
 // frames under SIGTERM (what a batch system sends) once its first PNG is there: the command
-// ends as stopped (or done, when the signal comes after the last frame), and its private
-// temporary directory is gone with every frame file.
+// ends as stopped, and its private temporary directory is gone with every frame file. On a
+// loaded machine the signal may come only after the last frame: then the command has
+// reported its frames, and either exited already (status 0) or is killed on its way out
+// (143, once the command no longer holds the signal), its files tidied up all the same.
 TEST_F(WriteTargets, FramesStoppedByASignalLeaveNoTemporaryFiles) {
     ASSERT_TRUE(ready);
     const fs::path tmp = dir / "tmp";
     const fs::path out = dir / "frames";
+    const fs::path messages = dir / "frames.err";
     fs::create_directories(tmp);
     const std::string script =
         "TMPDIR=" + tmp.string() + " " + OSTREL_CLI_PATH + " frames " + project +
-        " Daily_NPP --size 4096x4096 -o " + out.string() + " >/dev/null 2>&1 & pid=$!; "
+        " Daily_NPP --size 4096x4096 -o " + out.string() + " >/dev/null 2>" +
+        messages.string() + " & pid=$!; "
         "while [ -z \"$(ls " + out.string() + " 2>/dev/null)\" ] && kill -0 $pid 2>/dev/null; "
         "do sleep 0.01; done; kill -TERM $pid 2>/dev/null; wait $pid; echo status $?";
     FILE* pipe = popen(script.c_str(), "r");
@@ -158,8 +162,13 @@ TEST_F(WriteTargets, FramesStoppedByASignalLeaveNoTemporaryFiles) {
     std::string text;
     while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
     pclose(pipe);
-    EXPECT_TRUE(text == "status 130\n" || text == "status 0\n") << text;
-    EXPECT_TRUE(fs::is_empty(tmp)) << "temporary files left after " << text;
+    std::ifstream in(messages);
+    const std::string err((std::istreambuf_iterator<char>(in)), {});
+    const bool finished = err.find("frames: 2 frames of") != std::string::npos;
+    EXPECT_TRUE(text == "status 130\n" ||
+                (finished && (text == "status 0\n" || text == "status 143\n")))
+        << text << err;
+    EXPECT_TRUE(fs::is_empty(tmp)) << "temporary files left after " << text << err;
 }
 
 }  // namespace

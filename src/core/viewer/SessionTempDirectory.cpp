@@ -13,11 +13,14 @@ namespace {
 
 class SessionDirectory {
 public:
-    ~SessionDirectory() {
-        if (!m_path.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(m_path, ec);
-        }
+    ~SessionDirectory() { Remove(); }
+
+    void Remove() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (m_path.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+        m_path.clear();
     }
 
     std::string Get() {
@@ -74,6 +77,8 @@ SessionDirectory& Session() {
 }  // namespace
 
 std::string SessionTempDirectory() { return Session().Get(); }
+
+void RemoveSessionTempDirectory() { Session().Remove(); }
 
 std::string ColorFilePath(const std::string& mapName) {
     const std::string dir = Session().NewSubdirectory();

@@ -21,4 +21,20 @@ std::string ColorFilePath(const std::string& mapName);
 // Removes a colour file and, when it was handed out by ColorFilePath, its directory.
 void DeleteColorFile(const std::string& path);
 
+// Removes the directory with its contents now instead of when the program ends; a later use
+// creates a new one.
+void RemoveSessionTempDirectory();
+
+// Removes the directory when it goes out of scope. A command that holds the stop signals
+// declares it after the object that holds them, so that the directory is gone before a
+// signal may end the program: a signal that came after the command's work would otherwise
+// kill it before the removal at the program's end.
+class SessionTempDirectoryScope {
+public:
+    SessionTempDirectoryScope() = default;
+    ~SessionTempDirectoryScope() { RemoveSessionTempDirectory(); }
+    SessionTempDirectoryScope(const SessionTempDirectoryScope&) = delete;
+    SessionTempDirectoryScope& operator=(const SessionTempDirectoryScope&) = delete;
+};
+
 }  // namespace ostrel
