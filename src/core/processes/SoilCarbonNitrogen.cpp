@@ -12,6 +12,12 @@
 // pools (release minus what the receiving pools bind at their own C:N) and a fixed deposition;
 // uptake saturates with the fine-root pool.
 //
+// Under the conserving water rules every flow leaves one pool with the value it enters the
+// next with, and the respiration is what the pools lose: an implicit litter pool X' = (X +
+// input) / (K + 1) loses K X' and respires k[X->CO2] X'; an explicit pool loses K X and passes
+// on k X to the pools downstream. The described rules respire the litter's start-of-day
+// values and feed the slow and passive pools with the updated microbial and slow donors.
+//
 // Arithmetic is double; pools and ratios are read from and stored to float32 fields.
 
 #include "processes/SoilCarbonNitrogen.h"
@@ -71,7 +77,7 @@ namespace {
 // on one of these alone comes from `memos`.
 void AdvancePixel(SoilState& st, uint8_t textureId,
                   double waterInput, double npp, uint8_t landCover, int16_t tmaxTenths,
-                  float* nep, float* rhOut, bool balancedAllocation,
+                  float* nep, float* rhOut, bool conserving,
                   const SoilTextureRow* soilTextures, SoilCarbonNitrogenMemos& memos) {
     namespace cp = carbon_pool;
     namespace cn = cn_ratio;
@@ -94,7 +100,7 @@ void AdvancePixel(SoilState& st, uint8_t textureId,
     const double e = fT * fW;
     const DecompositionCoefficients annualHere =
         memos.annualDecomposition(texture.silt, texture.clay);
-    const VegetationCarbonParameters& veg = balancedAllocation
+    const VegetationCarbonParameters& veg = conserving
                                                 ? memos.balancedVegetationCarbon(landCover)
                                                 : memos.vegetationCarbon(landCover);
     const DecompositionCoefficients k = DailyDecompositionRates(annualHere, e, veg.scaling);
@@ -163,13 +169,20 @@ void AdvancePixel(SoilState& st, uint8_t textureId,
     const double fsd1 = fsd0 + ((1.0 - 0.121) * kFR * fr0 - kFsdAll * fsd0) / (kFsdAll + 1.0);
     const double fmd1 = fmd0 + (0.121 * kFR * fr0 - kFmdAll * fmd0) / (kFmdAll + 1.0);
 
-    // Microbial and humus pools, explicit, each from the donors already updated.
+    // Microbial and humus pools, explicit, each from the donors already updated. The litter
+    // donors lose K X' and pass on k X'. The microbial and slow donors lose K X with their
+    // start-of-day values: under the conserving rules the slow and passive pools receive k X
+    // of the same values, the described rules pass on k X' of the updated ones, which
+    // creates k (X' - X) of carbon.
     const double sm1 = sm0 + k.ssdSm * ssd1 + k.smdSm * smd1 - kSmAll * sm0;
     const double m1 = m0 + k.fsdM * fsd1 + k.fmdM * fmd1 + k.cdM * cd1 + k.sM * s0 + k.pM * p0 -
                       kMAll * m0;
-    const double s1 = s0 + k.mS * m1 + k.cdS * cd1 + k.fsdS * fsd1 + k.smS * sm1 + k.ssdS * ssd1 -
-                      kSAll * s0;
-    const double p1 = p0 + k.mP * m1 + k.sP * s1 - kPAll * p0;
+    const double smToS = conserving ? sm0 : sm1;
+    const double mToSP = conserving ? m0 : m1;
+    const double s1 = s0 + k.mS * mToSP + k.cdS * cd1 + k.fsdS * fsd1 + k.smS * smToS +
+                      k.ssdS * ssd1 - kSAll * s0;
+    const double sToP = conserving ? s0 : s1;
+    const double p1 = p0 + k.mP * mToSP + k.sP * sToP - kPAll * p0;
 
     st.biomass[bp::kWood] = static_cast<float>(w1);
     st.biomass[bp::kCoarseRoot] = static_cast<float>(cr1);
@@ -185,9 +198,17 @@ void AdvancePixel(SoilState& st, uint8_t textureId,
     st.soilCarbon[cp::kP] = static_cast<float>(p1);
     st.soilCarbon[cp::kSm] = static_cast<float>(sm1);
 
-    // Heterotrophic respiration of the start-of-day pools, and NEP, floored at the fill value.
-    const double rh = k.cdCo2 * cd0 + k.ssdCo2 * ssd0 + k.smdCo2 * smd0 + k.fsdCo2 * fsd0 +
-                      k.fmdCo2 * fmd0 + k.smCo2 * sm0 + k.mCo2 * m0 + k.sCo2 * s0 + k.pCo2 * p0;
+    // Heterotrophic respiration, and NEP, floored at the fill value. The explicit pools respire
+    // their start-of-day values. The litter respires its start-of-day values under the
+    // described rules, its updated ones (what its implicit update takes out) under the
+    // conserving rules: k[X->CO2] (X - X') more or less than the pool gives off.
+    const double cdR = conserving ? cd1 : cd0;
+    const double ssdR = conserving ? ssd1 : ssd0;
+    const double smdR = conserving ? smd1 : smd0;
+    const double fsdR = conserving ? fsd1 : fsd0;
+    const double fmdR = conserving ? fmd1 : fmd0;
+    const double rh = k.cdCo2 * cdR + k.ssdCo2 * ssdR + k.smdCo2 * smdR + k.fsdCo2 * fsdR +
+                      k.fmdCo2 * fmdR + k.smCo2 * sm0 + k.mCo2 * m0 + k.sCo2 * s0 + k.pCo2 * p0;
     float nepValue = static_cast<float>(npp - rh);
     if (nepValue < kInactiveCarbonFill) nepValue = kInactiveCarbonFill;
     *nep = nepValue;
@@ -268,16 +289,17 @@ void ComputeSoilCarbonNitrogen(const SoilLine& line, SoilCarbonNitrogenMemos& me
     float* nepRow = line.nep;
     float* rhRow = line.rh;
     const SoilTextureRow* soilTextures = line.soilTextures;
-    // Allocation fractions that do not add up to 1 create or destroy carbon: the conserving
-    // rules scale them to 1.
-    const bool balancedAllocation = line.water == WaterModel::Conserving;
+    // The conserving rules neither create nor destroy carbon: allocation fractions that do not
+    // add up to 1 are scaled to 1, and every flow and the respiration use the pool values the
+    // pools themselves lose.
+    const bool conserving = line.water == WaterModel::Conserving;
     for (int p = range.begin; p < range.end; ++p) {
         if (!IsActivePixel(landCoverRow[p], maskRow[p])) {
             FillInactivePixel(soilRow[p], &nepRow[p], &rhRow[p]);
             continue;
         }
         AdvancePixel(soilRow[p], textureRow[p], waterInputRow[p], nppRow[p], landCoverRow[p],
-                     tmaxTenthsRow[p], &nepRow[p], &rhRow[p], balancedAllocation, soilTextures,
+                     tmaxTenthsRow[p], &nepRow[p], &rhRow[p], conserving, soilTextures,
                      memos);
     }
 }

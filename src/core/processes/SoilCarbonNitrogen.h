@@ -45,7 +45,10 @@ struct SoilCarbonNitrogenMemos {
 // as written (times nppFactor, -999.0 when inactive), and Rh is in the same unit;
 // `waterInput` the day's Climate_WaterIn row (m); the maximum temperature's -9999 fill counts
 // as 0 degrees. Under the conserving water rules a class whose allocation fractions do not
-// add up to 1 allocates its NPP with the fractions divided by their sum.
+// add up to 1 allocates its NPP with the fractions divided by their sum, the litter pools
+// respire their updated values (those their implicit update loses) and the slow and passive
+// pools receive the start-of-day values of their microbial and slow donors (those the donors
+// lose), so that the pools change by exactly NPP - Rh.
 void ComputeSoilCarbonNitrogen(const SoilLine& line, SoilCarbonNitrogenMemos& memos);
 
 }  // namespace ostrel

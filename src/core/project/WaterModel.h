@@ -1,8 +1,10 @@
 // Which set of water rules a model run follows. The conserving model moves every drop it
 // takes from one store into another (lateral exchange between active cells both ways, melt
 // only from snow that is there, saturation excess to runoff, ...), so the water books of a
-// run close; the described model keeps the original rules, whose results earlier studies
-// may have been compared with, leaks included.
+// run close; its soil carbon step likewise allocates the whole NPP and moves every carbon
+// flow out of one pool into another, so the carbon books close too; the described model
+// keeps the original rules, whose results earlier studies may have been compared with, leaks
+// included.
 #pragma once
 
 #include <optional>

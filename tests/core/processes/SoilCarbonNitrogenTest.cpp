@@ -234,10 +234,160 @@ TEST(SoilCarbonNitrogen, ConservingRulesAllocateTheWholeNpp) {
                     1e-15);
         EXPECT_EQ(AllocationIsUnbalanced(cases[p].code), cases[p].tableSum != 1.0);
     }
-    // Rows that already add up to 1 are used as they are, bit for bit.
-    for (uint8_t code : {2, 3})
-        EXPECT_EQ(0, std::memcmp(&described.state[code - 1], &conserving.state[code - 1],
-                                 sizeof(SoilState)));
+    // Rows that already add up to 1 are used as they are, bit for bit: the vegetation pools
+    // and their ratios are the same under both rules (the slow and passive pools are not; see
+    // ConservingSlowAndPassivePoolsReceiveWhatTheirDonorsLose).
+    for (uint8_t code : {2, 3}) {
+        const SoilState& d = described.state[code - 1];
+        const SoilState& c = conserving.state[code - 1];
+        EXPECT_EQ(0, std::memcmp(d.biomass, c.biomass, sizeof d.biomass));
+        for (int r : {cn::kW, cn::kFr, cn::kL}) EXPECT_EQ(d.cnRatio[r], c.cnRatio[r]);
+    }
+}
+
+// The change of the thirteen carbon pools of a pixel over its day.
+double PoolChange(const SoilState& before, const SoilState& after) {
+    double change = 0.0;
+    for (int k = 0; k < 4; ++k) change += static_cast<double>(after.biomass[k]) - before.biomass[k];
+    for (int k = 0; k < 9; ++k)
+        change += static_cast<double>(after.soilCarbon[k]) - before.soilCarbon[k];
+    return change;
+}
+
+// A code-1 loam pixel (silt 0.4, clay 0.2) with E = 0.4 exactly (Ts = 27, water table at the
+// surface), no vegetation and no NPP, whose one non-empty soil pool holds 100.
+Line OnePoolPixel(int pool, WaterModel water) {
+    Line line(1);
+    line.water = water;
+    SoilState& s = line.state[0];
+    s.surfaceTemp = 27.0f;
+    s.waterTable = 0.0f;
+    for (float& c : s.soilCarbon) c = 0.0f;
+    for (float& b : s.biomass) b = 0.0f;
+    s.soilCarbon[pool] = 100.0f;
+    line.npp[0] = 0.0f;
+    return line;
+}
+
+// An implicit litter pool X' = X / (K + 1) loses K X'. The described rules respire
+// k[X->CO2] X with the start-of-day X, the conserving rules k[X->CO2] X', what the pool
+// gives off. The litter pool itself, and what the microbes take from it, are the same.
+TEST(SoilCarbonNitrogen, ConservingLitterRespiresItsUpdatedPools) {
+    struct Case {
+        int pool;
+        double updated;        // 100 / (K + 1)
+        double rhDescribed;    // k[X->CO2] 100
+        double rhConserving;   // k[X->CO2] 100 / (K + 1)
+    };
+    // k = r E / 365 with E = 0.4; coarse debris r = (0.45 x 0.35 + 0.55 x 0.65) 2.4 exp(-1.05),
+    // metabolic litter r[CO2] = 8.88 (surface) and 9.25 (below ground) of K r = 14.8 and 18.5;
+    // the structural pools r = (0.3 L + 0.6 (1 - L)) 3.9 exp(-3 L) and (0.3 L + 0.55 (1 - L))
+    // 4.8 exp(-3 L) with their lignin fractions L.
+    const Case cases[] = {
+        {cp::kCd, 99.90804621, 0.04739978717, 0.04735620127},
+        {cp::kSsd, 99.83620521, 0.08272968046, 0.08259417356},
+        {cp::kSmd, 98.40396851, 0.9731506849, 0.9576188936},
+        {cp::kFsd, 99.79688492, 0.09583566642, 0.09564100973},
+        {cp::kFmd, 98.01288937, 1.01369863, 0.9935553169},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pool);
+        Line described = OnePoolPixel(c.pool, WaterModel::Described);
+        Line conserving = OnePoolPixel(c.pool, WaterModel::Conserving);
+        const SoilState start = conserving.state[0];
+        described.Run();
+        conserving.Run();
+        EXPECT_FLOAT_EQ(described.state[0].soilCarbon[c.pool], c.updated);
+        EXPECT_EQ(conserving.state[0].soilCarbon[c.pool], described.state[0].soilCarbon[c.pool]);
+        EXPECT_EQ(conserving.state[0].soilCarbon[cp::kSm], described.state[0].soilCarbon[cp::kSm]);
+        EXPECT_EQ(conserving.state[0].soilCarbon[cp::kM], described.state[0].soilCarbon[cp::kM]);
+        EXPECT_FLOAT_EQ(described.rh[0], c.rhDescribed);
+        EXPECT_FLOAT_EQ(conserving.rh[0], c.rhConserving);
+        EXPECT_FLOAT_EQ(conserving.nep[0], -c.rhConserving);
+        // Without NPP the pools lose exactly what they respire (float32 pools near 100: one
+        // unit in the last place is 7.6e-6).
+        EXPECT_TRUE(IsClose(PoolChange(start, conserving.state[0]), -conserving.rh[0], 0.0, 2e-5));
+    }
+}
+
+// The surface microbes, soil microbes and slow pool are explicit: each loses K X with its
+// start-of-day X. The described rules feed the slow pool k[SM->S] SM' and k[M->S] M', the
+// passive pool k[M->P] M' and k[S->P] S' from the updated donors, which creates k (X' - X);
+// the conserving rules pass on k X, what the donor lost. Respiration is k[X->CO2] X under
+// both.
+TEST(SoilCarbonNitrogen, ConservingSlowAndPassivePoolsReceiveWhatTheirDonorsLose) {
+    struct Case {
+        int pool;
+        double rh;
+        double slowDescribed, passiveDescribed;
+        double slowConserving, passiveConserving;
+    };
+    // Loam: km = 7.3 (1 - 0.75 x 0.6); r[M->S] = 0.5413778 km, r[M->P] = 0.0094 km,
+    // r[M->CO2] = 0.442 km; r[S->P] = 0.0003, r[S->M] = 0.1122, r[S->CO2] = 0.1375; r[SM->S] =
+    // 2.4, r[SM->CO2] = 3.6; all times E / 365 = 0.4 / 365. For example surface microbes alone:
+    // SM' = 100 (1 - 6.0 x 0.4 / 365) = 99.34246575, so the slow pool takes 2.4 x 0.4 / 365 x
+    // 99.342 = 0.2612843 (described) or x 100 = 0.2630137 (conserving). The slow pool alone
+    // first feeds the microbes (M' = k[S->M] 100), whose M' - M the described rules pass on
+    // too.
+    const Case cases[] = {
+        {cp::kSm, 0.3945205479, 0.2612842935, 8.590168553e-08, 0.2630136986, 0.0},
+        {cp::kM, 0.19448, 0.2371656845, 0.004118011005, 0.2382062222, 0.004136},
+        {cp::kS, 0.01506849315, 99.97263203, 3.337627267e-05, 99.97260274, 3.287671233e-05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pool);
+        Line described = OnePoolPixel(c.pool, WaterModel::Described);
+        Line conserving = OnePoolPixel(c.pool, WaterModel::Conserving);
+        const SoilState start = conserving.state[0];
+        described.Run();
+        conserving.Run();
+        EXPECT_FLOAT_EQ(described.rh[0], c.rh);
+        EXPECT_EQ(conserving.rh[0], described.rh[0]);
+        EXPECT_FLOAT_EQ(described.state[0].soilCarbon[cp::kS], c.slowDescribed);
+        EXPECT_FLOAT_EQ(described.state[0].soilCarbon[cp::kP], c.passiveDescribed);
+        EXPECT_FLOAT_EQ(conserving.state[0].soilCarbon[cp::kS], c.slowConserving);
+        EXPECT_FLOAT_EQ(conserving.state[0].soilCarbon[cp::kP], c.passiveConserving);
+        EXPECT_TRUE(IsClose(PoolChange(start, conserving.state[0]), -conserving.rh[0], 0.0, 2e-5));
+    }
+}
+
+// Under the conserving rules a pixel's thirteen pools change by NPP - Rh, whatever its class,
+// season and pool sizes; the described rules miss it by the leaks of the two tests above and
+// the allocation rows that do not add up to 1. Pools of a few hundred g C/m2 keep float32's
+// unit in the last place near 3e-5.
+TEST(SoilCarbonNitrogen, ConservingPoolsChangeByNppMinusRh) {
+    struct Case {
+        uint8_t code;
+        float surfaceTemp;
+        float npp;
+        double describedMissAtLeast;  // the warm days' leaks are well above the rounding
+    };
+    const Case cases[] = {{1, 27.0f, 6.0f, 1e-3}, {2, 18.0f, 3.0f, 1e-3}, {3, 5.0f, 0.5f, 0.0},
+                          {4, 22.0f, 4.0f, 1e-3}, {5, 30.0f, 2.0f, 1e-3}, {7, 12.0f, 1.0f, 1e-3},
+                          {12, -5.0f, 0.0f, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        Line described(1), conserving(1);
+        conserving.water = WaterModel::Conserving;
+        for (Line* line : {&described, &conserving}) {
+            SoilState& s = line->state[0];
+            // Pools a tenth of a typical pixel's, so that float32 rounding stays small.
+            for (float& v : s.soilCarbon) v *= 0.1f;
+            for (float& v : s.biomass) v *= 0.1f;
+            s.surfaceTemp = c.surfaceTemp;
+            line->landCover[0] = c.code;
+            line->npp[0] = c.npp;
+        }
+        const SoilState start = conserving.state[0];
+        described.Run();
+        conserving.Run();
+        const double conservingResidual =
+            c.npp - conserving.rh[0] - PoolChange(start, conserving.state[0]);
+        const double describedResidual =
+            c.npp - described.rh[0] - PoolChange(start, described.state[0]);
+        EXPECT_TRUE(IsClose(conservingResidual, 0.0, 0.0, 1e-4));
+        EXPECT_GE(std::fabs(describedResidual), c.describedMissAtLeast);
+    }
 }
 
 TEST(SoilCarbonNitrogen, MicrobialRatiosAreTwelveAfterADay) {
