@@ -239,6 +239,10 @@ int RunModelThread(Job& job) {
         } else if (auto refused = job.resumeDay ? CheckResumeState(s, job.resumeDay)
                                                 : std::nullopt) {
             job.Fail(*refused);
+        } else if (auto other = job.resumeDay
+                                    ? CheckResumeWaterModel(s, job.resumeDay, job.waterModel)
+                                    : std::nullopt) {
+            job.Fail(*other);
         } else if (auto bad = FindNonFiniteInput(s, true, ResumedStateRasters(s, job.resumeDay),
                                                  leader ? &digests : nullptr,
                                                  ResolveWorkerCount(job.threads))) {

@@ -1,9 +1,12 @@
 #include "model/RunResume.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "model/RunContext.h"
+#include "model/RunRecord.h"
 #include "project/CompletedDays.h"
 #include "project/OutputCatalogue.h"
 #include "project/PathRoutines.h"
@@ -62,6 +65,21 @@ std::optional<std::string> CheckResumeState(const ProjectSettings& s, int day) {
                         FileNameOfPath(outputTemplate) +
                         "' sums every day of the run, and the day file"))
                 return *problem + "; run the whole period again, or turn that total off";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckResumeWaterModel(const ProjectSettings& s, int day,
+                                                 WaterModel model) {
+    std::ifstream in(RunRecordPath(s));
+    const std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (WaterModel other : {WaterModel::Conserving, WaterModel::Described}) {
+        if (other == model) continue;
+        const std::string key = std::string("\"water_model\": \"") + WaterModelName(other) + "\"";
+        if (record.find(key) != std::string::npos)
+            return "cannot resume at day " + std::to_string(day) + ": the run to continue followed the " +
+                   WaterModelName(other) + " water rules (" + RunRecordPath(s) +
+                   "); resume it with --water " + WaterModelName(other);
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "project/ProjectSettings.h"
+#include "project/WaterModel.h"
 
 namespace ostrel {
 
@@ -15,5 +16,11 @@ namespace ostrel {
 // each requested annual total needs the daily files of the days before `day`, which the run
 // keeps (the first one missing is named).
 std::optional<std::string> CheckResumeState(const ProjectSettings& settings, int day);
+
+// Nothing when the run to continue (named by run.json in the output directory) followed the
+// water rules `model`, or when its record does not say; otherwise the reason: the days of one
+// run follow one set of rules.
+std::optional<std::string> CheckResumeWaterModel(const ProjectSettings& settings, int day,
+                                                 WaterModel model);
 
 }  // namespace ostrel

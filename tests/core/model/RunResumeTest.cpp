@@ -35,10 +35,12 @@ struct Outcome {
 };
 
 // Runs the model; `stopAt` (a status text) cancels the run when it appears.
-Outcome RunModel(const ProjectSettings& s, int resumeDay, const std::string& stopAt = "") {
+Outcome RunModel(const ProjectSettings& s, int resumeDay, const std::string& stopAt = "",
+                 WaterModel water = kDefaultWaterModel) {
     Job job;
     job.settings = s;
     job.resumeDay = resumeDay;
+    job.waterModel = water;
     job.threads = 2;
     StopSink sink;
     sink.onText = [&](const std::string& text) {
@@ -123,6 +125,15 @@ TEST(RunResume, RefusesAnIncompleteStateOrTotalsWithoutTheirDays) {
         {"another run writing into the outputs", 12,
          [&] { ASSERT_FALSE(otherRun.Acquire(p.s)); }, "another run is writing into"},
     };
+    // The days of one run follow one set of water rules.
+    const WaterModel other =
+        kDefaultWaterModel == WaterModel::Conserving ? WaterModel::Described : WaterModel::Conserving;
+    const Outcome mixed = RunModel(p.s, 12, "", other);
+    EXPECT_EQ(mixed.status, 1);
+    EXPECT_NE(mixed.reason.find(std::string("resume it with --water ") +
+                                WaterModelName(kDefaultWaterModel)),
+              std::string::npos)
+        << mixed.reason;
     for (const Case& c : cases) {
         c.damage();
         const Outcome outcome = RunModel(p.s, c.day);
