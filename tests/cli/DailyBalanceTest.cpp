@@ -377,6 +377,65 @@ TEST_P(DailyBalances, LateAutumnMatchesTheWrittenRasters) {
     }
 }
 
+// A full year of the conserving rules on a small sample, outputs kept as the project's
+// retention rule says: the water books close to 1e-3 mm and the carbon books to 1e-4 on every
+// day, and every state left on disk is a possible one (no NaN, no negative storage, deficit or
+// snow, the water table between the surface and the profile depth).
+TEST(ConservingRules, AFullYearClosesItsBooksAndKeepsItsStoresPossible) {
+    SampleRun run;
+    run.dir = testing::TestTempDir("conserving_year");
+    const std::string cli = OSTREL_CLI_PATH;
+    int status = 0;
+    std::string text = Capture(cli + " sample " + run.dir.string() +
+                                   " --lines 30 --pixels 40 --full-year", status);
+    ASSERT_EQ(status, 0) << text;
+    const std::string project = (run.dir / "sample.qxps").string();
+    ASSERT_TRUE(ReadSettingsFile(project, run.s));
+    text = Capture(cli + " climate " + project, status);
+    ASSERT_EQ(status, 0) << text;
+    run.output = Capture(cli + " run " + project + " --water conserving", status);
+    ASSERT_EQ(status, 0) << run.output;
+    EXPECT_EQ(run.output.find("does not close"), std::string::npos) << run.output;
+
+    std::ifstream waterCsv(run.dir / "output" / kWaterBalanceFileName);
+    const auto water = ReadWaterBalanceCsv(waterCsv);
+    ASSERT_TRUE(water.has_value());
+    ASSERT_EQ(water->size(), 365u);
+    for (const WaterBalanceDay& row : *water) {
+        EXPECT_LE(std::abs(row.mean[kWbResidual]), 1e-3) << "day " << row.day;
+        EXPECT_NEAR(row.mean[kWbLateralInternalLoss], 0.0, 1e-6) << "day " << row.day;
+    }
+    std::ifstream carbonCsv(run.dir / "output" / kCarbonBalanceFileName);
+    const auto carbon = ReadCarbonBalanceCsv(carbonCsv);
+    ASSERT_TRUE(carbon.has_value());
+    ASSERT_EQ(carbon->size(), 365u);
+    for (const CarbonBalanceDay& row : *carbon)
+        EXPECT_LE(std::abs(row.mean[kCbResidual]), 1e-4) << "day " << row.day;
+
+    const StaticRasters statics(run);
+    int daysChecked = 0;
+    for (int day = 1; day <= 365; ++day) {
+        if (!fs::exists(run.DayFile(kSlotWaterTable, day)) ||
+            !fs::exists(run.DayFile(kSlotUnsatStorage, day)) ||
+            !fs::exists(run.DayFile(kSlotSatDeficit, day)) ||
+            !fs::exists(run.DayFile(kSlotSnowSwe, day)))
+            continue;
+        ++daysChecked;
+        const auto z = run.Day<float>(kSlotWaterTable, day);
+        const auto u = run.Day<float>(kSlotUnsatStorage, day);
+        const auto sd = run.Day<float>(kSlotSatDeficit, day);
+        const auto swe = run.Day<float>(kSlotSnowSwe, day);
+        for (std::size_t i = 0; i < z.size(); ++i) {
+            if (statics.mask[i] == 0 || statics.landCover[i] == 0) continue;
+            ASSERT_TRUE(z[i] >= 0.0f && z[i] <= statics.maxDepthZ[i]) << "day " << day << " pixel " << i << ": z " << z[i];
+            ASSERT_TRUE(u[i] >= 0.0f) << "day " << day << " pixel " << i << ": U " << u[i];
+            ASSERT_TRUE(sd[i] >= 0.0f) << "day " << day << " pixel " << i << ": SD " << sd[i];
+            ASSERT_TRUE(swe[i] >= 0.0f) << "day " << day << " pixel " << i << ": SWE " << swe[i];
+        }
+    }
+    EXPECT_GT(daysChecked, 30);
+}
+
 INSTANTIATE_TEST_SUITE_P(WaterRules, DailyBalances, ::testing::Values("described", "conserving"),
                          [](const auto& info) { return std::string(info.param); });
 
