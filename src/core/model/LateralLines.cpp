@@ -79,8 +79,8 @@ void LateralLines::Cells(int line, const SoilState* const soilSlots[kWindowSlots
 void LateralLines::Caps(int line, const double* caps[3]) const {
     for (int row = 0; row < 3; ++row) {
         const int l = line - 1 + row;
-        caps[row] = l < 0 || l >= m_lines ? nullptr
-                                          : m_cap.data() + static_cast<std::size_t>(Place(l)) * m_pixels;
+        const std::size_t at = static_cast<std::size_t>(Place(l)) * m_pixels;
+        caps[row] = l < 0 || l >= m_lines ? nullptr : m_cap.data() + at;
     }
 }
 

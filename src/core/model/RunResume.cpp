@@ -72,14 +72,16 @@ std::optional<std::string> CheckResumeState(const ProjectSettings& s, int day) {
 std::optional<std::string> CheckResumeWaterModel(const ProjectSettings& s, int day,
                                                  WaterModel model) {
     std::ifstream in(RunRecordPath(s));
-    const std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string record((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
     for (WaterModel other : {WaterModel::Conserving, WaterModel::Described}) {
         if (other == model) continue;
         const std::string key = std::string("\"water_model\": \"") + WaterModelName(other) + "\"";
         if (record.find(key) != std::string::npos)
-            return "cannot resume at day " + std::to_string(day) + ": the run to continue followed the " +
-                   WaterModelName(other) + " water rules (" + RunRecordPath(s) +
-                   "); resume it with --water " + WaterModelName(other);
+            return "cannot resume at day " + std::to_string(day) +
+                   ": the run to continue followed the " + WaterModelName(other) +
+                   " water rules (" + RunRecordPath(s) + "); resume it with --water " +
+                   WaterModelName(other);
     }
     return std::nullopt;
 }

@@ -19,29 +19,21 @@
 namespace ostrel {
 namespace {
 
-constexpr int kRowOffset[kNeighbourhoodCells] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
-constexpr int kColOffset[kNeighbourhoodCells] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
-constexpr double kEdgeWidth = 0.5;
-constexpr double kDiagonalWidth = 0.354;
-constexpr double kDiagonalDistance = 1.414;
-
-bool IsDiagonal(int cell) { return kRowOffset[cell] != 0 && kColOffset[cell] != 0; }
-
 // Flow (m3/day) from a cell at water-table elevation `hFrom` with transmissivity `t` to a
 // neighbour at `hTo` below it. The same expression whichever cell it is worked out for, so
 // the two sides of an exchange agree to the last bit.
 double FlowBetween(int cell, double width, double hFrom, double hTo, double t) {
-    const double a = IsDiagonal(cell) ? kDiagonalWidth : kEdgeWidth;
-    const double d = IsDiagonal(cell) ? width * kDiagonalDistance : width;
+    const double a = IsDiagonalNeighbour(cell) ? kDiagonalWidth : kEdgeWidth;
+    const double d = IsDiagonalNeighbour(cell) ? width * kDiagonalDistance : width;
     return width * a * (hFrom - hTo) / d * t;
 }
 
 // The neighbour `cell` of (line, pixel) as row `row` (0..2) of `lines` and its column; false
 // when it lies outside the grid.
 bool Neighbour(int cell, int line, int pixel, const RunGrid& grid, int& row, int& column) {
-    row = 1 + kRowOffset[cell];
-    column = pixel + kColOffset[cell];
-    const int r = line + kRowOffset[cell];
+    row = 1 + kNeighbourRowOffset[cell];
+    column = pixel + kNeighbourColOffset[cell];
+    const int r = line + kNeighbourRowOffset[cell];
     return r >= 0 && r < grid.lines && column >= 0 && column < grid.pixels;
 }
 
@@ -117,7 +109,8 @@ void ComputeConservingLateralFlow(const RunGrid& grid, int line,
             if (!lines[row].active[column]) continue;
             const double hN = lines[row].head[column];
             if (!(hN > hC)) continue;
-            const double t = memo.Get(line + kRowOffset[k], column, lines[row].soil[column]);
+            const double t =
+                memo.Get(line + kNeighbourRowOffset[k], column, lines[row].soil[column]);
             inflow += caps[row][column] * FlowBetween(k, width, hN, hC, t);
         }
         const double outflow = cap * out.total;

@@ -29,24 +29,16 @@
 namespace ostrel {
 namespace {
 
-constexpr int kRowOffset[kNeighbourhoodCells] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
-constexpr int kColOffset[kNeighbourhoodCells] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
-
 constexpr float kShallowDepth = 0.15f;  // compared as float32
 constexpr double kShallowDecay = 7.5048;     // 1/m
 constexpr double kShallowConductivity = 280.0;
 constexpr double kShallowBottom = 0.15;      // m
-constexpr double kEdgeWidth = 0.5;
-constexpr double kDiagonalWidth = 0.354;
-constexpr double kDiagonalDistance = 1.414;
-
-bool IsDiagonal(int cell) { return kRowOffset[cell] != 0 && kColOffset[cell] != 0; }
 
 }  // namespace
 
 bool NeighbourPresent(int cell, int line, int pixel, const RunGrid& grid) {
-    const int r = line + kRowOffset[cell];
-    const int c = pixel + kColOffset[cell];
+    const int r = line + kNeighbourRowOffset[cell];
+    const int c = pixel + kNeighbourColOffset[cell];
     return r >= 0 && r < grid.lines && c >= 0 && c < grid.pixels;
 }
 
@@ -56,7 +48,7 @@ void GatherNeighbourhood(const SoilState* const soilWindow[kWindowSlots],
     const int slot = CurrentWindowSlot(line, grid.lines);
     for (int k = 0; k < kNeighbourhoodCells; ++k) {
         if (!NeighbourPresent(k, line, pixel, grid)) continue;
-        cells[k] = soilWindow[slot + kRowOffset[k]][pixel + kColOffset[k]];
+        cells[k] = soilWindow[slot + kNeighbourRowOffset[k]][pixel + kNeighbourColOffset[k]];
     }
 }
 
@@ -89,11 +81,11 @@ void ComputeNeighbourFlows(int line, int pixel, const SoilState cells[kNeighbour
 
 namespace {
 
-// Neighbourhood cell k lies at row offset kRowOffset[k] and column offset kColOffset[k],
-// the rows from the top and each row from the left.
+// Neighbourhood cell k lies at row offset kNeighbourRowOffset[k] and column offset
+// kNeighbourColOffset[k], the rows from the top and each row from the left.
 constexpr bool NeighbourhoodIsInRowOrder() {
     for (int k = 0; k < kNeighbourhoodCells; ++k)
-        if (3 * (kRowOffset[k] + 1) + kColOffset[k] + 1 != k) return false;
+        if (3 * (kNeighbourRowOffset[k] + 1) + kNeighbourColOffset[k] + 1 != k) return false;
     return true;
 }
 static_assert(NeighbourhoodIsInRowOrder());
@@ -175,12 +167,12 @@ void ComputeLateralFlow(const RunGrid& grid, int line, const uint8_t* maskRow,
         // Adds the flow between the centre and neighbour k; the sums run in neighbourhood
         // order, which their last bits depend on.
         auto addFlow = [&](int k, bool countsEveryInflow) {
-            const int nSlot = slot + kRowOffset[k];
-            const int nPixel = p + kColOffset[k];
+            const int nSlot = slot + kNeighbourRowOffset[k];
+            const int nPixel = p + kNeighbourColOffset[k];
             const double hN = headElevation[nSlot][nPixel];
             const double weight = hN < kNoDataElevation ? 1.0 : 0.0;
-            const double a = IsDiagonal(k) ? kDiagonalWidth : kEdgeWidth;
-            const double d = IsDiagonal(k) ? width * kDiagonalDistance : width;
+            const double a = IsDiagonalNeighbour(k) ? kDiagonalWidth : kEdgeWidth;
+            const double d = IsDiagonalNeighbour(k) ? width * kDiagonalDistance : width;
             if (hN < hC) {
                 outflow += width * a * (hC - hN) / d * transmissivity[kCentreCell] * weight;
             } else if (hN >= hC &&

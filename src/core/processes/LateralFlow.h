@@ -15,6 +15,17 @@ namespace ostrel {
 // The nine cells around a pixel, row by row (see LateralFlow.cpp for the picture).
 constexpr int kNeighbourhoodCells = 9;
 constexpr int kCentreCell = 4;
+// Line and pixel offsets of each cell from the centre.
+inline constexpr int kNeighbourRowOffset[kNeighbourhoodCells] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
+inline constexpr int kNeighbourColOffset[kNeighbourhoodCells] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
+constexpr bool IsDiagonalNeighbour(int cell) {
+    return kNeighbourRowOffset[cell] != 0 && kNeighbourColOffset[cell] != 0;
+}
+// The exchange's geometry, in cell widths: the width of the face a flow crosses (half a cell
+// across an edge, 0.354 across a corner) and the distance between cell centres.
+constexpr double kEdgeWidth = 0.5;
+constexpr double kDiagonalWidth = 0.354;
+constexpr double kDiagonalDistance = 1.414;
 
 // Where no exchange is computed the base-flow row holds kBaseflowFill and the inflow and
 // outflow rows kInactiveSoilFill.
