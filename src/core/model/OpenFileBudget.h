@@ -5,14 +5,19 @@
 // instead of failing on the first day with "Too many open files".
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
+#include "model/CanopyPhaseRasters.h"
+#include "model/SoilPhaseRasters.h"
+
 namespace ostrel {
 
-// Open files one worker holds at most, and those the process needs besides them (standard
-// streams, the texture source, the run lock, a message-passing library's sockets).
-constexpr int kOpenFilesPerWorker = 104;
+// Open files one worker holds at most (a handle on every raster of the larger day phase's
+// table), and those the process needs besides them (standard streams, the texture source, the
+// run lock, a message-passing library's sockets).
+constexpr int kOpenFilesPerWorker = std::max<int>(kCanopyRasters, kSoilRasters);
 constexpr int kOpenFilesBesidesWorkers = 64;
 
 struct OpenFileBudget {
