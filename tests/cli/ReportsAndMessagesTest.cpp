@@ -97,8 +97,8 @@ TEST_F(Messages, EachCaseSaysWhatHappened) {
          "Simulated 1 day (days 182..182)"},
         {"threads beyond the open-file limit",
          "ulimit -n 1024 && " + cli + " run " + project + " --threads 10", 0,
-         "10 threads need about 1104 open files, but the limit is 1024 (hard limit 1024); the "
-         "run uses 9 thread(s)"},
+         "10 threads need about 1144 open files, but the limit is 1024 (hard limit 1024); the "
+         "run uses 8 thread(s)"},
     };
     // Sources the import cases read.
     ASSERT_EQ(Cli("export " + project + " Daily_NPP --days 180 -o " + P("v.nc")).status, 0);
