@@ -111,8 +111,10 @@ void RunContext::BeginPass(float first, float share) {
 }
 
 void RunContext::LineDone() {
-    const long long done = ++m_linesDone;
+    // Counted under the lock that reports it: two workers finishing lines at once must report
+    // in the order they counted, or the later count's report hides the earlier one's.
     std::lock_guard lock(m_progressMutex);
+    const long long done = ++m_linesDone;
     m_progress.Step(done - 1, m_passLines);
 }
 
